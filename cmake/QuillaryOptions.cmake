@@ -1,0 +1,22 @@
+# Warnings, hardening and sanitizers shared by every target of the project.
+add_library(quillary_build_flags INTERFACE)
+target_compile_options(quillary_build_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
+  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wno-missing-field-initializers)
+if(QUILLARY_WERROR)
+  target_compile_options(quillary_build_flags INTERFACE -Werror)
+endif()
+
+# Hardening for every build that is not instrumented.
+if(NOT QUILLARY_SANITIZE)
+  target_compile_definitions(quillary_build_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  target_compile_options(quillary_build_flags INTERFACE -fstack-protector-strong -fPIE)
+  target_link_options(quillary_build_flags INTERFACE -pie -Wl,-z,relro -Wl,-z,now)
+endif()
+
+if(QUILLARY_SANITIZE)
+  target_compile_options(quillary_build_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quillary_build_flags INTERFACE -fsanitize=address,undefined)
+endif()

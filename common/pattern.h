@@ -1,0 +1,102 @@
+#pragma once
+// Compiled regular expressions with the system's pattern notation.
+//
+//   static const quillary::Pattern kPain(R"(\bpain\s+(\d+)\s*/\s*10\b)", quillary::Pattern::kCaseless);
+//   if (auto m = kPain.search(text)) {
+//     std::string_view score = m->group(1);           // "7"
+//   }
+//   for (const quillary::Match& m : kPain.findAll(text)) { ... }
+//   std::string out = kPain.replaceAll(text, [](const quillary::Match& m) { return "[" + m.str() + "]"; });
+//
+// Notation: "\b", "\w" and "\d" are ASCII-only; "\s" (and "\S", also inside classes) means every
+// Unicode white space character; "$" matches only at the very end of the subject. A Pattern is
+// immutable once built and safe to share between threads: build each one once (a function-local
+// static) and reuse it. PCRE2 10.42 has no variable-length look-behind: write `(?<!x\s?)` as
+// `(?<!x|x\s)`.
+//
+// Offsets are byte offsets into the UTF-8 subject. Text that is not valid UTF-8 never matches
+// and is returned unchanged by replaceAll.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillary {
+
+// One match: the whole match is group 0. A group that did not take part in the match is
+// "unset", which is distinguishable from a group that matched the empty string.
+class Match {
+ public:
+  Match(std::string_view subject, std::vector<std::ptrdiff_t> offsets);
+
+  std::size_t start() const { return static_cast<std::size_t>(offsets_[0]); }
+  std::size_t end() const { return static_cast<std::size_t>(offsets_[1]); }
+  std::size_t groupCount() const { return offsets_.size() / 2 - 1; }
+
+  // True when group i took part in the match.
+  bool has(std::size_t i) const;
+  // The text of group i; empty when unset (use has() to tell unset from empty).
+  std::string_view group(std::size_t i = 0) const;
+  std::string str(std::size_t i = 0) const { return std::string(group(i)); }
+  // Byte offsets of group i in the subject; npos when unset.
+  std::size_t groupStart(std::size_t i) const;
+  std::size_t groupEnd(std::size_t i) const;
+
+ private:
+  std::string_view subject_;
+  std::vector<std::ptrdiff_t> offsets_;  // pairs; -1 for unset groups
+};
+
+class Pattern {
+ public:
+  enum Flags : unsigned { kNone = 0, kCaseless = 1 };
+
+  // Compiles and JIT-compiles the pattern. An invalid pattern is a programming error and throws
+  // std::invalid_argument naming the pattern and PCRE2's message.
+  explicit Pattern(std::string_view source, unsigned flags = kNone);
+  ~Pattern();
+  Pattern(Pattern&&) noexcept;
+  Pattern& operator=(Pattern&&) noexcept;
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+
+  const std::string& source() const { return source_; }
+
+  // The first match starting at or after byte offset `from`. The whole subject is searched, so
+  // look-behind sees the text before `from`.
+  std::optional<Match> search(std::string_view text, std::size_t from = 0) const;
+  bool test(std::string_view text) const { return search(text).has_value(); }
+  // Match anchored at both ends of the whole text.
+  bool fullMatch(std::string_view text) const;
+
+  // Successive non-overlapping matches from left to right, as a global search does. After an
+  // empty match the search moves on by one code point.
+  std::vector<Match> findAll(std::string_view text) const;
+
+  // Replaces every match (global) by what the callback returns.
+  std::string replaceAll(std::string_view text,
+                         const std::function<std::string(const Match&)>& replacement) const;
+  // Replaces every match by a template in which "$&" is the whole match, "$1".."$99" a group
+  // (empty when unset) and "$$" a dollar sign.
+  std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
+  // Replaces the first match only.
+  std::string replaceFirst(std::string_view text, std::string_view replacementTemplate) const;
+
+  // Splits around every match; captured groups are not inserted. Empty pieces are kept.
+  std::vector<std::string> split(std::string_view text) const;
+
+ private:
+  struct Compiled;
+  std::string source_;
+  std::unique_ptr<Compiled> compiled_;
+};
+
+// Escapes every character that has a meaning in a pattern, so outside text can be matched
+// literally inside a larger pattern.
+std::string escapePattern(std::string_view text);
+
+}  // namespace quillary
