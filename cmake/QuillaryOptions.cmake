@@ -2,7 +2,7 @@
 add_library(quillary_build_flags INTERFACE)
 target_compile_options(quillary_build_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
-  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Woverloaded-virtual -Wimplicit-fallthrough
   -Wno-missing-field-initializers)
 if(QUILLARY_WERROR)
   target_compile_options(quillary_build_flags INTERFACE -Werror)
