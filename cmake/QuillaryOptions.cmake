@@ -9,10 +9,17 @@ if(QUILLARY_WERROR)
 endif()
 
 # Hardening for every build that is not instrumented.
-if(NOT QUILLARY_SANITIZE)
+if(NOT QUILLARY_SANITIZE AND NOT QUILLARY_FUZZ)
   target_compile_definitions(quillary_build_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
   target_compile_options(quillary_build_flags INTERFACE -fstack-protector-strong -fPIE)
   target_link_options(quillary_build_flags INTERFACE -pie -Wl,-z,relro -Wl,-z,now)
+endif()
+
+if(QUILLARY_FUZZ)
+  # Every library is instrumented for coverage; the fuzz targets add the fuzzer's main.
+  target_compile_options(quillary_build_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(quillary_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
 if(QUILLARY_SANITIZE)
