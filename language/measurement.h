@@ -1,0 +1,101 @@
+#pragma once
+// One clinical value found in text, and what every consumer needs to know about it.
+//
+//   for (const quillary::Measurement& m : quillary::extractMeasurements("BP 118/76 mmHg")) {
+//     m.key;                           // "bp"
+//     m.label;                         // "Blood pressure"
+//     quillary::valueText(m);          // "118/76"
+//     quillary::Json j = quillary::measurementToJson(m);
+//     auto back = quillary::measurementFromJson(j);   // equal to m
+//   }
+//
+// Offsets (`start`, `end`) are BYTE offsets into the UTF-8 text that was searched, end
+// exclusive; they always fall on code point boundaries, so `text.substr(start, end - start)` is
+// the matched text (`raw`, except where a pass trims it).
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+
+namespace quillary {
+
+// The thirteen kinds, in display order (progress series list values in this order).
+enum class MeasurementKind {
+  Pain,      // "pain": pain score out of 10
+  Rom,       // "rom": range of motion in degrees
+  Strength,  // "strength": manual muscle grade out of 5
+  Odi,       // "odi": Oswestry Disability Index
+  Ndi,       // "ndi": Neck Disability Index
+  Girth,     // "girth": limb circumference
+  Distance,  // "distance": walking distance
+  Bp,        // "bp": blood pressure
+  Hr,        // "hr": heart rate
+  Rr,        // "rr": respiratory rate
+  Spo2,      // "spo2": oxygen saturation
+  Temp,      // "temp": body temperature
+  Weight,    // "weight": body weight
+};
+
+// Every kind in display order.
+const std::array<MeasurementKind, 13>& allMeasurementKinds();
+// The stored name of a kind: "pain", "rom", ... "weight".
+std::string_view kindName(MeasurementKind kind);
+// The kind with that stored name (exact, lower-case); none for anything else.
+std::optional<MeasurementKind> kindFromName(std::string_view name);
+
+struct Measurement {
+  MeasurementKind kind = MeasurementKind::Pain;
+  // Identity of the measured thing across visits ("rom.cervical.rotation.L"). Set by the
+  // extractor after all passes; empty means absent.
+  std::string key;
+  // Human label ("Cervical Left Rotation"). Set with `key`; empty means absent.
+  std::string label;
+  // For a strength grade the grade number plus 0.3 for "+" or minus 0.3 for "-".
+  double value = 0;
+  // Diastolic pressure; blood pressure only.
+  std::optional<double> value2;
+  std::string unit;
+  // Pain: "current", "worst", "best", "average", "at rest", "with activity";
+  // distance: "6-minute walk" or "walking distance".
+  std::optional<std::string> qualifier;
+  // Range of motion: canonical region or "unspecified"; girth: the limb word.
+  std::optional<std::string> region;
+  std::optional<std::string> motion;  // range of motion: canonical motion
+  std::optional<std::string> muscle;  // strength: canonical muscle
+  std::optional<std::string> side;    // "L", "R" or "B"
+  std::optional<std::string> grade;   // strength: "4+", "5", "3-"
+  std::string raw;                    // the matched text
+  std::size_t start = 0;              // byte offset of the match, see above
+  std::size_t end = 0;                // byte offset just past the match
+
+  bool operator==(const Measurement&) const = default;
+};
+
+// The record as stored and exported: fields in the order kind, key, label, value, value2, unit,
+// qualifier, region, motion, muscle, side, grade, raw, start, end; absent fields (and an empty
+// key or label) are left out. Whole numbers are written without a fraction ("6", not "6.0").
+Json measurementToJson(const Measurement& measurement);
+// Reads a stored measurement; none when the object lacks a known kind or a field has the wrong
+// type. measurementFromJson(measurementToJson(m)) == m for every m.
+std::optional<Measurement> measurementFromJson(const Json& json);
+
+// Present values of kind, region, motion, muscle, qualifier and side joined with ".".
+std::string measurementKey(const Measurement& measurement);
+// The human label of the kind table ("Pain (worst)", "Cervical Left Rotation", "Right Grip
+// Strength", "Blood pressure", ...).
+std::string measurementLabel(const Measurement& measurement);
+// "up" (rom, strength, distance), "down" (pain, odi, ndi, girth) or "none" (the vital signs).
+std::string_view improvementDirection(MeasurementKind kind);
+// The value as shown beside the label: "6/10", "55°", "4+/5", "32%", "40 cm", "132/84", ...
+std::string valueText(const Measurement& measurement);
+// True when some measurement in the list starts before `end` and ends after `start` (spans that
+// merely touch do not overlap).
+bool spansOverlap(const std::vector<Measurement>& measurements, std::size_t start,
+                  std::size_t end);
+
+}  // namespace quillary
