@@ -1,0 +1,228 @@
+#include "common/text.h"
+
+namespace quillary {
+
+namespace {
+
+unsigned char byteAt(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]);
+}
+
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at `offset`, or 0 when the bytes there are not one
+// (overlong forms, surrogates and values above U+10FFFF included).
+std::size_t validSequenceLength(std::string_view text, std::size_t offset) {
+  std::size_t left = text.size() - offset;
+  unsigned char b0 = byteAt(text, offset);
+  if (b0 < 0x80) return 1;
+  if (b0 < 0xC2) return 0;
+  if (b0 < 0xE0) {
+    return left >= 2 && isContinuation(byteAt(text, offset + 1)) ? 2 : 0;
+  }
+  if (b0 < 0xF0) {
+    if (left < 3) return 0;
+    unsigned char b1 = byteAt(text, offset + 1);
+    if (!isContinuation(b1) || !isContinuation(byteAt(text, offset + 2))) return 0;
+    if (b0 == 0xE0 && b1 < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && b1 >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 < 0xF5) {
+    if (left < 4) return 0;
+    unsigned char b1 = byteAt(text, offset + 1);
+    if (!isContinuation(b1) || !isContinuation(byteAt(text, offset + 2)) ||
+        !isContinuation(byteAt(text, offset + 3))) {
+      return 0;
+    }
+    if (b0 == 0xF0 && b1 < 0x90) return 0;   // overlong
+    if (b0 == 0xF4 && b1 >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (byteAt(text, i) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = validSequenceLength(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::size_t codePointSize(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return 0;
+  std::size_t n = validSequenceLength(text, offset);
+  return n == 0 ? 1 : n;
+}
+
+char32_t codePointAt(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return 0xFFFD;
+  std::size_t n = validSequenceLength(text, offset);
+  unsigned char b0 = byteAt(text, offset);
+  switch (n) {
+    case 1:
+      return b0;
+    case 2:
+      return (char32_t(b0 & 0x1F) << 6) | (byteAt(text, offset + 1) & 0x3F);
+    case 3:
+      return (char32_t(b0 & 0x0F) << 12) | (char32_t(byteAt(text, offset + 1) & 0x3F) << 6) |
+             (byteAt(text, offset + 2) & 0x3F);
+    case 4:
+      return (char32_t(b0 & 0x07) << 18) | (char32_t(byteAt(text, offset + 1) & 0x3F) << 12) |
+             (char32_t(byteAt(text, offset + 2) & 0x3F) << 6) | (byteAt(text, offset + 3) & 0x3F);
+    default:
+      return 0xFFFD;
+  }
+}
+
+void appendCodePoint(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::size_t codePointLength(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); i += codePointSize(text, i)) ++count;
+  return count;
+}
+
+std::string_view firstCodePoints(std::string_view text, std::size_t n) {
+  return codePointsAfter(text, 0, n);
+}
+
+std::string_view codePointsAfter(std::string_view text, std::size_t offset, std::size_t n) {
+  if (offset >= text.size()) return {};
+  std::size_t end = offset;
+  for (std::size_t k = 0; k < n && end < text.size(); ++k) end += codePointSize(text, end);
+  return text.substr(offset, end - offset);
+}
+
+namespace {
+
+// Start of the code point that ends at `end` (end > 0): the start of a well-formed sequence
+// that ends exactly there, else the single byte before `end`.
+std::size_t previousCodePointStart(std::string_view text, std::size_t end) {
+  for (std::size_t len = 2; len <= 4 && len <= end; ++len) {
+    std::size_t start = end - len;
+    if (!isContinuation(byteAt(text, end - len + 1))) break;
+    if (validSequenceLength(text, start) == len) return start;
+  }
+  return end - 1;
+}
+
+}  // namespace
+
+std::string_view codePointsBefore(std::string_view text, std::size_t offset, std::size_t n) {
+  std::size_t end = offset < text.size() ? offset : text.size();
+  std::size_t start = end;
+  for (std::size_t k = 0; k < n && start > 0; ++k) start = previousCodePointStart(text, start);
+  return text.substr(start, end - start);
+}
+
+std::string_view lastCodePoints(std::string_view text, std::size_t n) {
+  return codePointsBefore(text, text.size(), n);
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string asciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool isUnicodeSpace(char32_t cp) {
+  switch (cp) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
+
+std::string_view trimSpace(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t n = validSequenceLength(text, start);
+    if (n == 0 || !isUnicodeSpace(codePointAt(text, start))) break;
+    start += n;
+  }
+  std::size_t end = text.size();
+  while (end > start) {
+    std::size_t prev = previousCodePointStart(text, end);
+    if (validSequenceLength(text, prev) != end - prev || !isUnicodeSpace(codePointAt(text, prev))) {
+      break;
+    }
+    end = prev;
+  }
+  return text.substr(start, end - start);
+}
+
+std::string trimmed(std::string_view text) {
+  return std::string(trimSpace(text));
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.starts_with(prefix);
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.ends_with(suffix);
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.append(separator);
+    out.append(parts[i]);
+  }
+  return out;
+}
+
+}  // namespace quillary
