@@ -1,0 +1,166 @@
+#include "common/clock.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace quillary {
+
+namespace {
+
+std::mutex& clockMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<TimePoint()>& clockSource() {
+  static std::function<TimePoint()> source;
+  return source;
+}
+
+using Millis = std::chrono::milliseconds;
+
+// Reads exactly `count` decimal digits at `pos`, advancing it.
+bool readDigits(std::string_view text, std::size_t& pos, int count, int& value) {
+  if (pos + static_cast<std::size_t>(count) > text.size()) return false;
+  value = 0;
+  for (int k = 0; k < count; ++k) {
+    char c = text[pos + static_cast<std::size_t>(k)];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  pos += static_cast<std::size_t>(count);
+  return true;
+}
+
+bool readChar(std::string_view text, std::size_t& pos, char c) {
+  if (pos < text.size() && text[pos] == c) {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TimePoint now() {
+  std::function<TimePoint()> source;
+  {
+    std::lock_guard<std::mutex> lock(clockMutex());
+    source = clockSource();
+  }
+  return source ? source() : std::chrono::system_clock::now();
+}
+
+void setClockForTesting(std::function<TimePoint()> clock) {
+  std::lock_guard<std::mutex> lock(clockMutex());
+  clockSource() = std::move(clock);
+}
+
+std::string isoTimestamp(TimePoint t) {
+  using namespace std::chrono;
+  auto ms = floor<Millis>(t).time_since_epoch().count();
+  auto dayPoint = floor<days>(sys_time<Millis>(Millis(ms)));
+  year_month_day date{dayPoint};
+  auto inDay = Millis(ms) - dayPoint.time_since_epoch();
+  long long msOfDay = duration_cast<Millis>(inDay).count();
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), msOfDay / 3600000, msOfDay / 60000 % 60,
+                msOfDay / 1000 % 60, msOfDay % 1000);
+  return buffer;
+}
+
+std::string nowIso() {
+  return isoTimestamp(now());
+}
+
+std::optional<TimePoint> parseIso(std::string_view text) {
+  using namespace std::chrono;
+  std::size_t pos = 0;
+  int y = 0, mo = 0, d = 0;
+  if (!readDigits(text, pos, 4, y) || !readChar(text, pos, '-') || !readDigits(text, pos, 2, mo) ||
+      !readChar(text, pos, '-') || !readDigits(text, pos, 2, d)) {
+    return std::nullopt;
+  }
+  year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return std::nullopt;
+  Millis sinceMidnight{0};
+  Millis offset{0};
+  if (pos < text.size()) {
+    if (!(readChar(text, pos, 'T') || readChar(text, pos, 't') || readChar(text, pos, ' '))) {
+      return std::nullopt;
+    }
+    int h = 0, mi = 0, s = 0;
+    if (!readDigits(text, pos, 2, h) || !readChar(text, pos, ':') ||
+        !readDigits(text, pos, 2, mi)) {
+      return std::nullopt;
+    }
+    if (readChar(text, pos, ':') && !readDigits(text, pos, 2, s)) return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    long long fractionMs = 0;
+    if (readChar(text, pos, '.') || readChar(text, pos, ',')) {
+      // Any number of fraction digits; what is finer than a millisecond is dropped.
+      int digits = 0;
+      while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (digits < 3) fractionMs = fractionMs * 10 + (text[pos] - '0');
+        ++digits;
+        ++pos;
+      }
+      if (digits == 0) return std::nullopt;
+      for (int k = digits; k < 3; ++k) fractionMs *= 10;
+    }
+    sinceMidnight = hours{h} + minutes{mi} + seconds{s} + Millis{fractionMs};
+    // A time without a zone designator is read as UTC, so the same text names the same instant
+    // on every machine.
+    if (pos < text.size()) {
+      char sign = text[pos];
+      if (sign == 'Z' || sign == 'z') {
+        ++pos;
+      } else if (sign == '+' || sign == '-') {
+        ++pos;
+        int oh = 0, om = 0;
+        if (!readDigits(text, pos, 2, oh)) return std::nullopt;
+        if (readChar(text, pos, ':')) {
+          if (!readDigits(text, pos, 2, om)) return std::nullopt;
+        } else if (pos < text.size() && !readDigits(text, pos, 2, om)) {
+          return std::nullopt;
+        }
+        if (oh > 23 || om > 59) return std::nullopt;
+        offset = hours{oh} + minutes{om};
+        if (sign == '-') offset = -offset;
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  if (pos != text.size()) return std::nullopt;
+  auto local = sys_days{date}.time_since_epoch() + sinceMidnight;
+  return TimePoint(duration_cast<TimePoint::duration>(local - offset));
+}
+
+std::optional<std::string> normaliseIso(std::string_view text) {
+  std::optional<TimePoint> t = parseIso(text);
+  if (!t) return std::nullopt;
+  // An offset can push an instant of year 0000 or 9999 out of the four-digit form.
+  std::string out = isoTimestamp(*t);
+  if (out.size() != 24 || out[0] == '-') return std::nullopt;
+  return out;
+}
+
+std::string todayDate() {
+  return nowIso().substr(0, 10);
+}
+
+std::string localDate() {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(now()));
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char buffer[16];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+  return buffer;
+}
+
+}  // namespace quillary
