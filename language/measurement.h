@@ -95,7 +95,6 @@ std::string_view improvementDirection(MeasurementKind kind);
 std::string valueText(const Measurement& measurement);
 // True when some measurement in the list starts before `end` and ends after `start` (spans that
 // merely touch do not overlap).
-bool spansOverlap(const std::vector<Measurement>& measurements, std::size_t start,
-                  std::size_t end);
+bool spansOverlap(const std::vector<Measurement>& measurements, std::size_t start, std::size_t end);
 
 }  // namespace quillary

@@ -1,0 +1,507 @@
+#include "language/extract.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "common/pattern.h"
+#include "common/text.h"
+#include "language/normalise.h"
+#include "language/vocabulary.h"
+
+namespace quillary {
+
+namespace {
+
+std::string group(std::string_view fragment) {
+  return "(?:" + std::string(fragment) + ")";
+}
+
+double toNumber(std::string_view digits) {
+  double value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+bool containsWord(std::string_view lowerText, std::string_view word) {
+  return lowerText.find(word) != std::string_view::npos;
+}
+
+// The accepted measurements of one extraction, with the overlap rule.
+class Accepted {
+ public:
+  explicit Accepted(std::string_view text) : text_(text) {}
+
+  std::string_view text() const { return text_; }
+  const std::vector<Measurement>& list() const { return list_; }
+  std::vector<Measurement>& list() { return list_; }
+
+  // True when [start, end) shares a character with an accepted span (touching is fine).
+  bool overlaps(std::size_t start, std::size_t end) const {
+    auto next = spans_.lower_bound(start);
+    if (next != spans_.end() && next->first < end) return true;
+    if (next != spans_.begin()) {
+      auto previous = std::prev(next);
+      if (previous->second > start) return true;
+    }
+    return false;
+  }
+
+  // Accepts the candidate over [start, end) unless that overlaps an accepted span. The span and
+  // `raw` leave out white space at either end, so that replacing a measurement's span never
+  // swallows the space that separates it from the next word.
+  bool accept(Measurement m, std::size_t start, std::size_t end) {
+    const std::string_view matched = text_.substr(start, end - start);
+    const std::string_view raw = trimSpace(matched);
+    if (raw.empty()) return false;
+    start += static_cast<std::size_t>(raw.data() - matched.data());
+    end = start + raw.size();
+    if (overlaps(start, end)) return false;
+    m.raw = std::string(raw);
+    m.start = start;
+    m.end = end;
+    spans_.emplace(start, end);
+    if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
+    if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    list_.push_back(std::move(m));
+    return true;
+  }
+
+  // The accepted strength grade that ends last at or before `offset`.
+  const Measurement* strengthEndingBefore(std::size_t offset) const {
+    auto it = strengthByEnd_.upper_bound(offset);
+    if (it == strengthByEnd_.begin()) return nullptr;
+    return &list_[std::prev(it)->second];
+  }
+
+  bool hasPainQualifier(const std::string& qualifier) const {
+    return painQualifiers_.count(qualifier) > 0;
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<Measurement> list_;
+  std::map<std::size_t, std::size_t> spans_;          // start -> end
+  std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
+  std::set<std::string> painQualifiers_;
+};
+
+Measurement make(MeasurementKind kind, double value, std::string unit) {
+  Measurement m;
+  m.kind = kind;
+  m.value = value;
+  m.unit = std::move(unit);
+  return m;
+}
+
+// The first of the groups that names a side.
+std::optional<std::string> firstSide(const Match& m, std::initializer_list<std::size_t> groups) {
+  for (std::size_t g : groups) {
+    if (!m.has(g)) continue;
+    if (auto side = canonicalSide(m.group(g))) return side;
+  }
+  return std::nullopt;
+}
+
+// The keyword of a match begins with a lone letter ("P 72", "T 98.6"): the letter followed by
+// something other than a letter.
+bool beginsWithBareLetter(std::string_view matched, char letter) {
+  if (matched.empty() || (matched[0] | 0x20) != letter) return false;
+  if (matched.size() == 1) return true;
+  const char next = static_cast<char>(matched[1] | 0x20);
+  return !(next >= 'a' && next <= 'z');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vital signs and indices
+
+void bloodPressure(Accepted& acc) {
+  static const Pattern kBp(
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      Pattern::kCaseless);
+  for (const Match& m : kBp.findAll(acc.text())) {
+    Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)), "mmHg");
+    bp.value2 = toNumber(m.group(2));
+    acc.accept(std::move(bp), m.start(), m.end());
+  }
+}
+
+struct VitalSign {
+  MeasurementKind kind;
+  const char* unit;
+  double low;
+  double high;
+  char bareLetter;  // a match that begins with this lone letter needs its unit; 0 for none
+};
+
+void vitalSign(Accepted& acc, const Pattern& pattern, const VitalSign& sign) {
+  for (const Match& m : pattern.findAll(acc.text())) {
+    const double value = toNumber(m.group(1));
+    if (value < sign.low || value > sign.high) continue;
+    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
+      continue;
+    }
+    std::string unit = sign.unit;
+    // A weight said in kilograms stays in kilograms.
+    if (sign.kind == MeasurementKind::Weight && m.has(2) &&
+        asciiLower(trimSpace(m.group(2))) == "kg") {
+      unit = "kg";
+    }
+    acc.accept(make(sign.kind, value, unit), m.start(), m.end());
+  }
+}
+
+void vitalSigns(Accepted& acc) {
+  constexpr double kNoBound = 1e300;
+  static const Pattern kHr(
+      R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      Pattern::kCaseless);
+  static const Pattern kRr(
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\s:=]*(?:is|was|of|at)?\s*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      Pattern::kCaseless);
+  static const Pattern kSpo2(
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*%)?)",
+      Pattern::kCaseless);
+  static const Pattern kTemp(
+      R"(\b(?:temp(?:erature)?|t)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:°\s*f|° ?|degrees(?: f(?:ahrenheit)?)?|f\b))?)",
+      Pattern::kCaseless);
+  static const Pattern kWeight(
+      R"(\b(?:weight|wt)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      Pattern::kCaseless);
+  vitalSign(acc, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p'});
+  vitalSign(acc, kRr, {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0});
+  vitalSign(acc, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0});
+  vitalSign(acc, kTemp, {MeasurementKind::Temp, "°F", 90, 108, 't'});
+  vitalSign(acc, kWeight, {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0});
+}
+
+void disabilityIndex(Accepted& acc, const Pattern& pattern, MeasurementKind kind) {
+  for (const Match& m : pattern.findAll(acc.text())) {
+    acc.accept(make(kind, toNumber(m.group(1)), "%"), m.start(), m.end());
+  }
+}
+
+void disabilityIndices(Accepted& acc) {
+  // The unit group takes white space only together with a unit, so that a bare score does not
+  // end in the space before the next word.
+  static const Pattern kOdi(
+      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      Pattern::kCaseless);
+  static const Pattern kNdi(
+      R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      Pattern::kCaseless);
+  disabilityIndex(acc, kOdi, MeasurementKind::Odi);
+  disabilityIndex(acc, kNdi, MeasurementKind::Ndi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Strength
+
+void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
+  const int grade = digit[0] - '0';
+  int tenths = grade * 10;
+  if (sign == "+") tenths += 3;
+  if (sign == "-") tenths -= 3;
+  m.value = tenths / 10.0;
+  m.grade = std::string(digit) + std::string(sign);
+}
+
+void strengthWithMuscle(Accepted& acc) {
+  static const std::string kSource =
+      "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
+      ")\\b(?:\\s+strength)?(?:\\s*(" + std::string(kSideWords) +
+      "))?[\\s:=,-]*(?:is|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "(?:\\s+(?:on the\\s+)?(left|right)\\b)?";
+  static const Pattern kStrength(kSource, Pattern::kCaseless);
+  for (const Match& m : kStrength.findAll(acc.text())) {
+    Measurement s = make(MeasurementKind::Strength, 0, "/5");
+    s.muscle = canonicalMuscle(m.group(2));
+    s.side = firstSide(m, {1, 3, 6});
+    setGrade(s, m.group(4), m.group(5));
+    acc.accept(std::move(s), m.start(), m.end());
+  }
+}
+
+void bareSideGrades(Accepted& acc) {
+  static const std::string kSource =
+      "\\b(" + std::string(kSideWords) + ")\\s*(?:is|at)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b";
+  static const Pattern kBareGrade(kSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Match& m : kBareGrade.findAll(text)) {
+    if (acc.overlaps(m.start(), m.end())) continue;
+    const Measurement* before = acc.strengthEndingBefore(m.start());
+    if (!before) continue;
+    if (codePointLength(text.substr(before->end, m.start() - before->end)) > 40) continue;
+    Measurement s = make(MeasurementKind::Strength, 0, "/5");
+    s.muscle = before->muscle;
+    s.side = canonicalSide(m.group(1));
+    setGrade(s, m.group(2), m.group(3));
+    acc.accept(std::move(s), m.start(), m.end());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pain
+
+std::string painQualifier(const Match& m) {
+  std::string q = "current";
+  if (m.has(1) && !m.group(1).empty()) {
+    q = asciiLower(m.group(1));
+  } else if (m.has(2) && !m.group(2).empty()) {
+    q = asciiLower(m.group(2));
+  }
+  return q == "avg" ? "average" : q;
+}
+
+void painScores(Accepted& acc) {
+  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
+  static const Pattern kPainWord(
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
+  static const Pattern kRates(
+      R"(\brates?\s+(?:his|her|their|the)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
+      Pattern::kCaseless);
+  static const Pattern kQualifierOutOfTen(
+      R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      Pattern::kCaseless);
+  for (const Pattern* pattern : {&kPainWord, &kRates, &kQualifierOutOfTen}) {
+    for (const Match& m : pattern->findAll(acc.text())) {
+      const double score = toNumber(m.group(3));
+      if (score > 10) continue;
+      if (!m.has(4) && !kScoreWord.test(m.group(0))) continue;
+      Measurement pain = make(MeasurementKind::Pain, score, "/10");
+      pain.qualifier = painQualifier(m);
+      acc.accept(std::move(pain), m.start(), m.end());
+    }
+  }
+}
+
+// The position of the first of the words in the (lower-cased) text, or npos.
+std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::string_view> words) {
+  std::size_t first = std::string_view::npos;
+  for (std::string_view word : words) first = std::min(first, lowerText.find(word));
+  return first;
+}
+
+void painByQualifier(Accepted& acc) {
+  static const Pattern kQualifierNumber(
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Match& m : kQualifierNumber.findAll(text)) {
+    if (acc.overlaps(m.start(), m.end())) continue;
+    const std::string window = asciiLower(codePointsBefore(text, m.start(), 80));
+    const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+    if (cue == std::string::npos) continue;
+    if (window.find_first_of(".;\n", cue) != std::string::npos) continue;
+    const double score = toNumber(m.group(2));
+    if (score > 10) continue;
+    std::string qualifier = asciiLower(m.group(1));
+    if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+    Measurement pain = make(MeasurementKind::Pain, score, "/10");
+    pain.qualifier = qualifier;
+    acc.accept(std::move(pain), m.start(), m.end());
+  }
+}
+
+void painOutOfTenNearPainWord(Accepted& acc) {
+  static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Match& m : kOutOfTen.findAll(text)) {
+    if (acc.overlaps(m.start(), m.end())) continue;
+    const std::string_view windowView = codePointsBefore(text, m.start(), 60);
+    const std::string window = asciiLower(windowView);
+    if (firstOf(window, {"pain", "hurts", "ache", "sore"}) == std::string::npos) continue;
+    const std::string recent = asciiLower(lastCodePoints(windowView, 20));
+    const std::string qualifier = containsWord(recent, "worst")  ? "worst"
+                                  : containsWord(recent, "best") ? "best"
+                                                                 : "current";
+    if (acc.hasPainQualifier(qualifier)) continue;
+    Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
+    pain.qualifier = qualifier;
+    acc.accept(std::move(pain), m.start(), m.end());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Girth and walking distance
+
+void girth(Accepted& acc) {
+  // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
+  // carries no unit.
+  static const std::string kSource =
+      "(?:\\b(" + std::string(kSideWords) +
+      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)(?:\\s*(" +
+      std::string(kSideWords) +
+      "))?[\\s:=]*(?:is|was|at|of)?\\s*(\\d{1,3}(?:\\.\\d)?)\\s*"
+      "(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)";
+  static const Pattern kGirth(kSource, Pattern::kCaseless);
+  for (const Match& m : kGirth.findAll(acc.text())) {
+    const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
+    Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
+    if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
+    g.side = firstSide(m, {1, 3});
+    acc.accept(std::move(g), m.start(), m.end());
+  }
+}
+
+void walkingDistance(Accepted& acc) {
+  static const Pattern kDistance(
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\d]{0,30}?)(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
+      Pattern::kCaseless);
+  for (const Match& m : kDistance.findAll(acc.text())) {
+    const std::string keyword = asciiLower(m.group(1));
+    std::string unit = asciiLower(m.group(3));
+    if (unit == "feet") unit = "ft";
+    if (unit == "meters") unit = "m";
+    if (unit == "yards") unit = "yd";
+    Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
+    d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                      ? "6-minute walk"
+                      : "walking distance";
+    acc.accept(std::move(d), m.start(), m.end());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Range of motion
+
+// A grade ("4/5", "4-/4-") or a length ("26 cm") that happens to follow a motion word is not a
+// range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
+// position, "10 in, fingertip to floor" a length).
+bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kNotDegrees(
+      R"(\G(?:[+-]?\s*\/\s*\d|\s*(?:cm|mm|centimeters|centimetres|inches)\b|\s*in\b(?!\s*[a-z]))",
+      Pattern::kCaseless);
+  return kNotDegrees.search(text, valueEnd).has_value();
+}
+
+void compactSpinalRom(Accepted& acc) {
+  static const std::string kSource =
+      "\\b([CTL]|Cx|Lx|Tx)[-/ ]?(" + group(kMotionWords) +
+      ")\\b\\s*(\\(?\\b(?:L|R|left|right|B|bilat)\\b\\)?)?\\s*[:=]?\\s*(\\d{1,3})\\s*"
+      "(°|deg(?:rees)?\\b)?";
+  static const Pattern kCompact(kSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Match& m : kCompact.findAll(text)) {
+    auto region = canonicalRegion(m.group(1));
+    auto motion = canonicalMotion(m.group(2));
+    if (!region || !motion) continue;
+    // A lone L may mean left: "L flex 20" is not lumbar, "L-flex 20" and "L/ext 15" are.
+    if (m.group(1).size() == 1 && (m.group(1)[0] | 0x20) == 'l') {
+      const std::size_t after = m.groupEnd(1);
+      if (after >= text.size() || (text[after] != '-' && text[after] != '/')) continue;
+    }
+    if (valueIsGradeOrLength(text, m.groupEnd(4))) continue;
+    Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)), "deg");
+    rom.region = region;
+    rom.motion = motion;
+    rom.side = firstSide(m, {3});
+    acc.accept(std::move(rom), m.start(), m.end());
+  }
+}
+
+bool isShortMotion(std::string_view motion) {
+  static const std::set<std::string, std::less<>> kShort{"flex", "ext", "rot", "abd", "add", "sb",
+                                                         "lb",   "ir",  "er",  "df",  "pf"};
+  return kShort.count(asciiLower(motion)) > 0;
+}
+
+void clauseRom(Accepted& acc) {
+  static const Pattern kContext(R"(\b(?:rom|range of motion|degrees|deg\b|°))", Pattern::kCaseless);
+  static const Pattern kRegionContext("\\b" + group(kRegionWords) + "\\b", Pattern::kCaseless);
+  const std::string side(kSideWords);
+  const std::string region = group(kRegionWords);
+  // The separator before the value takes a hyphen only when no digit follows it, so a minus
+  // sign written right after the motion counts ("extension -5" is -5).
+  static const std::string kSource =
+      "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
+      ")\\b(?:\\s+(?:rom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
+      group(kMotionWords) + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
+      "))?(?:[\\s:=,]|-(?!\\d))*(?:is|was|of|at|to|measured|measures|measuring|limited to|"
+      "approximately|about|~)?\\s*(-?\\d{1,3})\\s*(°|deg(?:rees)?\\b)?";
+  static const Pattern kClauseRom(kSource, Pattern::kCaseless);
+
+  const std::string_view text = acc.text();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A clause: a run of characters other than ".", ";" and line break, with the one terminator
+    // that follows it.
+    const std::size_t stop = text.find_first_of(".;\n", at);
+    if (stop == at) {
+      ++at;
+      continue;
+    }
+    const std::size_t clauseEnd = stop == std::string_view::npos ? text.size() : stop + 1;
+    const std::size_t clauseStart = at;
+    at = clauseEnd;
+    const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+
+    std::optional<std::string> currentRegion;
+    bool regionSeen = false;
+    const bool context = kContext.test(clause) || kRegionContext.test(clause);
+    for (const Match& m : kClauseRom.findAll(clause)) {
+      const std::size_t start = clauseStart + m.start();
+      const std::size_t end = clauseStart + m.end();
+      if (acc.overlaps(start, end)) continue;
+      std::optional<std::string> named;
+      if (m.has(2)) named = canonicalRegion(m.group(2));
+      if (named) {
+        currentRegion = named;
+        regionSeen = true;
+      }
+      const bool degreeUnit = m.has(7);
+      if (!degreeUnit && !context) continue;
+      if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
+      const double value = toNumber(m.group(6));
+      if (value > 200 || value < -30) continue;
+      if (valueIsGradeOrLength(text, clauseStart + m.groupEnd(6))) continue;
+      Measurement rom = make(MeasurementKind::Rom, value, "deg");
+      rom.region = currentRegion.value_or("unspecified");
+      rom.motion = canonicalMotion(m.group(4));
+      rom.side = firstSide(m, {1, 3, 5});
+      acc.accept(std::move(rom), start, end);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Measurement> extractMeasurements(std::string_view input,
+                                             const ExtractOptions& options) {
+  std::string rewritten;
+  std::string_view text = input;
+  if (options.spoken) {
+    rewritten = writeSpokenForms(input);
+    text = rewritten;
+  }
+  if (text.empty() || !isValidUtf8(text)) return {};
+
+  Accepted acc(text);
+  bloodPressure(acc);
+  vitalSigns(acc);
+  disabilityIndices(acc);
+  strengthWithMuscle(acc);
+  bareSideGrades(acc);
+  painScores(acc);
+  painByQualifier(acc);
+  painOutOfTenNearPainWord(acc);
+  girth(acc);
+  walkingDistance(acc);
+  compactSpinalRom(acc);
+  clauseRom(acc);
+
+  std::vector<Measurement> found = std::move(acc.list());
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Measurement& a, const Measurement& b) { return a.start < b.start; });
+  for (Measurement& m : found) {
+    m.key = measurementKey(m);
+    m.label = measurementLabel(m);
+  }
+  return found;
+}
+
+}  // namespace quillary

@@ -1,0 +1,257 @@
+#include "language/measurement.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/numbers.h"
+
+namespace quillary {
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kKindNames{"pain",  "rom",      "strength", "odi", "ndi",
+                                                      "girth", "distance", "bp",       "hr",  "rr",
+                                                      "spo2",  "temp",     "weight"};
+
+std::string_view sideWord(const std::optional<std::string>& side) {
+  if (!side) return {};
+  if (*side == "L") return "left";
+  if (*side == "R") return "right";
+  if (*side == "B") return "bilateral";
+  return {};
+}
+
+// Upper-cases every lower-case ASCII letter that starts the text or follows a character other
+// than a letter, digit or underscore ("6-minute walk" -> "6-Minute Walk").
+std::string titleCase(std::string_view text) {
+  std::string out(text);
+  bool atWordStart = true;
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool wordChar =
+        (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    if (atWordStart && u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
+    atWordStart = !wordChar;
+  }
+  return out;
+}
+
+// Joins the non-empty parts with single spaces.
+std::string joinPresent(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
+}
+
+std::string_view orEmpty(const std::optional<std::string>& field) {
+  return field ? std::string_view(*field) : std::string_view();
+}
+
+// Whole numbers are written as integers so that a stored record reads the same as one written by
+// any other JSON writer ("6", not "6.0").
+Json numberJson(double value) {
+  if (std::isfinite(value) && value == std::floor(value) &&
+      std::fabs(value) < 9.007199254740992e15) {
+    return Json(static_cast<std::int64_t>(value));
+  }
+  return Json(value);
+}
+
+bool readNumber(const Json& json, const char* key, std::optional<double>& out) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return true;
+  if (!it->is_number()) return false;
+  out = it->get<double>();
+  return true;
+}
+
+bool readText(const Json& json, const char* key, std::optional<std::string>& out) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return true;
+  if (!it->is_string()) return false;
+  out = it->get<std::string>();
+  return true;
+}
+
+bool readOffset(const Json& json, const char* key, std::size_t& out) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return true;
+  if (it->is_number_unsigned()) {
+    out = static_cast<std::size_t>(it->get<std::uint64_t>());
+    return true;
+  }
+  if (it->is_number_integer()) {
+    const std::int64_t v = it->get<std::int64_t>();
+    if (v < 0) return false;
+    out = static_cast<std::size_t>(v);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::array<MeasurementKind, 13>& allMeasurementKinds() {
+  static const std::array<MeasurementKind, 13> kinds{
+      MeasurementKind::Pain,     MeasurementKind::Rom,  MeasurementKind::Strength,
+      MeasurementKind::Odi,      MeasurementKind::Ndi,  MeasurementKind::Girth,
+      MeasurementKind::Distance, MeasurementKind::Bp,   MeasurementKind::Hr,
+      MeasurementKind::Rr,       MeasurementKind::Spo2, MeasurementKind::Temp,
+      MeasurementKind::Weight};
+  return kinds;
+}
+
+std::string_view kindName(MeasurementKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kKindNames.size() ? kKindNames[index] : std::string_view();
+}
+
+std::optional<MeasurementKind> kindFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kKindNames.size(); ++i) {
+    if (kKindNames[i] == name) return static_cast<MeasurementKind>(i);
+  }
+  return std::nullopt;
+}
+
+Json measurementToJson(const Measurement& m) {
+  Json j = Json::object();
+  j["kind"] = std::string(kindName(m.kind));
+  if (!m.key.empty()) j["key"] = m.key;
+  if (!m.label.empty()) j["label"] = m.label;
+  j["value"] = numberJson(m.value);
+  if (m.value2) j["value2"] = numberJson(*m.value2);
+  j["unit"] = m.unit;
+  if (m.qualifier) j["qualifier"] = *m.qualifier;
+  if (m.region) j["region"] = *m.region;
+  if (m.motion) j["motion"] = *m.motion;
+  if (m.muscle) j["muscle"] = *m.muscle;
+  if (m.side) j["side"] = *m.side;
+  if (m.grade) j["grade"] = *m.grade;
+  j["raw"] = m.raw;
+  j["start"] = static_cast<std::uint64_t>(m.start);
+  j["end"] = static_cast<std::uint64_t>(m.end);
+  return j;
+}
+
+std::optional<Measurement> measurementFromJson(const Json& json) {
+  if (!json.is_object()) return std::nullopt;
+  auto kindIt = json.find("kind");
+  if (kindIt == json.end() || !kindIt->is_string()) return std::nullopt;
+  auto kind = kindFromName(kindIt->get<std::string>());
+  if (!kind) return std::nullopt;
+
+  Measurement m;
+  m.kind = *kind;
+  std::optional<std::string> key, label, unit, raw;
+  std::optional<double> value;
+  bool ok = readText(json, "key", key) && readText(json, "label", label) &&
+            readNumber(json, "value", value) && readNumber(json, "value2", m.value2) &&
+            readText(json, "unit", unit) && readText(json, "qualifier", m.qualifier) &&
+            readText(json, "region", m.region) && readText(json, "motion", m.motion) &&
+            readText(json, "muscle", m.muscle) && readText(json, "side", m.side) &&
+            readText(json, "grade", m.grade) && readText(json, "raw", raw) &&
+            readOffset(json, "start", m.start) && readOffset(json, "end", m.end);
+  if (!ok || !value) return std::nullopt;
+  m.key = key.value_or("");
+  m.label = label.value_or("");
+  m.value = *value;
+  m.unit = unit.value_or("");
+  m.raw = raw.value_or("");
+  return m;
+}
+
+std::string measurementKey(const Measurement& m) {
+  std::string key(kindName(m.kind));
+  for (const std::optional<std::string>* part :
+       {&m.region, &m.motion, &m.muscle, &m.qualifier, &m.side}) {
+    if (*part && !(*part)->empty()) {
+      key += '.';
+      key += **part;
+    }
+  }
+  return key;
+}
+
+std::string measurementLabel(const Measurement& m) {
+  switch (m.kind) {
+    case MeasurementKind::Pain:
+      if (!m.qualifier || m.qualifier->empty() || *m.qualifier == "current") return "Pain";
+      return "Pain (" + *m.qualifier + ")";
+    case MeasurementKind::Rom:
+      return titleCase(joinPresent({orEmpty(m.region), sideWord(m.side), orEmpty(m.motion)}));
+    case MeasurementKind::Strength:
+      return titleCase(joinPresent({sideWord(m.side), orEmpty(m.muscle), "strength"}));
+    case MeasurementKind::Odi:
+      return "Oswestry (ODI)";
+    case MeasurementKind::Ndi:
+      return "Neck Disability Index";
+    case MeasurementKind::Girth:
+      return titleCase(joinPresent({sideWord(m.side), orEmpty(m.region), "girth"}));
+    case MeasurementKind::Distance:
+      if (!m.qualifier || m.qualifier->empty()) return "Walking distance";
+      return titleCase(*m.qualifier);
+    case MeasurementKind::Bp:
+      return "Blood pressure";
+    case MeasurementKind::Hr:
+      return "Heart rate";
+    case MeasurementKind::Rr:
+      return "Respiratory rate";
+    case MeasurementKind::Spo2:
+      return "SpO2";
+    case MeasurementKind::Temp:
+      return "Temperature";
+    case MeasurementKind::Weight:
+      return "Weight";
+  }
+  return {};
+}
+
+std::string_view improvementDirection(MeasurementKind kind) {
+  switch (kind) {
+    case MeasurementKind::Rom:
+    case MeasurementKind::Strength:
+    case MeasurementKind::Distance:
+      return "up";
+    case MeasurementKind::Pain:
+    case MeasurementKind::Odi:
+    case MeasurementKind::Ndi:
+    case MeasurementKind::Girth:
+      return "down";
+    default:
+      return "none";
+  }
+}
+
+std::string valueText(const Measurement& m) {
+  const std::string v = formatNumber(m.value);
+  switch (m.kind) {
+    case MeasurementKind::Pain:
+      return v + "/10";
+    case MeasurementKind::Rom:
+      return v + "°";
+    case MeasurementKind::Strength:
+      return (m.grade && !m.grade->empty() ? *m.grade : v) + "/5";
+    case MeasurementKind::Odi:
+    case MeasurementKind::Ndi:
+    case MeasurementKind::Spo2:
+      return v + "%";
+    case MeasurementKind::Bp:
+      return m.value2 ? v + "/" + formatNumber(*m.value2) : v;
+    default:
+      return m.unit.empty() ? v : v + " " + m.unit;
+  }
+}
+
+bool spansOverlap(const std::vector<Measurement>& measurements, std::size_t start,
+                  std::size_t end) {
+  for (const Measurement& m : measurements) {
+    if (m.start < end && m.end > start) return true;
+  }
+  return false;
+}
+
+}  // namespace quillary
