@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace quillary {
@@ -57,13 +58,16 @@ void setClockForTesting(std::function<TimePoint()> clock) {
   clockSource() = std::move(clock);
 }
 
-std::string isoTimestamp(TimePoint t) {
+namespace {
+
+// Writes milliseconds since the epoch in the normalised form. Working in milliseconds (rather than
+// the clock's nanoseconds, which span only the years 1677-2262) keeps every four-digit year
+// representable.
+std::string formatMillis(long long ms) {
   using namespace std::chrono;
-  auto ms = floor<Millis>(t).time_since_epoch().count();
   auto dayPoint = floor<days>(sys_time<Millis>(Millis(ms)));
   year_month_day date{dayPoint};
-  auto inDay = Millis(ms) - dayPoint.time_since_epoch();
-  long long msOfDay = duration_cast<Millis>(inDay).count();
+  long long msOfDay = ms - duration_cast<Millis>(dayPoint.time_since_epoch()).count();
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                 static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
@@ -72,11 +76,20 @@ std::string isoTimestamp(TimePoint t) {
   return buffer;
 }
 
+}  // namespace
+
+std::string isoTimestamp(TimePoint t) {
+  return formatMillis(std::chrono::floor<Millis>(t).time_since_epoch().count());
+}
+
 std::string nowIso() {
   return isoTimestamp(now());
 }
 
-std::optional<TimePoint> parseIso(std::string_view text) {
+namespace {
+
+// Milliseconds since the epoch of an ISO-8601 instant.
+std::optional<long long> parseMillis(std::string_view text) {
   using namespace std::chrono;
   std::size_t pos = 0;
   int y = 0, mo = 0, d = 0;
@@ -136,15 +149,27 @@ std::optional<TimePoint> parseIso(std::string_view text) {
     }
   }
   if (pos != text.size()) return std::nullopt;
-  auto local = sys_days{date}.time_since_epoch() + sinceMidnight;
-  return TimePoint(duration_cast<TimePoint::duration>(local - offset));
+  auto local = duration_cast<Millis>(sys_days{date}.time_since_epoch()) + sinceMidnight;
+  return (local - offset).count();
+}
+
+}  // namespace
+
+std::optional<TimePoint> parseIso(std::string_view text) {
+  std::optional<long long> ms = parseMillis(text);
+  if (!ms) return std::nullopt;
+  // Instants the clock type cannot hold are not read rather than wrapped around.
+  using Limits = std::numeric_limits<TimePoint::rep>;
+  constexpr long long kPerMs = std::chrono::duration_cast<TimePoint::duration>(Millis(1)).count();
+  if (*ms > Limits::max() / kPerMs || *ms < Limits::min() / kPerMs) return std::nullopt;
+  return TimePoint(std::chrono::duration_cast<TimePoint::duration>(Millis(*ms)));
 }
 
 std::optional<std::string> normaliseIso(std::string_view text) {
-  std::optional<TimePoint> t = parseIso(text);
-  if (!t) return std::nullopt;
+  std::optional<long long> ms = parseMillis(text);
+  if (!ms) return std::nullopt;
   // An offset can push an instant of year 0000 or 9999 out of the four-digit form.
-  std::string out = isoTimestamp(*t);
+  std::string out = formatMillis(*ms);
   if (out.size() != 24 || out[0] == '-') return std::nullopt;
   return out;
 }

@@ -1,0 +1,127 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillary {
+namespace {
+
+// "a", "é" (2 bytes), "€" (3 bytes), "😀" (4 bytes): code points start at bytes 0, 1, 3, 6.
+const std::string kMixed = "a\u00E9\u20AC\U0001F600";
+
+TEST(Text, Utf8Validity) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {kMixed, true},
+      {std::string("a\0b", 3), true},
+      {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+      {"\xef\xbf\xbd", true},      // U+FFFD itself
+      {"\xff", false},
+      {"\x80", false},              // lone continuation byte
+      {"\xc3", false},              // truncated two-byte sequence
+      {"\xe2\x82", false},          // truncated three-byte sequence
+      {"\xc0\xaf", false},          // overlong "/"
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xf0\x80\x80\xaf", false},  // overlong
+      {"\xed\xa0\x80", false},      // surrogate U+D800
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", false},
+      {"ok \xc3(", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(Text, CountsAndCutsByCodePoint) {
+  EXPECT_EQ(codePointLength(""), 0u);
+  EXPECT_EQ(codePointLength(kMixed), 4u);
+  EXPECT_EQ(codePointLength("\xff\xfe"), 2u);    // each invalid byte counts once
+  EXPECT_EQ(codePointLength("a\xe2\x82z"), 4u);  // a truncated sequence is two invalid bytes
+  EXPECT_EQ(firstCodePoints(kMixed, 0), "");
+  EXPECT_EQ(firstCodePoints(kMixed, 2), "a\u00E9");
+  EXPECT_EQ(firstCodePoints(kMixed, 3), "a\u00E9\u20AC");
+  EXPECT_EQ(firstCodePoints(kMixed, 99), kMixed);
+  EXPECT_EQ(lastCodePoints(kMixed, 2), "\u20AC\U0001F600");
+  EXPECT_EQ(lastCodePoints(kMixed, 99), kMixed);
+  EXPECT_EQ(lastCodePoints("ab\xff", 2), "b\xff");
+  EXPECT_EQ(lastCodePoints("a\x80\x80", 1), "\x80");  // stray continuation bytes stand alone
+  EXPECT_EQ(codePointsBefore(kMixed, 6, 2), "\u00E9\u20AC");
+  EXPECT_EQ(codePointsBefore(kMixed, 3, 5), "a\u00E9");
+  EXPECT_EQ(codePointsBefore(kMixed, 0, 5), "");
+  EXPECT_EQ(codePointsBefore(kMixed, 100, 1), "\U0001F600");
+  EXPECT_EQ(codePointsAfter(kMixed, 1, 2), "\u00E9\u20AC");
+  EXPECT_EQ(codePointsAfter(kMixed, 6, 5), "\U0001F600");
+  EXPECT_EQ(codePointsAfter(kMixed, 10, 5), "");
+}
+
+TEST(Text, DecodesAndEncodesCodePoints) {
+  struct Case {
+    std::size_t offset;
+    std::size_t size;
+    char32_t cp;
+  };
+  const std::vector<Case> cases = {{0, 1, U'a'}, {1, 2, 0xE9}, {3, 3, 0x20AC}, {6, 4, 0x1F600}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(codePointSize(kMixed, c.offset), c.size) << c.offset;
+    EXPECT_EQ(codePointAt(kMixed, c.offset), c.cp) << c.offset;
+    std::string encoded;
+    appendCodePoint(encoded, c.cp);
+    EXPECT_EQ(encoded, kMixed.substr(c.offset, c.size));
+  }
+  EXPECT_EQ(codePointSize(kMixed, kMixed.size()), 0u);
+  EXPECT_EQ(codePointSize("\xe2\x82", 0), 1u);
+  EXPECT_EQ(codePointAt("\xe2\x82", 0), 0xFFFDu);
+  EXPECT_EQ(codePointAt("\xed\xa0\x80", 0), 0xFFFDu);
+  std::string out;
+  appendCodePoint(out, 0xD800);    // a surrogate cannot be encoded
+  appendCodePoint(out, 0x110000);  // nor a value beyond Unicode
+  EXPECT_EQ(out, "\uFFFD\uFFFD");
+}
+
+TEST(Text, AsciiCaseLeavesOtherLettersAlone) {
+  EXPECT_EQ(asciiLower("\u00C9COLE Knee-90"), "\u00C9cole knee-90");
+  EXPECT_EQ(asciiUpper("\u00E9l\u00E8ve hip"), "\u00E9L\u00E8VE HIP");
+  EXPECT_EQ(asciiLower("\xff"
+                       "AB"),
+            "\xff"
+            "ab");
+}
+
+TEST(Text, TrimsUnicodeWhiteSpaceOnly) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {" \t\n", ""},
+      {"\u3000\u00A0 knee pain\uFEFF\u2028\t", "knee pain"},
+      {"\u2003a \u00A0b\u205F", "a \u00A0b"},
+      {"\u0085x\u0085", "\u0085x\u0085"},  // NEL is not in the list
+      {"\u200Bx", "\u200Bx"},              // nor the zero-width space
+      {"x \xa0", "x \xa0"},                // a lone byte A0 is not U+00A0
+      {"\xc2 x", "\xc2 x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trimSpace(c.text), c.expected) << c.text;
+    EXPECT_EQ(trimmed(c.text), c.expected);
+  }
+}
+
+TEST(Text, JoinAndAffixes) {
+  EXPECT_EQ(join({}, ", "), "");
+  EXPECT_EQ(join({"a"}, ", "), "a");
+  EXPECT_EQ(join({"a", "", "b"}, " \u00B7 "), "a \u00B7  \u00B7 b");
+  EXPECT_TRUE(startsWith("v_abc", "v_"));
+  EXPECT_FALSE(startsWith("v", "v_"));
+  EXPECT_TRUE(endsWith("knee.pdf", ".pdf"));
+  EXPECT_FALSE(endsWith("pdf", ".pdf"));
+}
+
+}  // namespace
+}  // namespace quillary
