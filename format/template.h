@@ -1,0 +1,138 @@
+#pragma once
+// How one clinician writes a visit note: sections and their order, headings, header, sign-off,
+// date format, how values are written and the clinician's recurring sentences.
+//
+//   NoteTemplate t = defaultTemplate();                 // five SOAP-like sections
+//   Json stored = noteTemplateToJson(t);                // fields in table order
+//   NoteTemplate back = noteTemplateFromJson(stored);   // back == t
+//
+// Reading a stored template never fails: a field that is missing or of the wrong type (a
+// hand-written template, or one written by a later version) is completed from the default
+// template, and an unknown role becomes "other".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "format/section_role.h"
+#include "format/style.h"
+#include "language/phrasing.h"
+
+namespace quillary {
+
+// One recurring sentence; each number in `text` is the placeholder "{n}".
+struct StockPhrase {
+  std::string text;
+  int slots = 0;
+  int count = 0;                     // sample notes it occurs in, at least 2
+  std::vector<std::string> anchors;  // content-word stems used to recognise it in a dictation
+  bool always = false;               // in every sample, and there were at least two
+
+  friend bool operator==(const StockPhrase&, const StockPhrase&) = default;
+};
+
+struct TemplateSection {
+  std::string key;      // headingKey of the heading, unique within the template
+  std::string heading;  // as written, without numbering, markdown marker or trailing colon
+  SectionRole role = SectionRole::Other;
+  double order = 0;             // 0 first .. 1 last, three decimals
+  double presence = 1;          // share of the samples with this section
+  std::string style = "prose";  // "bullets" or "prose"
+  std::string bullet = "-";     // one of - • * · – ▪ ◦ ►, or "1." for numbered items
+  int medianWords = 0;
+  int medianSentences = 0;
+  bool measuresFirst = false;
+  std::vector<StockPhrase> stock;  // most frequent first
+  std::string example;
+
+  friend bool operator==(const TemplateSection&, const TemplateSection&) = default;
+};
+
+struct HeadingStyle {
+  std::string numbering = "none";   // "none", "arabic-dot", "arabic-paren", "roman", "letter"
+  std::string caseStyle = "title";  // stored as "case": "upper", "title" or "sentence"
+  bool colon = true;
+  bool inlineText = false;  // stored as "inline"
+  bool markdown = false;
+
+  friend bool operator==(const HeadingStyle&, const HeadingStyle&) = default;
+};
+
+enum class HeaderSlot { Patient, Dob, Date, Visit, Provider, Other };
+
+// "patient", "dob", "date", "visit", "provider", "other".
+std::string_view headerSlotName(HeaderSlot slot);
+std::optional<HeaderSlot> headerSlotFromName(std::string_view name);
+
+struct HeaderField {
+  std::string label;
+  HeaderSlot slot = HeaderSlot::Other;
+  std::string sep = ": ";
+  std::optional<std::string> constant;  // a value identical in every sample
+
+  friend bool operator==(const HeaderField&, const HeaderField&) = default;
+};
+
+// The gap used when a fields line has none.
+inline constexpr std::string_view kDefaultHeaderGap = "    ";
+
+struct HeaderLine {
+  std::string kind = "static";      // "static" or "fields"
+  std::string text;                 // static lines only
+  std::vector<HeaderField> fields;  // fields lines only, at least one
+  std::optional<std::string> gap;   // fields lines only: " | ", "\t" or four spaces
+
+  friend bool operator==(const HeaderLine&, const HeaderLine&) = default;
+};
+
+struct OccasionalHeading {
+  std::string heading;
+  SectionRole role = SectionRole::Other;
+
+  friend bool operator==(const OccasionalHeading&, const OccasionalHeading&) = default;
+};
+
+struct LearnedFromEntry {
+  std::string name;
+  int words = 0;
+  int sections = 0;
+
+  friend bool operator==(const LearnedFromEntry&, const LearnedFromEntry&) = default;
+};
+
+// The six date format names, in the order "YYYY-MM-DD", "MM/DD/YYYY", "M/D/YYYY", "M/D/YY",
+// "Month D, YYYY", "Mon D, YYYY".
+const std::vector<std::string>& dateFormatNames();
+bool isDateFormatName(std::string_view name);
+
+struct NoteTemplate {
+  int version = 1;
+  std::string createdAt;
+  std::vector<LearnedFromEntry> learnedFrom;
+  HeadingStyle headingStyle;
+  std::vector<TemplateSection> sections;  // ascending order, never empty
+  std::vector<OccasionalHeading> occasional;
+  std::vector<HeaderLine> header;
+  std::vector<std::string> signoff;  // "{date}" stands for the date of service
+  std::string dateFormat = "MM/DD/YYYY";
+  PhrasingProfile measureStyle;
+  StyleProfile phrasing;
+  std::vector<std::string> warnings;
+
+  friend bool operator==(const NoteTemplate&, const NoteTemplate&) = default;
+};
+
+// The plain layout used until the clinician teaches a format. Always the same content.
+NoteTemplate defaultTemplate();
+
+// The five sections of the default template, also used when learning finds no headings.
+std::vector<TemplateSection> defaultSections();
+
+Json templateSectionToJson(const TemplateSection& section);
+Json noteTemplateToJson(const NoteTemplate& noteTemplate);
+// Completes missing or mistyped fields from the default template; never throws.
+NoteTemplate noteTemplateFromJson(const Json& json);
+
+}  // namespace quillary
