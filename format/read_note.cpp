@@ -1,0 +1,207 @@
+#include "format/read_note.h"
+
+#include "common/pattern.h"
+#include "common/text.h"
+#include "format/read_html.h"
+#include "format/reading_internal.h"
+
+namespace quillary {
+
+namespace reading {
+
+std::string_view trimEndSpace(std::string_view text) {
+  std::size_t end = 0;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    std::size_t size = codePointSize(text, offset);
+    if (!isUnicodeSpace(codePointAt(text, offset))) end = offset + size;
+    offset += size;
+  }
+  return text.substr(0, end);
+}
+
+bool isBlank(std::string_view text) {
+  return trimEndSpace(text).empty();
+}
+
+}  // namespace reading
+
+std::string_view noteFileKindName(NoteFileKind kind) {
+  switch (kind) {
+    case NoteFileKind::Pdf:
+      return "pdf";
+    case NoteFileKind::Docx:
+      return "docx";
+    case NoteFileKind::Txt:
+      return "txt";
+    case NoteFileKind::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+NoteFileKind sniffNoteFileKind(std::string_view name, std::string_view bytes) {
+  static const Pattern kPdfName(R"(\.pdf$)", Pattern::kCaseless);
+  static const Pattern kDocxName(R"(\.docx$)", Pattern::kCaseless);
+  static const Pattern kTextName(R"(\.(txt|text|md|rtf|note)$)", Pattern::kCaseless);
+  if (bytes.size() > 4) {
+    if (bytes.starts_with("%PDF")) return NoteFileKind::Pdf;
+    if (bytes.starts_with("PK") && kDocxName.test(name)) return NoteFileKind::Docx;
+  }
+  if (kPdfName.test(name)) return NoteFileKind::Pdf;
+  if (kDocxName.test(name)) return NoteFileKind::Docx;
+  if (kTextName.test(name)) return NoteFileKind::Txt;
+  return NoteFileKind::Unknown;
+}
+
+std::string decodeUtf8Text(std::string_view bytes, bool dropByteOrderMark) {
+  if (dropByteOrderMark && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (isValidUtf8(bytes)) return std::string(bytes);
+
+  // Decoding as browsers do: each maximal invalid subpart becomes one U+FFFD.
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  int needed = 0;
+  int seen = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (needed == 0) {
+      if (b <= 0x7F) {
+        out.push_back(static_cast<char>(b));
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+        cp = b & 0x1F;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;
+        if (b == 0xED) upper = 0x9F;
+        needed = 2;
+        cp = b & 0x0F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;
+        if (b == 0xF4) upper = 0x8F;
+        needed = 3;
+        cp = b & 0x07;
+      } else {
+        appendCodePoint(out, 0xFFFD);
+      }
+      continue;
+    }
+    if (b < lower || b > upper) {
+      needed = seen = 0;
+      cp = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      appendCodePoint(out, 0xFFFD);
+      --i;  // the byte starts afresh
+      continue;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+    cp = (cp << 6) | (b & 0x3F);
+    if (++seen == needed) {
+      appendCodePoint(out, cp);
+      needed = seen = 0;
+      cp = 0;
+    }
+  }
+  if (needed != 0) appendCodePoint(out, 0xFFFD);
+  return out;
+}
+
+std::vector<SampleLine> readTextNote(std::string_view text) {
+  std::vector<SampleLine> lines;
+  std::string line;
+  auto finish = [&] {
+    lines.push_back({std::string(reading::trimEndSpace(line)), std::nullopt});
+    line.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      finish();
+    } else if (c == '\n') {
+      finish();
+    } else if (c == '\t') {
+      line += "    ";
+    } else {
+      line.push_back(c);
+    }
+  }
+  finish();
+  return lines;
+}
+
+std::string linesToText(const std::vector<SampleLine>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out.push_back('\n');
+    if (lines[i].hint == "list") out += "- ";
+    out += lines[i].text;
+  }
+  return out;
+}
+
+namespace {
+ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
+                           const NoteReaders& readers);
+}  // namespace
+
+NoteReadResult readNoteFile(std::string_view name, std::string_view bytes,
+                            const NoteReaders& readers) {
+  NoteReadResult result;
+  result.note.name = std::string(name);
+  ReadLinesResult read;
+  try {
+    read = readByKind(name, bytes, readers);
+  } catch (const std::bad_alloc&) {
+    read = ReadLinesResult::failure("This file is too large to read.");
+  } catch (const std::exception&) {
+    read = ReadLinesResult::failure("This file could not be read.");
+  }
+  result.ok = read.ok;
+  result.message = std::move(read.message);
+  result.note.lines = std::move(read.lines);
+  return result;
+}
+
+namespace {
+ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
+                           const NoteReaders& readers) {
+  ReadLinesResult read;
+  switch (sniffNoteFileKind(name, bytes)) {
+    case NoteFileKind::Pdf:
+      read = readPdfNote(bytes, readers.pdf);
+      break;
+    case NoteFileKind::Docx:
+      read = readDocxNote(bytes, readers.docx);
+      break;
+    case NoteFileKind::Txt:
+      read = ReadLinesResult::success(readTextNote(decodeUtf8Text(bytes)));
+      break;
+    case NoteFileKind::Unknown:
+      read =
+          ReadLinesResult::failure(std::string(name) + " is not a PDF, Word (.docx) or text file.");
+      break;
+  }
+  return read;
+}
+}  // namespace
+
+NoteFilesResult readNoteFiles(const std::vector<NoteFile>& files, const NoteReaders& readers) {
+  NoteFilesResult result;
+  for (const NoteFile& file : files) {
+    NoteReadResult read = readNoteFile(file.name, file.bytes, readers);
+    if (read.ok) {
+      result.notes.push_back(std::move(read.note));
+    } else {
+      result.errors.push_back(file.name + ": " + read.message);
+    }
+  }
+  return result;
+}
+
+}  // namespace quillary

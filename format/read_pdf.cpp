@@ -1,0 +1,319 @@
+#include "format/read_pdf.h"
+
+#include <poppler/GfxFont.h>
+#include <poppler/GfxState.h>
+#include <poppler/GlobalParams.h>
+#include <poppler/OutputDev.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Stream.h>
+#include <poppler/goo/GooString.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "common/pattern.h"
+#include "common/text.h"
+#include "format/reading_internal.h"
+
+namespace quillary {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// From text items to lines
+
+struct Row {
+  double y = 0;  // the y of the item that started the row
+  std::vector<const PdfTextItem*> items;
+};
+
+double itemHeight(const PdfTextItem& item) {
+  double h = std::fabs(item.scaleY);
+  return h == 0 || !std::isfinite(h) ? 10.0 : h;
+}
+
+bool isBoldFontName(std::string_view fontName) {
+  const std::string lower = asciiLower(fontName);
+  for (std::string_view weight : {"bold", "black", "heavy", "semibold"}) {
+    if (lower.find(weight) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool startsWithSpace(std::string_view text) {
+  return !text.empty() && isUnicodeSpace(codePointAt(text, 0));
+}
+
+bool endsWithSpace(std::string_view text) {
+  return !text.empty() && reading::trimEndSpace(text).size() != text.size();
+}
+
+void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
+  std::vector<const PdfTextItem*> items;
+  items.reserve(page.size());
+  for (const PdfTextItem& item : page) items.push_back(&item);
+  std::stable_sort(items.begin(), items.end(), [](const PdfTextItem* a, const PdfTextItem* b) {
+    if (a->y != b->y) return a->y > b->y;
+    return a->x < b->x;
+  });
+
+  std::vector<Row> rows;
+  for (const PdfTextItem* item : items) {
+    if (rows.empty() && reading::isBlank(item->str)) continue;
+    const double tolerance = std::max(2.0, 0.3 * itemHeight(*item));
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+      return std::fabs(r.items.front()->y - item->y) <= tolerance;
+    });
+    if (row != rows.end()) {
+      row->items.push_back(item);
+    } else {
+      rows.push_back({item->y, {item}});
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.y > b.y; });
+
+  std::vector<double> heights;
+  heights.reserve(items.size());
+  for (const PdfTextItem* item : items) heights.push_back(itemHeight(*item));
+  std::sort(heights.begin(), heights.end());
+  double usualHeight = heights.empty() ? 0 : heights[heights.size() / 2];
+  if (usualHeight == 0) usualHeight = 10;
+
+  bool wroteRow = false;
+  double lastWrittenY = 0;
+  for (Row& row : rows) {
+    std::stable_sort(row.items.begin(), row.items.end(),
+                     [](const PdfTextItem* a, const PdfTextItem* b) { return a->x < b->x; });
+    std::string text;
+    const PdfTextItem* previous = nullptr;
+    for (const PdfTextItem* item : row.items) {
+      if (item->str.empty()) continue;
+      if (previous != nullptr) {
+        const double unit = itemHeight(*item) / 4;
+        const double gap = item->x - (previous->x + previous->width);
+        if (gap > 6 * unit) {
+          text += "    ";
+        } else if (gap > 0.6 * unit && !endsWithSpace(text) && !startsWithSpace(item->str)) {
+          text += ' ';
+        }
+      }
+      text += item->str;
+      previous = item;
+    }
+    if (reading::isBlank(text)) continue;
+
+    double rowHeight = 0;
+    bool allBold = true;
+    for (const PdfTextItem* item : row.items) {
+      rowHeight = std::max(rowHeight, itemHeight(*item));
+      allBold = allBold && isBoldFontName(item->fontName);
+    }
+    if (wroteRow && lastWrittenY - row.y > 1.9 * rowHeight) lines.push_back({"", std::nullopt});
+
+    std::optional<std::string> hint;
+    if (rowHeight > 1.15 * usualHeight) {
+      hint = "heading";
+    } else if (allBold) {
+      hint = "bold";
+    }
+    lines.push_back({std::string(reading::trimEndSpace(text)), hint});
+    wroteRow = true;
+    lastWrittenY = row.y;
+  }
+  lines.push_back({"", std::nullopt});
+}
+
+// ---------------------------------------------------------------------------------------------
+// From PDF bytes to text items
+
+std::string withoutSubsetPrefix(std::string name) {
+  if (name.size() > 7 && name[6] == '+' &&
+      std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    name.erase(0, 7);
+  }
+  return name;
+}
+
+void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
+
+void preparePoppler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    setErrorCallback(ignorePopplerMessage);
+    if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+  });
+}
+
+struct Budget {
+  std::chrono::steady_clock::time_point deadline;
+  std::size_t charactersLeft = 0;
+  bool outOfTime = false;
+  bool outOfCharacters = false;
+
+  bool exhausted() {
+    if (!outOfTime && std::chrono::steady_clock::now() > deadline) outOfTime = true;
+    return outOfTime || outOfCharacters;
+  }
+};
+
+bool abortWhenExhausted(void* data) {
+  return static_cast<Budget*>(data)->exhausted();
+}
+
+bool skipAnnotation(Annot*, void*) {
+  return false;
+}
+
+// Collects one text item per shown string, in the page's coordinates (points, y upwards).
+class TextItemCollector : public OutputDev {
+ public:
+  explicit TextItemCollector(Budget& budget) : budget_(budget) {}
+
+  bool upsideDown() override { return false; }
+  bool useDrawChar() override { return true; }
+  bool interpretType3Chars() override { return false; }
+  bool needNonText() override { return false; }
+
+  void startPage(int, GfxState*, XRef*) override {
+    items_.clear();
+    open_ = false;
+  }
+  void endPage() override { close(); }
+  void beginString(GfxState*, const GooString*) override { close(); }
+  void endString(GfxState*) override { close(); }
+
+  void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode,
+                int, const Unicode* u, int uLen) override {
+    if (budget_.outOfCharacters) return;
+    double startX = 0;
+    double startY = 0;
+    double endX = 0;
+    double endY = 0;
+    state->transform(x, y, &startX, &startY);
+    state->transform(x + dx, y + dy, &endX, &endY);
+    if (!std::isfinite(startX) || !std::isfinite(startY) || !std::isfinite(endX)) return;
+    if (open_ && std::fabs(startY - current_.y) > 0.5) close();
+    if (!open_) {
+      current_ = PdfTextItem{};
+      current_.x = startX;
+      current_.y = startY;
+      const double* tm = state->getTextMat();
+      const double* ctm = state->getCTM();
+      current_.scaleY = state->getFontSize() * (tm[2] * ctm[1] + tm[3] * ctm[3]);
+      if (!std::isfinite(current_.scaleY)) current_.scaleY = 0;
+      if (const auto& font = state->getFont(); font && font->getName()) {
+        current_.fontName = withoutSubsetPrefix(*font->getName());
+      }
+      open_ = true;
+    }
+    current_.width = endX - current_.x;
+    for (int i = 0; i < uLen; ++i) {
+      char32_t cp = u[i];
+      if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+      appendCodePoint(current_.str, cp);
+    }
+    if (budget_.charactersLeft <= static_cast<std::size_t>(std::max(uLen, 1))) {
+      budget_.outOfCharacters = true;
+      budget_.charactersLeft = 0;
+    } else {
+      budget_.charactersLeft -= static_cast<std::size_t>(std::max(uLen, 1));
+    }
+  }
+
+  std::vector<PdfTextItem> takeItems() {
+    close();
+    return std::move(items_);
+  }
+
+ private:
+  void close() {
+    if (open_) items_.push_back(std::move(current_));
+    open_ = false;
+  }
+
+  Budget& budget_;
+  std::vector<PdfTextItem> items_;
+  PdfTextItem current_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
+  auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
+  if (bytes.size() > limits.maxBytes) {
+    return fail("This PDF is larger than " + std::to_string(limits.maxBytes >> 20) +
+                " MB and cannot be read as a note.");
+  }
+  preparePoppler();
+  auto* stream =
+      new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
+  PDFDoc doc(stream);  // takes the stream
+  if (!doc.isOk()) {
+    if (doc.getErrorCode() == errEncrypted) {
+      return fail("This PDF is password-protected and cannot be read.");
+    }
+    return fail("This PDF is damaged and cannot be read.");
+  }
+  const int pageCount = doc.getNumPages();
+  if (pageCount <= 0) return fail("This PDF has no pages.");
+  if (pageCount > limits.maxPages) {
+    return fail("This PDF has " + std::to_string(pageCount) + " pages; a note can have at most " +
+                std::to_string(limits.maxPages) + ".");
+  }
+
+  Budget budget{std::chrono::steady_clock::now() + limits.timeBudget, limits.maxCharacters};
+  TextItemCollector collector(budget);
+  PdfExtraction result;
+  for (int page = 1; page <= pageCount; ++page) {
+    if (budget.exhausted()) break;
+    doc.displayPage(&collector, page, 72, 72, 0, true, false, false, abortWhenExhausted, &budget,
+                    skipAnnotation, nullptr);
+    result.pages.push_back(collector.takeItems());
+  }
+  if (budget.outOfCharacters) return fail("This PDF holds more text than a note and was not read.");
+  if (budget.exhausted()) return fail("This PDF took too long to read and was not read.");
+  return result;
+}
+
+std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages) {
+  std::vector<SampleLine> lines;
+  for (const PdfPageItems& page : pages) appendPageLines(page, lines);
+  return mergeWrappedLines(lines);
+}
+
+ReadLinesResult readPdfNote(std::string_view bytes, const PdfReadLimits& limits) {
+  PdfExtraction extraction = extractPdfText(bytes, limits);
+  if (!extraction.ok) return ReadLinesResult::failure(std::move(extraction.message));
+  return ReadLinesResult::success(pdfItemsToLines(extraction.pages));
+}
+
+std::vector<SampleLine> mergeWrappedLines(const std::vector<SampleLine>& lines) {
+  static const Pattern kListMarker(R"(^([-•*·–]|\d{1,2}[.)])\s)");
+  static const Pattern kContinuationStart(R"(^[a-z0-9(])");
+  std::vector<SampleLine> out;
+  out.reserve(lines.size());
+  for (const SampleLine& line : lines) {
+    if (!out.empty() && !line.hint) {
+      const std::string_view last = trimSpace(out.back().text);
+      const std::string_view next = trimSpace(line.text);
+      const bool lastUnfinished = codePointLength(last) > 60 && !last.ends_with('.') &&
+                                  !last.ends_with(':') && !last.ends_with('!') &&
+                                  !last.ends_with('?');
+      if (lastUnfinished && !next.empty() && !kListMarker.test(next) &&
+          kContinuationStart.test(next)) {
+        std::string joined(reading::trimEndSpace(out.back().text));
+        joined += ' ';
+        joined += next;
+        out.back().text = std::move(joined);
+        continue;
+      }
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace quillary
