@@ -234,7 +234,10 @@ void bareSideGrades(Accepted& acc) {
     if (acc.overlaps(m.start(), m.end())) continue;
     const Measurement* before = acc.strengthEndingBefore(m.start());
     if (!before) continue;
-    if (codePointLength(text.substr(before->end, m.start() - before->end)) > 40) continue;
+    // More than 40 characters between them: the 41 characters after the earlier grade all
+    // come before this match (counted without walking the whole gap).
+    const std::string_view gap = codePointsAfter(text, before->end, 41);
+    if (codePointLength(gap) > 40 && before->end + gap.size() <= m.start()) continue;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
@@ -373,10 +376,38 @@ void walkingDistance(Accepted& acc) {
 // range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
 // position, "10 in, fingertip to floor" a length).
 bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
-  static const Pattern kNotDegrees(
-      R"(\G(?:[+-]?\s*\/\s*\d|\s*(?:cm|mm|centimeters|centimetres|inches)\b|\s*in\b(?!\s*[a-z]))",
-      Pattern::kCaseless);
-  return kNotDegrees.search(text, valueEnd).has_value();
+  auto skipSpace = [&](std::size_t at) {
+    while (at < text.size() && isUnicodeSpace(codePointAt(text, at))) {
+      at += codePointSize(text, at);
+    }
+    return at;
+  };
+  auto isWordChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  // "/" and a digit, after an optional sign.
+  std::size_t at = valueEnd;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  at = skipSpace(at);
+  if (at < text.size() && text[at] == '/') {
+    at = skipSpace(at + 1);
+    if (at < text.size() && text[at] >= '0' && text[at] <= '9') return true;
+  }
+  // A unit of length as a whole word.
+  at = skipSpace(valueEnd);
+  std::size_t wordEnd = at;
+  while (wordEnd < text.size() && isWordChar(text[wordEnd])) ++wordEnd;
+  const std::string unit = asciiLower(text.substr(at, wordEnd - at));
+  if (unit == "cm" || unit == "mm" || unit == "centimeters" || unit == "centimetres" ||
+      unit == "inches") {
+    return true;
+  }
+  if (unit == "in") {
+    const std::size_t next = skipSpace(wordEnd);
+    const char c = next < text.size() ? static_cast<char>(text[next] | 0x20) : '\0';
+    return !(c >= 'a' && c <= 'z');
+  }
+  return false;
 }
 
 void compactSpinalRom(Accepted& acc) {
