@@ -1,0 +1,345 @@
+#include "records/sqlite_storage.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+#include "records/database_error.h"
+
+namespace quillary {
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// Long enough for the other process's longest transaction (an archive import) to finish.
+constexpr int kBusyTimeoutMs = 15000;
+
+bool isPlainName(std::string_view name) {
+  if (name.empty() || name.front() < 'a' || name.front() > 'z') return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+// Creates a missing database file readable by its owner only; SQLite gives its -wal and -shm
+// files the same permissions. An existing file is left alone.
+void createPrivateFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+class SqliteStorage final : public StorageEngine {
+ public:
+  SqliteStorage(const std::filesystem::path& path, std::vector<StoreSpec> stores)
+      : location_(path.string()), stores_(std::move(stores)) {
+    for (const StoreSpec& store : stores_) {
+      if (!isPlainName(store.name)) {
+        throw DatabaseError("invalid store name \"" + store.name + "\"", location_);
+      }
+    }
+    createPrivateFile(path);
+    int rc =
+        sqlite3_open_v2(location_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      throw DatabaseError(message, location_);
+    }
+    try {
+      sqlite3_extended_result_codes(db_, 1);
+      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      prepareSchema();
+    } catch (...) {
+      closeNow();
+      throw;
+    }
+  }
+
+  ~SqliteStorage() override { closeNow(); }
+
+  const std::string& location() const override { return location_; }
+
+  std::vector<StoredRow> all(std::string_view store) override {
+    std::lock_guard lock(mutex_);
+    const StoreSpec& spec = storeNamed(store);
+    Statement st(*this, "all", spec,
+                 "SELECT id, record" + bytesColumn(spec) + " FROM " + spec.name + " ORDER BY id");
+    std::vector<StoredRow> rows;
+    while (st.step()) rows.push_back(readRow(st.stmt, spec));
+    return rows;
+  }
+
+  std::optional<StoredRow> get(std::string_view store, std::string_view id) override {
+    std::lock_guard lock(mutex_);
+    const StoreSpec& spec = storeNamed(store);
+    Statement st(*this, "get", spec,
+                 "SELECT id, record" + bytesColumn(spec) + " FROM " + spec.name + " WHERE id = ?1");
+    st.bindText(1, id);
+    if (!st.step()) return std::nullopt;
+    return readRow(st.stmt, spec);
+  }
+
+  void put(std::string_view store, const StoredRow& row) override {
+    std::lock_guard lock(mutex_);
+    const StoreSpec& spec = storeNamed(store);
+    if (row.bytes && !spec.keepsBytes) {
+      throw DatabaseError("the store \"" + spec.name + "\" keeps no bytes", location_);
+    }
+    Statement st(
+        *this, "put", spec,
+        spec.keepsBytes
+            ? "INSERT OR REPLACE INTO " + spec.name + "(id, record, blob) VALUES(?1, ?2, ?3)"
+            : "INSERT OR REPLACE INTO " + spec.name + "(id, record) VALUES(?1, ?2)");
+    st.bindText(1, row.id);
+    st.bindText(2, row.json);
+    if (spec.keepsBytes) st.bindBytes(3, row.bytes);
+    st.step();
+  }
+
+  void del(std::string_view store, std::string_view id) override {
+    std::lock_guard lock(mutex_);
+    const StoreSpec& spec = storeNamed(store);
+    Statement st(*this, "del", spec, "DELETE FROM " + spec.name + " WHERE id = ?1");
+    st.bindText(1, id);
+    st.step();
+  }
+
+  void transaction(const std::function<void()>& body) override {
+    std::lock_guard lock(mutex_);
+    requireOpen();
+    if (depth_ > 0) {
+      // Nested: joins the open transaction. A failure inside dooms the whole transaction even
+      // when the outer body catches it, so a half-done action can never commit.
+      ++depth_;
+      try {
+        body();
+      } catch (...) {
+        --depth_;
+        doomed_ = true;
+        throw;
+      }
+      --depth_;
+      return;
+    }
+    exec("BEGIN IMMEDIATE");
+    depth_ = 1;
+    doomed_ = false;
+    try {
+      body();
+    } catch (...) {
+      depth_ = 0;
+      rollback();
+      throw;
+    }
+    depth_ = 0;
+    if (doomed_) {
+      rollback();
+      throw DatabaseError("a step of the transaction failed, so none of it was written", location_);
+    }
+    try {
+      exec("COMMIT");
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
+
+  void close() override {
+    std::lock_guard lock(mutex_);
+    if (depth_ > 0) throw DatabaseError("cannot close inside a transaction", location_);
+    closeNow();
+  }
+
+ private:
+  // A cached prepared statement, reset and cleared when the call ends.
+  struct Statement {
+    Statement(SqliteStorage& owner, const char* op, const StoreSpec& spec, const std::string& sql)
+        : self(owner), stmt(owner.prepared(std::string(op) + ":" + spec.name, sql)) {}
+    ~Statement() {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bindText(int index, std::string_view text) {
+      self.check(sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_STATIC));
+    }
+    void bindBytes(int index, const std::optional<std::string>& bytes) {
+      if (!bytes) {
+        self.check(sqlite3_bind_null(stmt, index));
+      } else if (bytes->empty()) {
+        self.check(sqlite3_bind_zeroblob(stmt, index, 0));
+      } else {
+        self.check(sqlite3_bind_blob64(stmt, index, bytes->data(), bytes->size(), SQLITE_STATIC));
+      }
+    }
+    // True while a row is available; false when done. Throws on failure.
+    bool step() {
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) return true;
+      if (rc == SQLITE_DONE) return false;
+      self.fail(rc);
+    }
+
+    SqliteStorage& self;
+    sqlite3_stmt* stmt;
+  };
+
+  static std::string bytesColumn(const StoreSpec& spec) { return spec.keepsBytes ? ", blob" : ""; }
+
+  static StoredRow readRow(sqlite3_stmt* stmt, const StoreSpec& spec) {
+    StoredRow row;
+    row.id = columnText(stmt, 0);
+    row.json = columnText(stmt, 1);
+    if (spec.keepsBytes && sqlite3_column_type(stmt, 2) != SQLITE_NULL) {
+      const void* data = sqlite3_column_blob(stmt, 2);
+      int size = sqlite3_column_bytes(stmt, 2);
+      row.bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+                           : std::string();
+    }
+    return row;
+  }
+
+  static std::string columnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    if (!text || size <= 0) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+  }
+
+  [[noreturn]] void fail(int rc) const {
+    throw DatabaseError(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), location_);
+  }
+  void check(int rc) const {
+    if (rc != SQLITE_OK) fail(rc);
+  }
+
+  void requireOpen() const {
+    if (!db_) throw DatabaseError("the database is closed", location_);
+  }
+
+  const StoreSpec& storeNamed(std::string_view name) const {
+    requireOpen();
+    for (const StoreSpec& spec : stores_) {
+      if (spec.name == name) return spec;
+    }
+    throw DatabaseError("no store named \"" + std::string(name) + "\"", location_);
+  }
+
+  sqlite3_stmt* prepared(const std::string& key, const std::string& sql) {
+    auto it = statements_.find(key);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                             SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+    statements_.emplace(key, stmt);
+    return stmt;
+  }
+
+  void exec(const std::string& sql) {
+    check(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr));
+  }
+
+  void rollback() {
+    if (db_ && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+
+  // Runs a query whose first column of the first row is wanted as text.
+  std::string queryText(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr));
+    int rc = sqlite3_step(stmt);
+    std::string value;
+    if (rc == SQLITE_ROW) value = columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc);
+    return value;
+  }
+
+  std::vector<std::string> existingTables() {
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &stmt,
+                             nullptr));
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) names.push_back(columnText(stmt, 0));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) fail(rc);
+    return names;
+  }
+
+  void prepareSchema() {
+    // The first read of the file: a file that is not a database fails here, before anything is
+    // written to it.
+    int version = std::stoi(queryText("PRAGMA user_version"));
+    if (version > kSchemaVersion) {
+      throw DatabaseError("the database has schema version " + std::to_string(version) +
+                              ", newer than this program's " + std::to_string(kSchemaVersion),
+                          location_);
+    }
+    if (queryText("PRAGMA journal_mode") != "wal") queryText("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+
+    auto missing = [&] {
+      std::vector<std::string> tables = existingTables();
+      std::vector<const StoreSpec*> absent;
+      for (const StoreSpec& spec : stores_) {
+        bool found = false;
+        for (const std::string& t : tables) found = found || t == spec.name;
+        if (!found) absent.push_back(&spec);
+      }
+      return absent;
+    };
+    if (version == kSchemaVersion && missing().empty()) return;
+
+    exec("BEGIN IMMEDIATE");
+    try {
+      // Another process may have created the tables meanwhile: look again under the lock.
+      for (const StoreSpec* spec : missing()) {
+        exec("CREATE TABLE " + spec->name + " (id TEXT PRIMARY KEY NOT NULL, record TEXT NOT NULL" +
+             (spec->keepsBytes ? ", blob BLOB" : "") + ")");
+      }
+      if (std::stoi(queryText("PRAGMA user_version")) == 0) {
+        exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+      }
+      exec("COMMIT");
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
+
+  void closeNow() {
+    if (!db_) return;
+    for (auto& [key, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+  std::recursive_mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::string location_;
+  std::vector<StoreSpec> stores_;
+  int depth_ = 0;
+  bool doomed_ = false;
+  std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::shared_ptr<StorageEngine> openSqliteStorage(const std::filesystem::path& path,
+                                                 const std::vector<StoreSpec>& stores) {
+  return std::make_shared<SqliteStorage>(path, stores);
+}
+
+}  // namespace quillary
