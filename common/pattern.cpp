@@ -48,14 +48,21 @@ std::size_t rewriteClass(std::string_view src, std::size_t i, std::string& out) 
       if (next == 's') {
         items.append(kSpaceItems);
         j += 2;
+        // A hyphen right after a class escape is a literal hyphen, not a range from U+FEFF.
+        if (j + 1 < src.size() && src[j] == '-' && src[j + 1] != ']') {
+          items.append("\\-");
+          ++j;
+        }
       } else if (next == 'S') {
         hasNonSpace = true;
         j += 2;
       } else if (next == 'Q') {
         j = copyQuoted(src, j, items);
       } else {
-        items.append(src.substr(j, 2));
-        j += 2;
+        // "\cX" is one control character whatever X is (even "[" or "\\").
+        std::size_t n = next == 'c' && j + 2 < src.size() ? 3 : 2;
+        items.append(src.substr(j, n));
+        j += n;
       }
     } else if (c == '[' && j + 1 < src.size() &&
                (src[j + 1] == ':' || src[j + 1] == '.' || src[j + 1] == '=')) {
@@ -107,8 +114,9 @@ std::string rewriteSource(std::string_view src) {
       } else if (next == 'Q') {
         i = copyQuoted(src, i, out);
       } else {
-        out.append(src.substr(i, 2));
-        i += 2;
+        std::size_t n = next == 'c' && i + 2 < src.size() ? 3 : 2;
+        out.append(src.substr(i, n));
+        i += n;
       }
     } else if (c == '[') {
       i = rewriteClass(src, i, out);

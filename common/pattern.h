@@ -1,18 +1,21 @@
 #pragma once
 // Compiled regular expressions with the system's pattern notation.
 //
-//   static const quillary::Pattern kPain(R"(\bpain\s+(\d+)\s*/\s*10\b)", quillary::Pattern::kCaseless);
+//   static const quillary::Pattern kPain(R"(\bpain\s+(\d+)\s*/\s*10\b)",
+//                                        quillary::Pattern::kCaseless);
 //   if (auto m = kPain.search(text)) {
 //     std::string_view score = m->group(1);           // "7"
 //   }
 //   for (const quillary::Match& m : kPain.findAll(text)) { ... }
-//   std::string out = kPain.replaceAll(text, [](const quillary::Match& m) { return "[" + m.str() + "]"; });
+//   std::string out = kPain.replaceAll(
+//       text, [](const quillary::Match& m) { return "[" + m.str() + "]"; });
 //
 // Notation: "\b", "\w" and "\d" are ASCII-only; "\s" (and "\S", also inside classes) means every
-// Unicode white space character; "$" matches only at the very end of the subject. A Pattern is
-// immutable once built and safe to share between threads: build each one once (a function-local
-// static) and reuse it. PCRE2 10.42 has no variable-length look-behind: write `(?<!x\s?)` as
-// `(?<!x|x\s)`.
+// Unicode white space character; "$" matches only at the very end of the subject. A class holding
+// "\S" is matched as a group ("[a\S]" as "(?:[a]|\S)", "[^a\S]" as "(?:(?![a])\s)"): it still
+// stands for one character, also in look-behind. PCRE2 10.42 has no variable-length look-behind:
+// write `(?<!x\s?)` as `(?<!x|x\s)`. A Pattern is immutable once built and safe to share between
+// threads: build each one once (a function-local static) and reuse it.
 //
 // Offsets are byte offsets into the UTF-8 subject. Text that is not valid UTF-8 never matches
 // and is returned unchanged by replaceAll.
@@ -81,7 +84,9 @@ class Pattern {
   std::string replaceAll(std::string_view text,
                          const std::function<std::string(const Match&)>& replacement) const;
   // Replaces every match by a template in which "$&" is the whole match, "$1".."$99" a group
-  // (empty when unset) and "$$" a dollar sign.
+  // (empty when unset), "$`" and "$'" the text before and after the match, and "$$" a dollar
+  // sign. "$10" is group 10 when the pattern has one, else group 1 and a "0"; a "$" that names
+  // no group stays as written.
   std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
   // Replaces the first match only.
   std::string replaceFirst(std::string_view text, std::string_view replacementTemplate) const;

@@ -122,6 +122,11 @@ TEST(Pattern, RewrittenClassesComposeWithTheRestOfThePattern) {
   // "[]" is a class that matches nothing and "[^]" one that matches anything.
   EXPECT_THAT(allMatches(Pattern("a[]|b"), "ab"), ElementsAre("b"));
   EXPECT_THAT(allMatches(Pattern("[^]]"), "x]\n]"), ElementsAre("x]", "\n]"));
+  // A hyphen after \s in a class is a hyphen; "\c[" is the escape character, not a class.
+  EXPECT_THAT(allMatches(Pattern(R"([\s-x]+)"), "a- x\u3000b"), ElementsAre("- x\u3000"));
+  EXPECT_THAT(allMatches(Pattern(R"([\s-]+)"), "a-\u00A0b"), ElementsAre("-\u00A0"));
+  EXPECT_THAT(allMatches(Pattern(R"(\c[\s)"), "\x1B \x1Bx"), ElementsAre("\x1B "));
+  EXPECT_THAT(allMatches(Pattern(R"([\c[]+)"), "a\x1B\x1B["), ElementsAre("\x1B\x1B"));
   // An escaped backslash before "s" is a backslash and a letter, in and out of classes.
   EXPECT_TRUE(Pattern(R"(\\s)").test("a\\sb"));
   EXPECT_FALSE(Pattern(R"(\\s)").test("a b"));
