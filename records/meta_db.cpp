@@ -7,8 +7,8 @@
 
 namespace quillary {
 
-const std::vector<StoreSpec>& metaStores() {
-  static const std::vector<StoreSpec> stores = {
+const std::vector<StoreLayout>& metaStores() {
+  static const std::vector<StoreLayout> stores = {
       {kWorkspacesStore, false}, {kPrefsStore, false}, {kKeyValueStore, false}};
   return stores;
 }

@@ -23,7 +23,7 @@ namespace quillary {
 inline constexpr const char* kKeyValueStore = "keyvalue";
 
 // The stores of the meta database.
-const std::vector<StoreSpec>& metaStores();
+const std::vector<StoreLayout>& metaStores();
 
 class MetaDb : public RecordDatabase {
  public:

@@ -33,9 +33,9 @@ void createPrivateFile(const std::filesystem::path& path) {
 
 class SqliteStorage final : public StorageEngine {
  public:
-  SqliteStorage(const std::filesystem::path& path, std::vector<StoreSpec> stores)
+  SqliteStorage(const std::filesystem::path& path, std::vector<StoreLayout> stores)
       : location_(path.string()), stores_(std::move(stores)) {
-    for (const StoreSpec& store : stores_) {
+    for (const StoreLayout& store : stores_) {
       if (!isPlainName(store.name)) {
         throw DatabaseError("invalid store name \"" + store.name + "\"", location_);
       }
@@ -66,45 +66,47 @@ class SqliteStorage final : public StorageEngine {
 
   std::vector<StoredRow> all(std::string_view store) override {
     std::lock_guard lock(mutex_);
-    const StoreSpec& spec = storeNamed(store);
-    Statement st(*this, "all", spec,
-                 "SELECT id, record" + bytesColumn(spec) + " FROM " + spec.name + " ORDER BY id");
+    const StoreLayout& layout = storeNamed(store);
+    Statement st(
+        *this, "all", layout,
+        "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " ORDER BY id");
     std::vector<StoredRow> rows;
-    while (st.step()) rows.push_back(readRow(st.stmt, spec));
+    while (st.step()) rows.push_back(readRow(st.stmt, layout));
     return rows;
   }
 
   std::optional<StoredRow> get(std::string_view store, std::string_view id) override {
     std::lock_guard lock(mutex_);
-    const StoreSpec& spec = storeNamed(store);
-    Statement st(*this, "get", spec,
-                 "SELECT id, record" + bytesColumn(spec) + " FROM " + spec.name + " WHERE id = ?1");
+    const StoreLayout& layout = storeNamed(store);
+    Statement st(
+        *this, "get", layout,
+        "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " WHERE id = ?1");
     st.bindText(1, id);
     if (!st.step()) return std::nullopt;
-    return readRow(st.stmt, spec);
+    return readRow(st.stmt, layout);
   }
 
   void put(std::string_view store, const StoredRow& row) override {
     std::lock_guard lock(mutex_);
-    const StoreSpec& spec = storeNamed(store);
-    if (row.bytes && !spec.keepsBytes) {
-      throw DatabaseError("the store \"" + spec.name + "\" keeps no bytes", location_);
+    const StoreLayout& layout = storeNamed(store);
+    if (row.bytes && !layout.keepsBytes) {
+      throw DatabaseError("the store \"" + layout.name + "\" keeps no bytes", location_);
     }
     Statement st(
-        *this, "put", spec,
-        spec.keepsBytes
-            ? "INSERT OR REPLACE INTO " + spec.name + "(id, record, blob) VALUES(?1, ?2, ?3)"
-            : "INSERT OR REPLACE INTO " + spec.name + "(id, record) VALUES(?1, ?2)");
+        *this, "put", layout,
+        layout.keepsBytes
+            ? "INSERT OR REPLACE INTO " + layout.name + "(id, record, blob) VALUES(?1, ?2, ?3)"
+            : "INSERT OR REPLACE INTO " + layout.name + "(id, record) VALUES(?1, ?2)");
     st.bindText(1, row.id);
     st.bindText(2, row.json);
-    if (spec.keepsBytes) st.bindBytes(3, row.bytes);
+    if (layout.keepsBytes) st.bindBytes(3, row.bytes);
     st.step();
   }
 
   void del(std::string_view store, std::string_view id) override {
     std::lock_guard lock(mutex_);
-    const StoreSpec& spec = storeNamed(store);
-    Statement st(*this, "del", spec, "DELETE FROM " + spec.name + " WHERE id = ?1");
+    const StoreLayout& layout = storeNamed(store);
+    Statement st(*this, "del", layout, "DELETE FROM " + layout.name + " WHERE id = ?1");
     st.bindText(1, id);
     st.step();
   }
@@ -158,8 +160,9 @@ class SqliteStorage final : public StorageEngine {
  private:
   // A cached prepared statement, reset and cleared when the call ends.
   struct Statement {
-    Statement(SqliteStorage& owner, const char* op, const StoreSpec& spec, const std::string& sql)
-        : self(owner), stmt(owner.prepared(std::string(op) + ":" + spec.name, sql)) {}
+    Statement(SqliteStorage& owner, const char* op, const StoreLayout& layout,
+              const std::string& sql)
+        : self(owner), stmt(owner.prepared(std::string(op) + ":" + layout.name, sql)) {}
     ~Statement() {
       sqlite3_reset(stmt);
       sqlite3_clear_bindings(stmt);
@@ -192,13 +195,15 @@ class SqliteStorage final : public StorageEngine {
     sqlite3_stmt* stmt;
   };
 
-  static std::string bytesColumn(const StoreSpec& spec) { return spec.keepsBytes ? ", blob" : ""; }
+  static std::string bytesColumn(const StoreLayout& layout) {
+    return layout.keepsBytes ? ", blob" : "";
+  }
 
-  static StoredRow readRow(sqlite3_stmt* stmt, const StoreSpec& spec) {
+  static StoredRow readRow(sqlite3_stmt* stmt, const StoreLayout& layout) {
     StoredRow row;
     row.id = columnText(stmt, 0);
     row.json = columnText(stmt, 1);
-    if (spec.keepsBytes && sqlite3_column_type(stmt, 2) != SQLITE_NULL) {
+    if (layout.keepsBytes && sqlite3_column_type(stmt, 2) != SQLITE_NULL) {
       const void* data = sqlite3_column_blob(stmt, 2);
       int size = sqlite3_column_bytes(stmt, 2);
       row.bytes = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
@@ -225,10 +230,10 @@ class SqliteStorage final : public StorageEngine {
     if (!db_) throw DatabaseError("the database is closed", location_);
   }
 
-  const StoreSpec& storeNamed(std::string_view name) const {
+  const StoreLayout& storeNamed(std::string_view name) const {
     requireOpen();
-    for (const StoreSpec& spec : stores_) {
-      if (spec.name == name) return spec;
+    for (const StoreLayout& layout : stores_) {
+      if (layout.name == name) return layout;
     }
     throw DatabaseError("no store named \"" + std::string(name) + "\"", location_);
   }
@@ -291,11 +296,11 @@ class SqliteStorage final : public StorageEngine {
 
     auto missing = [&] {
       std::vector<std::string> tables = existingTables();
-      std::vector<const StoreSpec*> absent;
-      for (const StoreSpec& spec : stores_) {
+      std::vector<const StoreLayout*> absent;
+      for (const StoreLayout& layout : stores_) {
         bool found = false;
-        for (const std::string& t : tables) found = found || t == spec.name;
-        if (!found) absent.push_back(&spec);
+        for (const std::string& t : tables) found = found || t == layout.name;
+        if (!found) absent.push_back(&layout);
       }
       return absent;
     };
@@ -304,9 +309,10 @@ class SqliteStorage final : public StorageEngine {
     exec("BEGIN IMMEDIATE");
     try {
       // Another process may have created the tables meanwhile: look again under the lock.
-      for (const StoreSpec* spec : missing()) {
-        exec("CREATE TABLE " + spec->name + " (id TEXT PRIMARY KEY NOT NULL, record TEXT NOT NULL" +
-             (spec->keepsBytes ? ", blob BLOB" : "") + ")");
+      for (const StoreLayout* layout : missing()) {
+        exec("CREATE TABLE " + layout->name +
+             " (id TEXT PRIMARY KEY NOT NULL, record TEXT NOT NULL" +
+             (layout->keepsBytes ? ", blob BLOB" : "") + ")");
       }
       if (std::stoi(queryText("PRAGMA user_version")) == 0) {
         exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
@@ -329,7 +335,7 @@ class SqliteStorage final : public StorageEngine {
   std::recursive_mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string location_;
-  std::vector<StoreSpec> stores_;
+  std::vector<StoreLayout> stores_;
   int depth_ = 0;
   bool doomed_ = false;
   std::map<std::string, sqlite3_stmt*> statements_;
@@ -338,7 +344,7 @@ class SqliteStorage final : public StorageEngine {
 }  // namespace
 
 std::shared_ptr<StorageEngine> openSqliteStorage(const std::filesystem::path& path,
-                                                 const std::vector<StoreSpec>& stores) {
+                                                 const std::vector<StoreLayout>& stores) {
   return std::make_shared<SqliteStorage>(path, stores);
 }
 

@@ -21,6 +21,6 @@ namespace quillary {
 // created readable by its owner only. Throws DatabaseError naming the file when it cannot be
 // opened, is not a database, or was written by a newer schema version.
 std::shared_ptr<StorageEngine> openSqliteStorage(const std::filesystem::path& path,
-                                                 const std::vector<StoreSpec>& stores);
+                                                 const std::vector<StoreLayout>& stores);
 
 }  // namespace quillary

@@ -21,7 +21,7 @@
 namespace quillary {
 
 // One store of a database. A store that keeps bytes has a column for them beside the record.
-struct StoreSpec {
+struct StoreLayout {
   std::string name;
   bool keepsBytes = false;
 };

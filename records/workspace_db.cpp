@@ -6,12 +6,12 @@
 
 namespace quillary {
 
-const std::vector<StoreSpec>& workspaceStores() {
-  static const std::vector<StoreSpec> stores = {{kPatientsStore, false},
-                                                {kVisitsStore, false},
-                                                {kTemplatesStore, false},
-                                                {kAuditStore, false},
-                                                {kFilesStore, true}};
+const std::vector<StoreLayout>& workspaceStores() {
+  static const std::vector<StoreLayout> stores = {{kPatientsStore, false},
+                                                  {kVisitsStore, false},
+                                                  {kTemplatesStore, false},
+                                                  {kAuditStore, false},
+                                                  {kFilesStore, true}};
   return stores;
 }
 

@@ -19,7 +19,7 @@
 namespace quillary {
 
 // The stores of a workspace database; files keeps the recordings' bytes.
-const std::vector<StoreSpec>& workspaceStores();
+const std::vector<StoreLayout>& workspaceStores();
 
 // True for an id that may name a database file: 1 to 64 characters of 0-9, a-z, A-Z, "_" and
 // "-". Ids made by newId always qualify.

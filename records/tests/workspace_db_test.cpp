@@ -28,7 +28,7 @@ struct FileSchema {
   std::string journalMode;
 };
 
-FileSchema inspect(const std::filesystem::path& file) {
+FileSchema readSchema(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   FileSchema schema;
@@ -65,7 +65,7 @@ TEST(WorkspaceDb, OpeningCreatesEveryStoreOnceAtVersionOne) {
   db.put(kPatientsStore, patientJson("p_1", "Ann Lee"));
   db.close();
 
-  FileSchema first = inspect(file);
+  FileSchema first = readSchema(file);
   EXPECT_EQ(first.tables,
             (std::set<std::string>{"audit", "files", "patients", "templates", "visits"}));
   EXPECT_EQ(first.userVersion, 1);
@@ -74,7 +74,7 @@ TEST(WorkspaceDb, OpeningCreatesEveryStoreOnceAtVersionOne) {
   WorkspaceDb again = WorkspaceDb::open(dir.path(), "w_0a1b2c3d4e5f6071");
   EXPECT_EQ(again.all(kPatientsStore).size(), 1u);  // existing stores are left as they are
   again.close();
-  FileSchema second = inspect(file);
+  FileSchema second = readSchema(file);
   EXPECT_EQ(second.tables, first.tables);
   EXPECT_EQ(second.tableSql, first.tableSql);
   EXPECT_EQ(second.userVersion, 1);
@@ -87,7 +87,7 @@ TEST(WorkspaceDb, MissingStoresAreAddedToAnExistingFile) {
   WorkspaceDb db = WorkspaceDb::open(dir.path(), "w_x");
   EXPECT_EQ(db.all(kPatientsStore), std::vector<Json>{Json::parse(R"({"id":"p_1"})")});
   db.close();
-  EXPECT_EQ(inspect(file).tables.size(), 5u);
+  EXPECT_EQ(readSchema(file).tables.size(), 5u);
 }
 
 TEST(WorkspaceDb, PutReplacesTheRecordWhole) {
@@ -355,7 +355,7 @@ TEST(WorkspaceDbBadFiles, UnopenableAndNewerFilesAreReportedByName) {
   std::string before = readBytes(newer);
   EXPECT_THROW(WorkspaceDb::open(dir.path(), "w_new"), DatabaseError);
   EXPECT_EQ(readBytes(newer), before);
-  EXPECT_EQ(inspect(newer).tables, std::set<std::string>{"patients"});
+  EXPECT_EQ(readSchema(newer).tables, std::set<std::string>{"patients"});
 }
 
 // ---- meta database ----
@@ -370,7 +370,7 @@ TEST(MetaDb, OneOpenDatabasePerFolderForTheWholeRun) {
   EXPECT_EQ(first.db.get(), second.db.get());
   EXPECT_NE(first.db.get(), other.db.get());
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "a" / "quillary-meta"));
-  EXPECT_EQ(inspect(dir.path() / "a" / "quillary-meta").tables,
+  EXPECT_EQ(readSchema(dir.path() / "a" / "quillary-meta").tables,
             (std::set<std::string>{"keyvalue", "prefs", "workspaces"}));
 }
 
