@@ -10,6 +10,7 @@
 #include "common/pattern.h"
 #include "common/text.h"
 #include "language/normalise.h"
+#include "language/search_plan.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -33,11 +34,17 @@ bool containsWord(std::string_view lowerText, std::string_view word) {
 // The accepted measurements of one extraction, with the overlap rule.
 class Accepted {
  public:
-  explicit Accepted(std::string_view text) : text_(text) {}
+  // `expected` is an upper bound of the number of measurements, so the list never moves.
+  Accepted(std::string_view text, std::size_t expected) : text_(text) { list_.reserve(expected); }
 
   std::string_view text() const { return text_; }
-  const std::vector<Measurement>& list() const { return list_; }
-  std::vector<Measurement>& list() { return list_; }
+  // The accepted measurements in text order (they never overlap, so order by start is total).
+  std::vector<Measurement> takeInTextOrder() {
+    std::vector<Measurement> ordered;
+    ordered.reserve(list_.size());
+    for (const auto& [start, span] : spans_) ordered.push_back(std::move(list_[span.index]));
+    return ordered;
+  }
 
   // True when [start, end) shares a character with an accepted span (touching is fine).
   bool overlaps(std::size_t start, std::size_t end) const {
@@ -45,7 +52,7 @@ class Accepted {
     if (next != spans_.end() && next->first < end) return true;
     if (next != spans_.begin()) {
       auto previous = std::prev(next);
-      if (previous->second > start) return true;
+      if (previous->second.end > start) return true;
     }
     return false;
   }
@@ -63,7 +70,7 @@ class Accepted {
     m.raw = std::string(raw);
     m.start = start;
     m.end = end;
-    spans_.emplace(start, end);
+    spans_.emplace(start, Span{end, list_.size()});
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
     list_.push_back(std::move(m));
@@ -77,6 +84,8 @@ class Accepted {
     return &list_[std::prev(it)->second];
   }
 
+  bool hasStrength() const { return !strengthByEnd_.empty(); }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -84,7 +93,11 @@ class Accepted {
  private:
   std::string_view text_;
   std::vector<Measurement> list_;
-  std::map<std::size_t, std::size_t> spans_;          // start -> end
+  struct Span {
+    std::size_t end;
+    std::size_t index;  // in list_
+  };
+  std::map<std::size_t, Span> spans_;                 // by start
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
 };
@@ -118,15 +131,15 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 // ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
-void bloodPressure(Accepted& acc) {
+void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
       R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
-  for (const Match& m : kBp.findAll(acc.text())) {
+  plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)), "mmHg");
     bp.value2 = toNumber(m.group(2));
-    acc.accept(std::move(bp), m.start(), m.end());
-  }
+    acc.accept(std::move(bp), base + m.start(), base + m.end());
+  });
 }
 
 struct VitalSign {
@@ -134,15 +147,17 @@ struct VitalSign {
   const char* unit;
   double low;
   double high;
-  char bareLetter;  // a match that begins with this lone letter needs its unit; 0 for none
+  char bareLetter;         // a match that begins with this lone letter needs its unit; 0 for none
+  std::uint32_t required;  // the words a match cannot do without
 };
 
-void vitalSign(Accepted& acc, const Pattern& pattern, const VitalSign& sign) {
-  for (const Match& m : pattern.findAll(acc.text())) {
+void vitalSign(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
+               const VitalSign& sign) {
+  plan.forEachMatch(pattern, sign.required | kDigit, [&](const Match& m, std::size_t base) {
     const double value = toNumber(m.group(1));
-    if (value < sign.low || value > sign.high) continue;
+    if (value < sign.low || value > sign.high) return;
     if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
-      continue;
+      return;
     }
     std::string unit = sign.unit;
     // A weight said in kilograms stays in kilograms.
@@ -150,11 +165,11 @@ void vitalSign(Accepted& acc, const Pattern& pattern, const VitalSign& sign) {
         asciiLower(trimSpace(m.group(2))) == "kg") {
       unit = "kg";
     }
-    acc.accept(make(sign.kind, value, unit), m.start(), m.end());
-  }
+    acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
+  });
 }
 
-void vitalSigns(Accepted& acc) {
+void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
       R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
@@ -171,20 +186,23 @@ void vitalSigns(Accepted& acc) {
   static const Pattern kWeight(
       R"(\b(?:weight|wt)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
-  vitalSign(acc, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p'});
-  vitalSign(acc, kRr, {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0});
-  vitalSign(acc, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0});
-  vitalSign(acc, kTemp, {MeasurementKind::Temp, "°F", 90, 108, 't'});
-  vitalSign(acc, kWeight, {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0});
+  vitalSign(acc, plan, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
+  vitalSign(acc, plan, kRr,
+            {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0, kRespirationWord});
+  vitalSign(acc, plan, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
+  vitalSign(acc, plan, kTemp, {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
+  vitalSign(acc, plan, kWeight,
+            {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0, kWeightWord});
 }
 
-void disabilityIndex(Accepted& acc, const Pattern& pattern, MeasurementKind kind) {
-  for (const Match& m : pattern.findAll(acc.text())) {
-    acc.accept(make(kind, toNumber(m.group(1)), "%"), m.start(), m.end());
-  }
+void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
+                     MeasurementKind kind, std::uint32_t required) {
+  plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
+    acc.accept(make(kind, toNumber(m.group(1)), "%"), base + m.start(), base + m.end());
+  });
 }
 
-void disabilityIndices(Accepted& acc) {
+void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
@@ -193,8 +211,8 @@ void disabilityIndices(Accepted& acc) {
   static const Pattern kNdi(
       R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
-  disabilityIndex(acc, kOdi, MeasurementKind::Odi);
-  disabilityIndex(acc, kNdi, MeasurementKind::Ndi);
+  disabilityIndex(acc, plan, kOdi, MeasurementKind::Odi, kOswestryWord);
+  disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,41 +227,46 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
   m.grade = std::string(digit) + std::string(sign);
 }
 
-void strengthWithMuscle(Accepted& acc) {
+void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
       ")\\b(?:\\s+strength)?(?:\\s*(" + std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b)?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
-  for (const Match& m : kStrength.findAll(acc.text())) {
+  plan.forEachMatch(kStrength, kMuscleWord | kFiveWord, [&](const Match& m, std::size_t base) {
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = canonicalMuscle(m.group(2));
     s.side = firstSide(m, {1, 3, 6});
     setGrade(s, m.group(4), m.group(5));
-    acc.accept(std::move(s), m.start(), m.end());
-  }
+    acc.accept(std::move(s), base + m.start(), base + m.end());
+  });
 }
 
-void bareSideGrades(Accepted& acc) {
+void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b(" + std::string(kSideWords) + ")\\s*(?:is|at)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b";
   static const Pattern kBareGrade(kSource, Pattern::kCaseless);
+  // Every grade read here follows one read before.
+  if (!acc.hasStrength()) return;
   const std::string_view text = acc.text();
-  for (const Match& m : kBareGrade.findAll(text)) {
-    if (acc.overlaps(m.start(), m.end())) continue;
-    const Measurement* before = acc.strengthEndingBefore(m.start());
-    if (!before) continue;
+  plan.forEachMatch(kBareGrade, kSideWord | kFiveWord, [&](const Match& local, std::size_t base) {
+    const std::size_t start = base + local.start();
+    const std::size_t end = base + local.end();
+    const Match& m = local;
+    if (acc.overlaps(start, end)) return;
+    const Measurement* before = acc.strengthEndingBefore(start);
+    if (!before) return;
     // More than 40 characters between them: the 41 characters after the earlier grade all
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
-    if (codePointLength(gap) > 40 && before->end + gap.size() <= m.start()) continue;
+    if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
     setGrade(s, m.group(2), m.group(3));
-    acc.accept(std::move(s), m.start(), m.end());
-  }
+    acc.accept(std::move(s), start, end);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,9 +282,9 @@ std::string painQualifier(const Match& m) {
   return q == "avg" ? "average" : q;
 }
 
-void painScores(Accepted& acc) {
+void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
-  static const Pattern kPainWord(
+  static const Pattern kPainScore(
       R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
   static const Pattern kRates(
@@ -270,15 +293,19 @@ void painScores(Accepted& acc) {
   static const Pattern kQualifierOutOfTen(
       R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
-  for (const Pattern* pattern : {&kPainWord, &kRates, &kQualifierOutOfTen}) {
-    for (const Match& m : pattern->findAll(acc.text())) {
+  const std::pair<const Pattern*, std::uint32_t> patterns[] = {
+      {&kPainScore, kPainWord | kDigit},
+      {&kRates, kRatesWord | kDigit},
+      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+  for (const auto& [pattern, required] : patterns) {
+    plan.forEachMatch(*pattern, required, [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
-      if (score > 10) continue;
-      if (!m.has(4) && !kScoreWord.test(m.group(0))) continue;
+      if (score > 10) return;
+      if (!m.has(4) && !kScoreWord.test(m.group(0))) return;
       Measurement pain = make(MeasurementKind::Pain, score, "/10");
       pain.qualifier = painQualifier(m);
-      acc.accept(std::move(pain), m.start(), m.end());
-    }
+      acc.accept(std::move(pain), base + m.start(), base + m.end());
+    });
   }
 }
 
@@ -289,50 +316,53 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
   return first;
 }
 
-void painByQualifier(Accepted& acc) {
+void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
       R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  for (const Match& m : kQualifierNumber.findAll(text)) {
-    if (acc.overlaps(m.start(), m.end())) continue;
-    const std::string window = asciiLower(codePointsBefore(text, m.start(), 80));
-    const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-    if (cue == std::string::npos) continue;
-    if (window.find_first_of(".;\n", cue) != std::string::npos) continue;
-    const double score = toNumber(m.group(2));
-    if (score > 10) continue;
-    std::string qualifier = asciiLower(m.group(1));
-    if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-    Measurement pain = make(MeasurementKind::Pain, score, "/10");
-    pain.qualifier = qualifier;
-    acc.accept(std::move(pain), m.start(), m.end());
-  }
+  plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
+                    [&](const Match& m, std::size_t base) {
+                      const std::size_t start = base + m.start();
+                      if (acc.overlaps(start, base + m.end())) return;
+                      const std::string window = asciiLower(codePointsBefore(text, start, 80));
+                      const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+                      if (cue == std::string::npos) return;
+                      if (window.find_first_of(".;\n", cue) != std::string::npos) return;
+                      const double score = toNumber(m.group(2));
+                      if (score > 10) return;
+                      std::string qualifier = asciiLower(m.group(1));
+                      if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
+                      pain.qualifier = qualifier;
+                      acc.accept(std::move(pain), start, base + m.end());
+                    });
 }
 
-void painOutOfTenNearPainWord(Accepted& acc) {
+void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
-  for (const Match& m : kOutOfTen.findAll(text)) {
-    if (acc.overlaps(m.start(), m.end())) continue;
-    const std::string_view windowView = codePointsBefore(text, m.start(), 60);
+  plan.forEachMatch(kOutOfTen, kTenWord, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    if (acc.overlaps(start, base + m.end())) return;
+    const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore"}) == std::string::npos) continue;
+    if (firstOf(window, {"pain", "hurts", "ache", "sore"}) == std::string::npos) return;
     const std::string recent = asciiLower(lastCodePoints(windowView, 20));
     const std::string qualifier = containsWord(recent, "worst")  ? "worst"
                                   : containsWord(recent, "best") ? "best"
                                                                  : "current";
-    if (acc.hasPainQualifier(qualifier)) continue;
+    if (acc.hasPainQualifier(qualifier)) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
-    acc.accept(std::move(pain), m.start(), m.end());
-  }
+    acc.accept(std::move(pain), start, base + m.end());
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Girth and walking distance
 
-void girth(Accepted& acc) {
+void girth(Accepted& acc, const SearchPlan& plan) {
   // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
   // carries no unit.
   static const std::string kSource =
@@ -342,20 +372,20 @@ void girth(Accepted& acc) {
       "))?[\\s:=]*(?:is|was|at|of)?\\s*(\\d{1,3}(?:\\.\\d)?)\\s*"
       "(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
-  for (const Match& m : kGirth.findAll(acc.text())) {
+  plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
     const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
     Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
     g.side = firstSide(m, {1, 3});
-    acc.accept(std::move(g), m.start(), m.end());
-  }
+    acc.accept(std::move(g), base + m.start(), base + m.end());
+  });
 }
 
-void walkingDistance(Accepted& acc) {
+void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kDistance(
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\d]{0,30}?)(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
       Pattern::kCaseless);
-  for (const Match& m : kDistance.findAll(acc.text())) {
+  plan.forEachMatch(kDistance, kWalkWord | kDigit, [&](const Match& m, std::size_t base) {
     const std::string keyword = asciiLower(m.group(1));
     std::string unit = asciiLower(m.group(3));
     if (unit == "feet") unit = "ft";
@@ -365,8 +395,8 @@ void walkingDistance(Accepted& acc) {
     d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
                       ? "6-minute walk"
                       : "walking distance";
-    acc.accept(std::move(d), m.start(), m.end());
-  }
+    acc.accept(std::move(d), base + m.start(), base + m.end());
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,29 +440,29 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   return false;
 }
 
-void compactSpinalRom(Accepted& acc) {
+void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b([CTL]|Cx|Lx|Tx)[-/ ]?(" + group(kMotionWords) +
       ")\\b\\s*(\\(?\\b(?:L|R|left|right|B|bilat)\\b\\)?)?\\s*[:=]?\\s*(\\d{1,3})\\s*"
       "(°|deg(?:rees)?\\b)?";
   static const Pattern kCompact(kSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
-  for (const Match& m : kCompact.findAll(text)) {
+  plan.forEachMatch(kCompact, kCompactMotionWord | kDigit, [&](const Match& m, std::size_t base) {
     auto region = canonicalRegion(m.group(1));
     auto motion = canonicalMotion(m.group(2));
-    if (!region || !motion) continue;
+    if (!region || !motion) return;
     // A lone L may mean left: "L flex 20" is not lumbar, "L-flex 20" and "L/ext 15" are.
     if (m.group(1).size() == 1 && (m.group(1)[0] | 0x20) == 'l') {
-      const std::size_t after = m.groupEnd(1);
-      if (after >= text.size() || (text[after] != '-' && text[after] != '/')) continue;
+      const std::size_t after = base + m.groupEnd(1);
+      if (after >= text.size() || (text[after] != '-' && text[after] != '/')) return;
     }
-    if (valueIsGradeOrLength(text, m.groupEnd(4))) continue;
+    if (valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
     Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)), "deg");
     rom.region = region;
     rom.motion = motion;
     rom.side = firstSide(m, {3});
-    acc.accept(std::move(rom), m.start(), m.end());
-  }
+    acc.accept(std::move(rom), base + m.start(), base + m.end());
+  });
 }
 
 bool isShortMotion(std::string_view motion) {
@@ -441,7 +471,7 @@ bool isShortMotion(std::string_view motion) {
   return kShort.count(asciiLower(motion)) > 0;
 }
 
-void clauseRom(Accepted& acc) {
+void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:rom|range of motion|degrees|deg\b|°))", Pattern::kCaseless);
   static const Pattern kRegionContext("\\b" + group(kRegionWords) + "\\b", Pattern::kCaseless);
   const std::string side(kSideWords);
@@ -469,14 +499,18 @@ void clauseRom(Accepted& acc) {
     const std::size_t clauseEnd = stop == std::string_view::npos ? text.size() : stop + 1;
     const std::size_t clauseStart = at;
     at = clauseEnd;
+    if (!plan.mayHoldRangeOfMotion(clauseStart, clauseEnd)) continue;
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    // The context tests look at the whole clause; matches cannot begin before this point.
+    const std::size_t searchStart = plan.rangeOfMotionStart(clauseStart, clauseEnd);
+    const std::string_view searched = text.substr(searchStart, clauseEnd - searchStart);
 
     std::optional<std::string> currentRegion;
     bool regionSeen = false;
     const bool context = kContext.test(clause) || kRegionContext.test(clause);
-    for (const Match& m : kClauseRom.findAll(clause)) {
-      const std::size_t start = clauseStart + m.start();
-      const std::size_t end = clauseStart + m.end();
+    for (const Match& m : kClauseRom.findAll(searched)) {
+      const std::size_t start = searchStart + m.start();
+      const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;
       std::optional<std::string> named;
       if (m.has(2)) named = canonicalRegion(m.group(2));
@@ -489,7 +523,7 @@ void clauseRom(Accepted& acc) {
       if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
       const double value = toNumber(m.group(6));
       if (value > 200 || value < -30) continue;
-      if (valueIsGradeOrLength(text, clauseStart + m.groupEnd(6))) continue;
+      if (valueIsGradeOrLength(text, searchStart + m.groupEnd(6))) continue;
       Measurement rom = make(MeasurementKind::Rom, value, "deg");
       rom.region = currentRegion.value_or("unspecified");
       rom.motion = canonicalMotion(m.group(4));
@@ -499,40 +533,45 @@ void clauseRom(Accepted& acc) {
   }
 }
 
-}  // namespace
-
-std::vector<Measurement> extractMeasurements(std::string_view input,
-                                             const ExtractOptions& options) {
-  std::string rewritten;
-  std::string_view text = input;
-  if (options.spoken) {
-    rewritten = writeSpokenForms(input);
-    text = rewritten;
-  }
+std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
+  const SearchPlan plan(text, exhaustive);
+  Accepted acc(text, plan.wordsWithDigits());
+  bloodPressure(acc, plan);
+  vitalSigns(acc, plan);
+  disabilityIndices(acc, plan);
+  strengthWithMuscle(acc, plan);
+  bareSideGrades(acc, plan);
+  painScores(acc, plan);
+  painByQualifier(acc, plan);
+  painOutOfTenNearPainWord(acc, plan);
+  girth(acc, plan);
+  walkingDistance(acc, plan);
+  compactSpinalRom(acc, plan);
+  clauseRom(acc, plan);
 
-  Accepted acc(text);
-  bloodPressure(acc);
-  vitalSigns(acc);
-  disabilityIndices(acc);
-  strengthWithMuscle(acc);
-  bareSideGrades(acc);
-  painScores(acc);
-  painByQualifier(acc);
-  painOutOfTenNearPainWord(acc);
-  girth(acc);
-  walkingDistance(acc);
-  compactSpinalRom(acc);
-  clauseRom(acc);
-
-  std::vector<Measurement> found = std::move(acc.list());
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Measurement& a, const Measurement& b) { return a.start < b.start; });
+  std::vector<Measurement> found = acc.takeInTextOrder();
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);
   }
   return found;
 }
+
+}  // namespace
+
+std::vector<Measurement> extractMeasurements(std::string_view input,
+                                             const ExtractOptions& options) {
+  if (options.spoken) return extract(writeSpokenForms(input), false);
+  return extract(input, false);
+}
+
+namespace detail {
+
+std::vector<Measurement> extractWithoutShortcuts(std::string_view text) {
+  return extract(text, true);
+}
+
+}  // namespace detail
 
 }  // namespace quillary

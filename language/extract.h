@@ -26,4 +26,10 @@ struct ExtractOptions {
 std::vector<Measurement> extractMeasurements(std::string_view text,
                                              const ExtractOptions& options = {});
 
+namespace detail {
+// The same extraction with every pass searching the whole text, without the word-based
+// shortcuts; the results must always equal extractMeasurements'. For tests and benchmarks.
+std::vector<Measurement> extractWithoutShortcuts(std::string_view text);
+}  // namespace detail
+
 }  // namespace quillary

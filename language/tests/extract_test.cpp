@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "language/normalise.h"
+#include "language/tests/dictation_corpus.h"
 
 namespace quillary {
 namespace {
@@ -358,6 +359,31 @@ TEST(ExtractMeasurements, BadInputNeverCrashes) {
 
 // Over many generated sentences: results never overlap, come in text order, and each span is
 // exactly its raw text, with key and label set.
+// The word-based shortcuts never change a result: on real dictations (raw and normalised), and
+// on texts made to sit on the shortcuts' edges (glued words, long words, decimal points, the
+// characters that fold to "s" and "k").
+TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
+  std::vector<std::string> texts;
+  for (std::string_view dictation : corpus::kDictations) {
+    texts.emplace_back(dictation);
+    std::string written;
+    for (const std::string& s : normaliseDictation(dictation)) written += s + " ";
+    texts.push_back(written);
+  }
+  texts.insert(texts.end(),
+               {
+                   "painis 5/10; pain5/10; worst8/10. Cflex 40, Txrot 20 deg, L-ext 10",
+                   "kneegirth 40 cm; forearmcircumference 22 cm; walkingggg 40 feet",
+                   "Temp 98.6 F. wt 70.5 kg; left4/5 after grip 5/5; BP 120/80.5",
+                   "\xC5\xBFpo2 98 and \xE2\x84\xAAnee flexion 40 degrees, xſats 97",
+                   std::string(40, 'w') + "alk 40 feet, " + std::string(40, 'p') + "ain 5/10",
+                   "flexion\n40 degrees; ROM: ext\n-5",
+               });
+  for (const std::string& text : texts) {
+    EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
+  }
+}
+
 TEST(ExtractMeasurements, PropertyNoOverlapAndTextOrder) {
   const std::vector<std::string> pieces = {
       "pain",    "6/10",      "worst",     "was",      "8",       "BP",    "132/84", "HR",
@@ -390,6 +416,7 @@ TEST(ExtractMeasurements, PropertyNoOverlapAndTextOrder) {
       ASSERT_EQ(text.substr(m.start, m.end - m.start), m.raw) << text;
       ASSERT_EQ(m.key, measurementKey(m)) << text;
       ASSERT_EQ(m.label, measurementLabel(m)) << text;
+      ASSERT_EQ(found, detail::extractWithoutShortcuts(text)) << text;
       if (i > 0) {
         ASSERT_LE(found[i - 1].start, m.start) << text;
         ASSERT_LE(found[i - 1].end, m.start) << "overlap in: " << text;

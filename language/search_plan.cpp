@@ -1,0 +1,276 @@
+#include "language/search_plan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace quillary {
+
+namespace {
+
+bool isWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isDigitByte(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Features of whole words, in a small open-addressing table keyed by the word's first eight
+// bytes and its length: one multiply and usually one comparison per word of the text.
+class WordTable {
+ public:
+  WordTable() {
+    auto add = [&](std::initializer_list<std::string_view> words, std::uint32_t feature) {
+      for (std::string_view w : words) insert(w, feature);
+    };
+    add({"bp", "b", "blood"}, kBloodPressureWord);
+    add({"hr", "heart", "pulse", "p"}, kHeartRateWord);
+    add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
+    add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "pulse"}, kSaturationWord);
+    add({"temp", "temperature", "t"}, kTemperatureWord);
+    add({"weight", "wt"}, kWeightWord);
+    add({"odi", "oswestry"}, kOswestryWord);
+    add({"ndi", "neck"}, kNeckIndexWord);
+    add({"grip",          "quadriceps",     "quad",     "quads",       "hamstring",
+         "hamstrings",    "deltoid",        "deltoids", "biceps",      "triceps",
+         "hip",           "glute",          "gluteus",  "gluteal",     "gluteals",
+         "glutes",        "wrist",          "ankle",    "dorsiflexor", "dorsiflexors",
+         "plantarflexor", "plantarflexors", "shoulder", "rotator",     "supraspinatus",
+         "infraspinatus", "trapezius",      "trap",     "traps",       "core",
+         "ehl",           "great",          "elbow",    "knee"},
+        kMuscleWord);
+    add({"rate", "rates"}, kRatesWord);
+    add({"5"}, kFiveWord);
+    add({"6mwt", "six", "6", "gait"}, kWalkWord);
+    add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);
+    add({"lateral",
+         "lat",
+         "side",
+         "internal",
+         "external",
+         "int",
+         "ext",
+         "flexion",
+         "extension",
+         "rotation",
+         "abduction",
+         "adduction",
+         "dorsiflexion",
+         "plantarflexion",
+         "plantar",
+         "flex",
+         "rot",
+         "abd",
+         "add",
+         "sb",
+         "lb",
+         "ir",
+         "er",
+         "df",
+         "pf"},
+        kMotionWord);
+  }
+
+  std::uint32_t find(std::string_view word) const {
+    if (word.size() > kLongest) return 0;
+    for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
+      const Entry& e = slots_[slot];
+      if (e.length == 0) return 0;
+      if (e.length == word.size() && std::memcmp(e.word, word.data(), word.size()) == 0) {
+        return e.features;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kLongest = 15;
+  struct Entry {
+    char word[kLongest + 1] = {};
+    std::size_t length = 0;
+    std::uint32_t features = 0;
+  };
+
+  static std::size_t slotOf(std::string_view word) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, word.data(), std::min<std::size_t>(8, word.size()));
+    key ^= word.size() * 0x9E3779B97F4A7C15ull;
+    key *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(key >> 55) % kSlots;
+  }
+
+  void insert(std::string_view word, std::uint32_t feature) {
+    for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
+      Entry& e = slots_[slot];
+      if (e.length == 0) {
+        std::memcpy(e.word, word.data(), word.size());
+        e.length = word.size();
+      }
+      if (e.length == word.size() && std::memcmp(e.word, word.data(), word.size()) == 0) {
+        e.features |= feature;
+        return;
+      }
+    }
+  }
+
+  std::array<Entry, kSlots> slots_{};
+};
+
+const WordTable& wordTable() {
+  static const WordTable table;
+  return table;
+}
+
+bool startsWith(std::string_view word, std::string_view prefix) {
+  return word.size() >= prefix.size() && word.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isMotion(std::string_view word) {
+  return (wordTable().find(word) & kMotionWord) != 0;
+}
+
+// Features of one lower-cased word; `hasDigit` tells whether it holds a digit.
+std::uint32_t featuresOf(std::string_view word, bool hasDigit) {
+  std::uint32_t features = wordTable().find(word);
+  if (hasDigit) features |= kDigit;
+  switch (word[0]) {
+    case '1':
+      if (startsWith(word, "10")) features |= kTenWord;
+      break;
+    case 'a':
+      if (startsWith(word, "average")) features |= kQualifierWord;
+      if (startsWith(word, "ambulat")) features |= kWalkWord;
+      break;
+    case 'b':
+      if (startsWith(word, "bilat")) features |= kSideWord;
+      if (startsWith(word, "best")) features |= kQualifierWord;
+      break;
+    case 'l':
+    case 'r':
+      features |= kSideWord;
+      break;
+    case 'n':
+      if (startsWith(word, "nprs") || startsWith(word, "nrs")) features |= kPainWord;
+      break;
+    case 'p':
+      if (startsWith(word, "pain")) features |= kPainWord;
+      break;
+    case 'v':
+      if (startsWith(word, "vas")) features |= kPainWord;
+      break;
+    case 'w':
+      if (startsWith(word, "worst")) features |= kQualifierWord;
+      if (startsWith(word, "walk")) features |= kWalkWord;
+      break;
+    default:
+      break;
+  }
+  // A spinal region letter glued to its motion ("Cflex", "Txrot").
+  if ((word[0] == 'c' || word[0] == 't' || word[0] == 'l') && word.size() > 1) {
+    if (isMotion(word.substr(1)) || (word[1] == 'x' && isMotion(word.substr(2)))) {
+      features |= kCompactMotionWord;
+    }
+  }
+  if (word.size() >= 5 && (word.find("girth") != std::string_view::npos ||
+                           word.find("circumference") != std::string_view::npos)) {
+    features |= kGirthWord;
+  }
+  return features;
+}
+
+}  // namespace
+
+SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
+    : text_(text), exhaustive_(exhaustive) {
+  // Case-insensitive matching pairs "s" with U+017F and "k" with U+212A; a text holding either
+  // is searched whole rather than reasoned about word by word.
+  if (text.find("\xC5\xBF") != std::string_view::npos ||
+      text.find("\xE2\x84\xAA") != std::string_view::npos) {
+    exhaustive_ = true;
+  }
+  if (exhaustive_) {
+    stretches_.push_back({0, text.size(), ~0u});
+    bool inWord = false;
+    bool counted = false;
+    for (char c : text) {
+      if (!isWordByte(c)) {
+        inWord = counted = false;
+        continue;
+      }
+      if (!inWord) counted = false;
+      inWord = true;
+      if (isDigitByte(c) && !counted) {
+        ++digitWords_;
+        counted = true;
+      }
+    }
+    return;
+  }
+  // Words are compared by their first 32 characters: every rule decides within them.
+  char lower[32];
+  std::size_t stretchStart = 0;
+  std::uint32_t features = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (isWordByte(c)) {
+      const std::size_t start = i;
+      std::size_t length = 0;
+      bool hasDigit = false;
+      while (i < text.size() && isWordByte(text[i])) {
+        char w = text[i++];
+        if (w >= 'A' && w <= 'Z') w = static_cast<char>(w - 'A' + 'a');
+        hasDigit = hasDigit || isDigitByte(w);
+        if (length < sizeof lower) lower[length] = w;
+        ++length;
+      }
+      // A longer word matches no whole-word entry; its first 32 characters decide the rest.
+      const std::string_view word(lower, std::min(length, sizeof lower));
+      const std::uint32_t wordFeatures = featuresOf(word, hasDigit);
+      features |= wordFeatures;
+      if (wordFeatures & kMotionWord) motionWords_.push_back(start);
+      if (wordFeatures & kDigit) digits_.push_back(start);
+      if (hasDigit) ++digitWords_;
+      continue;
+    }
+    ++i;
+    const bool cut = c == ';' || (c == '.' && !(i >= 2 && isDigitByte(text[i - 2]) &&
+                                                i < text.size() && isDigitByte(text[i])));
+    if (cut) {
+      stretches_.push_back({stretchStart, i, features});
+      stretchStart = i;
+      features = 0;
+    }
+  }
+  if (stretchStart < text.size()) stretches_.push_back({stretchStart, text.size(), features});
+}
+
+std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) const {
+  if (exhaustive_) return start;
+  auto it = std::lower_bound(motionWords_.begin(), motionWords_.end(), start);
+  if (it == motionWords_.end() || *it >= end) return start;
+  // A match may begin up to seven words before its motion word (side, a region of up to two
+  // words, "range of motion", side): start at a word start eight words back.
+  std::size_t at = *it;
+  for (int words = 0; words < 8 && at > start; ++words) {
+    std::size_t back = at;
+    while (back > start && !isWordByte(text_[back - 1])) --back;
+    while (back > start && isWordByte(text_[back - 1])) --back;
+    if (back == at) break;
+    at = back;
+  }
+  return at;
+}
+
+bool SearchPlan::mayHoldRangeOfMotion(std::size_t start, std::size_t end) const {
+  if (exhaustive_) return true;
+  auto within = [&](const std::vector<std::size_t>& positions) {
+    auto it = std::lower_bound(positions.begin(), positions.end(), start);
+    return it != positions.end() && *it < end;
+  };
+  return within(motionWords_) && within(digits_);
+}
+
+}  // namespace quillary

@@ -1,0 +1,88 @@
+#pragma once
+// Where the extractor's passes need to look. One scan over the text finds the words each pass
+// cannot match without, and cuts the text into stretches that no pass can match across (at ";"
+// and at "." other than a decimal point: no extraction pattern can match either character
+// otherwise). A pass then searches only the stretches that hold all of its required words; the
+// results are exactly those of searching the whole text, which the exhaustive plan does.
+//
+//   SearchPlan plan(text);
+//   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
+//     // m's offsets are relative to the stretch; base + m.start() is the offset in text
+//   });
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/pattern.h"
+
+namespace quillary {
+
+// Words (whole ASCII word-character runs, any case) a stretch holds.
+enum SearchFeature : std::uint32_t {
+  kDigit = 1u << 0,               // any ASCII digit
+  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood
+  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p
+  kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
+  kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, pulse
+  kTemperatureWord = 1u << 5,     // temp, temperature, t
+  kWeightWord = 1u << 6,          // weight, wt
+  kOswestryWord = 1u << 7,        // odi, oswestry
+  kNeckIndexWord = 1u << 8,       // ndi, neck
+  kMuscleWord = 1u << 9,          // the first word of any muscle name
+  kSideWord = 1u << 10,           // a word starting with l, r or bilat
+  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
+  kRatesWord = 1u << 12,          // rate, rates
+  kQualifierWord = 1u << 13,      // a word starting with worst, best or average
+  kTenWord = 1u << 14,            // a word starting with 10
+  kFiveWord = 1u << 15,           // the word 5
+  kGirthWord = 1u << 16,          // a word containing girth or circumference
+  kWalkWord = 1u << 17,           // 6mwt, six, 6, gait, ambulat..., walk...
+  kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
+  kMotionWord = 1u << 19,         // the first word of any motion name
+};
+
+class SearchPlan {
+ public:
+  // `exhaustive` searches the whole text for every pass, as if no shortcut existed.
+  explicit SearchPlan(std::string_view text, bool exhaustive = false);
+
+  std::string_view text() const { return text_; }
+
+  // Every match of `pattern` in the stretches that hold all `required` features, in text order.
+  template <typename Fn>
+  void forEachMatch(const Pattern& pattern, std::uint32_t required, Fn&& fn) const {
+    for (const Stretch& s : stretches_) {
+      if ((s.features & required) != required) continue;
+      for (const Match& m : pattern.findAll(text_.substr(s.start, s.end - s.start))) {
+        fn(m, s.start);
+      }
+    }
+  }
+
+  // True when [start, end) may hold a motion word together with a digit, which the
+  // clause-by-clause range-of-motion search needs.
+  bool mayHoldRangeOfMotion(std::size_t start, std::size_t end) const;
+  // Words holding a digit: every measurement holds at least one, so no text holds more
+  // measurements than this.
+  std::size_t wordsWithDigits() const { return digitWords_; }
+  // Where in [start, end) a range-of-motion match can begin at the earliest: a word start (or
+  // `start`) no later than eight words before the first motion word.
+  std::size_t rangeOfMotionStart(std::size_t start, std::size_t end) const;
+
+ private:
+  struct Stretch {
+    std::size_t start;
+    std::size_t end;
+    std::uint32_t features;
+  };
+  std::string_view text_;
+  bool exhaustive_;
+  std::vector<Stretch> stretches_;
+  std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
+  std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
+  std::size_t digitWords_ = 0;
+};
+
+}  // namespace quillary
