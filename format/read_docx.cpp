@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "format/read_html.h"
+#include "format/reading_internal.h"
 
 namespace quillary {
 
@@ -425,14 +426,16 @@ std::string relationshipTarget(zip_t* archive, const std::string& relsPath,
 DocxConversion docxToHtml(std::string_view bytes, const DocxReadLimits& limits) {
   auto fail = [](std::string message) { return DocxConversion{false, {}, std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
-    return fail("This Word file is larger than " + std::to_string(limits.maxBytes >> 20) +
-                " MB and cannot be read as a note.");
+    return fail("This Word file is larger than " + reading::sizeText(limits.maxBytes) +
+                " and cannot be read as a note.");
   }
   if (bytes.starts_with("\xD0\xCF\x11\xE0")) {
     return fail(
         "This Word file is password-protected or in the old .doc format; save it as .docx "
         "without a password and try again.");
   }
+  // The smallest zip archive is its 22-byte end record; anything shorter is no archive at all.
+  if (bytes.size() < 22) return fail(kDamaged);
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -448,7 +451,7 @@ DocxConversion docxToHtml(std::string_view bytes, const DocxReadLimits& limits) 
   }
 
   const std::string tooLarge = "This Word file unpacks to more than " +
-                               std::to_string(limits.maxPartBytes >> 20) + " MB and was not read.";
+                               reading::sizeText(limits.maxPartBytes) + " and was not read.";
   std::string documentPath =
       relationshipTarget(archive.get(), "_rels/.rels", "/officeDocument", limits.maxPartBytes);
   documentPath = documentPath.empty() ? "word/document.xml" : resolveTarget("", documentPath);

@@ -24,6 +24,14 @@ bool isBlank(std::string_view text) {
   return trimEndSpace(text).empty();
 }
 
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t kMegabyte = 1u << 20;
+  if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
+    return std::to_string(bytes / kMegabyte) + " MB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace reading
 
 std::string_view noteFileKindName(NoteFileKind kind) {

@@ -19,6 +19,15 @@
 
 namespace quillary {
 
+std::string_view withoutSubsetPrefix(std::string_view fontName) {
+  if (fontName.size() > 7 && fontName[6] == '+' &&
+      std::all_of(fontName.begin(), fontName.begin() + 6,
+                  [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    fontName.remove_prefix(7);
+  }
+  return fontName;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -35,7 +44,8 @@ double itemHeight(const PdfTextItem& item) {
 }
 
 bool isBoldFontName(std::string_view fontName) {
-  const std::string lower = asciiLower(fontName);
+  // A subset prefix is six arbitrary capitals ("HEAVYQ+Helvetica"): only the name after it counts.
+  const std::string lower = asciiLower(withoutSubsetPrefix(fontName));
   for (std::string_view weight : {"bold", "black", "heavy", "semibold"}) {
     if (lower.find(weight) != std::string::npos) return true;
   }
@@ -128,14 +138,6 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
 // ---------------------------------------------------------------------------------------------
 // From PDF bytes to text items
 
-std::string withoutSubsetPrefix(std::string name) {
-  if (name.size() > 7 && name[6] == '+' &&
-      std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) {
-    name.erase(0, 7);
-  }
-  return name;
-}
-
 void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
 
 void preparePoppler() {
@@ -204,7 +206,7 @@ class TextItemCollector : public OutputDev {
       current_.scaleY = state->getFontSize() * (tm[2] * ctm[1] + tm[3] * ctm[3]);
       if (!std::isfinite(current_.scaleY)) current_.scaleY = 0;
       if (const auto& font = state->getFont(); font && font->getName()) {
-        current_.fontName = withoutSubsetPrefix(*font->getName());
+        current_.fontName = *font->getName();
       }
       open_ = true;
     }
@@ -244,8 +246,8 @@ class TextItemCollector : public OutputDev {
 PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
   auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
-    return fail("This PDF is larger than " + std::to_string(limits.maxBytes >> 20) +
-                " MB and cannot be read as a note.");
+    return fail("This PDF is larger than " + reading::sizeText(limits.maxBytes) +
+                " and cannot be read as a note.");
   }
   preparePoppler();
   auto* stream =

@@ -22,7 +22,7 @@ namespace quillary {
 // One piece of text as the page shows it. x and y are the origin of its baseline in points from
 // the page's bottom left; `scaleY` is the vertical scale of its text transform (the font's
 // height on the page, 0 when unknown); `width` is its advance in points; `fontName` is the font's
-// name with any subset prefix ("ABCDEF+") removed.
+// name as the file gives it, a subset prefix ("ABCDEF+") included.
 struct PdfTextItem {
   std::string str;
   double x = 0;
@@ -54,6 +54,9 @@ PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits
 
 // Rows, column gaps, paragraph gaps and hints of the pages' items, then `mergeWrappedLines`.
 std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages);
+
+// The font name without a subset prefix: "ABCDEF+Arial-BoldMT" -> "Arial-BoldMT".
+std::string_view withoutSubsetPrefix(std::string_view fontName);
 
 ReadLinesResult readPdfNote(std::string_view bytes, const PdfReadLimits& limits = {});
 

@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers shared by the note readers; not part of the format library's interface.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quillary::reading {
@@ -10,5 +12,12 @@ std::string_view trimEndSpace(std::string_view text);
 
 // True when the text is empty or only Unicode white space.
 bool isBlank(std::string_view text);
+
+}  // namespace quillary::reading
+
+namespace quillary::reading {
+
+// "64 MB" for whole megabytes, else "1500 bytes": for the messages of the size limits.
+std::string sizeText(std::size_t bytes);
 
 }  // namespace quillary::reading

@@ -1,0 +1,146 @@
+#include "format/read_note.h"
+
+#include <gtest/gtest.h>
+
+#include "format/tests/read_fixtures.h"
+
+namespace quillary {
+namespace {
+
+using testing::listItem;
+using testing::plain;
+
+struct SniffCase {
+  const char* name;
+  std::string bytes;
+  NoteFileKind kind;
+};
+
+TEST(SniffNoteFileKind, ByLeadingBytesThenByName) {
+  const std::vector<SniffCase> cases = {
+      {"visit.pdf", "%PDF-1.7\n", NoteFileKind::Pdf},
+      {"visit.txt", "%PDF-1.7\n", NoteFileKind::Pdf},  // the bytes win over the name
+      {"scan", "%PDF-1.4 ...", NoteFileKind::Pdf},
+      {"visit.docx", "PK\x03\x04rest", NoteFileKind::Docx},
+      {"VISIT.DOCX", "PK\x03\x04rest", NoteFileKind::Docx},
+      {"archive.zip", "PK\x03\x04rest", NoteFileKind::Unknown},  // a zip is a note only as .docx
+      {"visit.docx", "not a zip at all", NoteFileKind::Docx},    // still given to the Word reader
+      {"visit.docx", "", NoteFileKind::Docx},
+      {"x.bin", "%PDF", NoteFileKind::Unknown},  // four bytes are not enough
+      {"x.PDF", "", NoteFileKind::Pdf},
+      {"notes.txt", "hello", NoteFileKind::Txt},
+      {"notes.TEXT", "hello", NoteFileKind::Txt},
+      {"notes.md", "# hi", NoteFileKind::Txt},
+      {"notes.rtf", "{\\rtf1 hi}", NoteFileKind::Txt},
+      {"notes.note", "hi", NoteFileKind::Txt},
+      {"old.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", NoteFileKind::Unknown},
+      {"notes.txt.exe", "hello", NoteFileKind::Unknown},
+      {"notes", "hello", NoteFileKind::Unknown},
+      {"pdf", "hello", NoteFileKind::Unknown},
+  };
+  for (const SniffCase& c : cases) {
+    EXPECT_EQ(noteFileKindName(sniffNoteFileKind(c.name, c.bytes)), noteFileKindName(c.kind))
+        << c.name << " / " << c.bytes;
+  }
+}
+
+TEST(ReadTextNote, LineEndsTabsAndTrailingSpace) {
+  const std::vector<SampleLine> expected = {plain("Pain:    5/10"), plain(""), plain("- CMT"),
+                                            plain("    indented"), plain("end")};
+  EXPECT_EQ(readTextNote("Pain:\t5/10  \n\n- CMT\n\tindented\nend"), expected);
+  EXPECT_EQ(readTextNote("Pain:\t5/10  \r\n\r\n- CMT\r\n\tindented\r\nend"), expected);
+  EXPECT_EQ(readTextNote("Pain:\t5/10  \r\r- CMT\r\tindented\rend"), expected);
+  // Unicode white space at the end goes too; a no-break space inside stays.
+  EXPECT_EQ(readTextNote("a\xC2\xA0"
+                         "b\xE3\x80\x80\xC2\xA0\n"),
+            (std::vector<SampleLine>{plain("a\xC2\xA0"
+                                           "b"),
+                                     plain("")}));
+  EXPECT_EQ(readTextNote(""), std::vector<SampleLine>{plain("")});
+}
+
+TEST(DecodeUtf8Text, ByteOrderMarkAndInvalidBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xEF\xBB\xBFPain 5/10", "Pain 5/10"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a\xE2\x82"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // a cut sequence is one replacement
+      {"a\xC0\xAF"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},                                                     // overlong: two
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not text
+      {"end\xF0\x9F\x98", "end\xEF\xBF\xBD"},
+      {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},  // only a leading mark is dropped
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(decodeUtf8Text(in), out) << in;
+}
+
+TEST(LinesToText, ListLinesGetTheirMarkerBack) {
+  EXPECT_EQ(linesToText({testing::bold("PLAN:"), listItem("CMT"), plain(""), plain("- typed")}),
+            "PLAN:\n- CMT\n\n- typed");
+  EXPECT_EQ(linesToText({}), "");
+}
+
+TEST(ReadNoteFile, TextFilesAreDecodedAndUnknownKindsRefused) {
+  NoteReadResult text = readNoteFile("a.txt", "\xEF\xBB\xBFPain\xFF\r\nok");
+  ASSERT_TRUE(text.ok);
+  EXPECT_EQ(text.note.lines, (std::vector<SampleLine>{plain("Pain\xEF\xBF\xBD"), plain("ok")}));
+
+  NoteReadResult doc = readNoteFile("old.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  EXPECT_FALSE(doc.ok);
+  EXPECT_EQ(doc.message, "old.doc is not a PDF, Word (.docx) or text file.");
+  EXPECT_TRUE(doc.note.lines.empty());
+}
+
+// One bad file never stops the rest: each failure is reported with the file's name and the
+// reader's own message, and the readable files come back in order.
+TEST(ReadNoteFiles, BadFilesAreReportedAndTheOthersStillRead) {
+  const std::string sampleText = testing::readSampleFile("hollowbrook-note-3.txt");
+  const std::string samplePdf = testing::readSampleFile("hollowbrook-note-2.pdf");
+  const std::vector<NoteFile> files = {
+      {"old.doc", "\xD0\xCF\x11\xE0 old word"},
+      {"first.txt", "one\ntwo"},
+      {"cut.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog"},
+      {"broken.docx", "this is not a zip archive"},
+      {"half.pdf", samplePdf.substr(0, samplePdf.size() / 2)},
+      {"encrypted.pdf", testing::makePdf({{{56, 740, "secret"}}}, {.userPassword = "pw"})},
+      {"note.pdf", samplePdf},
+      {"last.txt", sampleText},
+  };
+  NoteFilesResult read = readNoteFiles(files);
+  std::vector<std::string> names;
+  for (const ParsedNote& note : read.notes) names.push_back(note.name);
+  // A PDF cut in half may still open with what survives; either way it does not stop the rest.
+  std::vector<std::string> expectedNames = {"first.txt", "note.pdf", "last.txt"};
+  if (names.size() == 4) expectedNames.insert(expectedNames.begin() + 1, "half.pdf");
+  EXPECT_EQ(names, expectedNames);
+
+  std::vector<std::string> expectedErrors = {
+      "old.doc: old.doc is not a PDF, Word (.docx) or text file.",
+      "cut.pdf: This PDF is damaged and cannot be read.",
+      "broken.docx: This Word file is damaged or is not a .docx file.",
+  };
+  if (names.size() == 3)
+    expectedErrors.push_back("half.pdf: This PDF is damaged and cannot be read.");
+  expectedErrors.push_back("encrypted.pdf: This PDF is password-protected and cannot be read.");
+  EXPECT_EQ(read.errors, expectedErrors);
+  EXPECT_EQ(read.notes.back().lines.at(2).text, "Patient: Ines Calloway    DOB: 06/21/1990");
+}
+
+TEST(ReadNoteFiles, EveryFileFailingGivesNoNotes) {
+  NoteFilesResult read = readNoteFiles({{"a.png", "\x89PNG"}, {"b", ""}});
+  EXPECT_TRUE(read.notes.empty());
+  EXPECT_EQ(read.errors,
+            (std::vector<std::string>{"a.png: a.png is not a PDF, Word (.docx) or text file.",
+                                      "b: b is not a PDF, Word (.docx) or text file."}));
+}
+
+}  // namespace
+}  // namespace quillary

@@ -1,0 +1,262 @@
+#include "format/read_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "format/tests/read_fixtures.h"
+
+namespace quillary {
+namespace {
+
+using testing::bold;
+using testing::heading;
+using testing::plain;
+using testing::TextAt;
+
+PdfTextItem item(std::string str, double x, double y, double width, double scaleY = 10.5,
+                 std::string font = "Helvetica") {
+  return {std::move(str), x, y, width, scaleY, std::move(font)};
+}
+
+struct ItemsCase {
+  const char* what;
+  std::vector<PdfPageItems> pages;
+  std::vector<SampleLine> lines;
+};
+
+// Widths below are chosen so the gaps fall on either side of the thresholds: with a height of
+// 10.5 the unit is 2.625, a space needs a gap over 1.575 and a column gap one over 15.75.
+TEST(PdfItemsToLines, RowsGapsAndHints) {
+  const std::vector<ItemsCase> cases = {
+      {"two columns far apart join with four spaces",
+       {{item("Patient: Owen Harrowgate", 56, 710, 120), item("DOB: 11/02/1968", 306, 710, 80)}},
+       {plain("Patient: Owen Harrowgate    DOB: 11/02/1968"), plain("")}},
+      {"gaps: column, word, none",
+       {{item("a", 0, 700, 10), item("b", 25.8, 700, 10), item("c", 37.6, 700, 10),
+         item("d", 49, 700, 10)}},
+       {plain("a    b cd"), plain("")}},
+      {"no extra space next to white space",
+       {{item("a ", 0, 700, 10), item("b", 14, 700, 10), item(" c", 28, 700, 10)}},
+       {plain("a b c"), plain("")}},
+      {"items within the row tolerance share a row, read left to right",
+       {{item("right", 32, 702.5, 30), item("left", 0, 700, 30)}},
+       {plain("left right"), plain("")}},
+      {"items beyond the tolerance are rows of their own, top first",
+       {{item("lower", 0, 696, 30), item("upper", 0, 700, 30)}},
+       {plain("upper"), plain("lower"), plain("")}},
+      {"a 15-point step is no gap, 23 points is a paragraph gap",
+       {{item("one", 56, 740, 20), item("two", 56, 725, 20), item("three", 56, 702, 20)}},
+       {plain("one"), plain("two"), plain(""), plain("three"), plain("")}},
+      {"larger type is a heading, bold type is bold",
+       {{item("Big", 56, 740, 20, 16), item("Bold", 56, 725, 20, 10.5, "Helvetica-Bold"),
+         item("x", 56, 710, 5), item("y", 56, 695, 5), item("z", 56, 680, 5)}},
+       {heading("Big"), bold("Bold"), plain("x"), plain("y"), plain("z"), plain("")}},
+      {"bold needs every item of the row bold",
+       {{item("Pain:", 56, 700, 25, 10.5, "Arial-BoldMT"), item("5/10", 90, 700, 20)}},
+       {plain("Pain: 5/10"), plain("")}},
+      {"black, heavy and semibold are bold too; a subset prefix does not count",
+       {{item("a", 0, 700, 5, 10.5, "ABCDEF+Inter-Black"), item("b", 0, 685, 5, 10.5, "Heavy"),
+         item("c", 0, 670, 5, 10.5, "XYZABC+Source-SemiBold"),
+         item("d", 0, 655, 5, 10.5, "HEAVYQ+Helvetica")}},
+       {bold("a"), bold("b"), bold("c"), plain("d"), plain("")}},
+      {"blank items before the first row are skipped, blank rows dropped",
+       {{item("  ", 0, 760, 5), item("text", 0, 740, 20), item(" ", 0, 600, 5)}},
+       {plain("text"), plain("")}},
+      {"a zero height counts as 10",
+       {{item("a", 0, 700, 5, 0), item("b", 0, 690, 5, 0), item("c", 0, 660, 5, 0)}},
+       {plain("a"), plain("b"), plain(""), plain("c"), plain("")}},
+      {"a negative vertical scale counts by its size",
+       {{item("a", 0, 700, 5, -10.5), item("b", 0, 685, 5, -10.5)}},
+       {plain("a"), plain("b"), plain("")}},
+      {"each page ends with an empty line",
+       {{item("p1", 0, 700, 5)}, {}, {item("p2", 0, 700, 5)}},
+       {plain("p1"), plain(""), plain(""), plain("p2"), plain("")}},
+      {"a wrapped paragraph is joined again",
+       {{item("Pt reports low back is about the same this week. Pt reports Pain: 6/10 today, "
+              "worst 8/10 after yard work. Pt",
+              56, 604, 500),
+         item("denies bowel or bladder changes.", 56, 589, 150)}},
+       {plain("Pt reports low back is about the same this week. Pt reports Pain: 6/10 today, "
+              "worst 8/10 after yard work. Pt denies bowel or bladder changes."),
+        plain("")}},
+      {"no pages", {}, {}},
+  };
+  for (const ItemsCase& c : cases) EXPECT_EQ(pdfItemsToLines(c.pages), c.lines) << c.what;
+}
+
+TEST(WithoutSubsetPrefix, OnlySixCapitalsAndAPlus) {
+  EXPECT_EQ(withoutSubsetPrefix("ABCDEF+Arial-BoldMT"), "Arial-BoldMT");
+  EXPECT_EQ(withoutSubsetPrefix("Helvetica-Bold"), "Helvetica-Bold");
+  EXPECT_EQ(withoutSubsetPrefix("ABCDE+Arial"), "ABCDE+Arial");
+  EXPECT_EQ(withoutSubsetPrefix("abcdef+Arial"), "abcdef+Arial");
+  EXPECT_EQ(withoutSubsetPrefix("ABCDEF+"), "ABCDEF+");
+}
+
+const std::string kLong =
+    "Pt reports low back is about the same this week. Pt reports Pain: 6/10 today, worst 8/10 "
+    "after yard work. Pt";
+const std::string kSixty(60, 'x');
+
+struct MergeCase {
+  const char* what;
+  std::vector<SampleLine> in;
+  std::vector<SampleLine> out;
+};
+
+TEST(MergeWrappedLines, JoinsOnlyPlainContinuationsOfLongUnfinishedLines) {
+  const std::vector<MergeCase> cases = {
+      {"lower-case continuation",
+       {plain(kLong), plain("denies bowel ...")},
+       {plain(kLong + " denies bowel ...")}},
+      {"trailing and leading space trimmed at the join",
+       {plain(kLong + "  "), plain("  (R) side")},
+       {plain(kLong + " (R) side")}},
+      {"digit continuation", {plain(kLong), plain("10 min")}, {plain(kLong + " 10 min")}},
+      {"a list marker is not a continuation",
+       {plain(kLong), plain("- denies")},
+       {plain(kLong), plain("- denies")}},
+      {"numbered marker either way",
+       {plain(kLong), plain("2) next"), plain("3. next")},
+       {plain(kLong), plain("2) next"), plain("3. next")}},
+      {"a capital starts something new",
+       {plain(kLong), plain("Denies")},
+       {plain(kLong), plain("Denies")}},
+      {"a hinted line stays", {plain(kLong), bold("denies")}, {plain(kLong), bold("denies")}},
+      {"the joined line keeps its own hint",
+       {bold(kLong), plain("denies")},
+       {bold(kLong + " denies")}},
+      {"sentence punctuation ends a line",
+       {plain(kLong + "."), plain("a"), plain(kLong + ":"), plain("b"), plain(kLong + "?"),
+        plain("c"), plain(kLong + "!"), plain("d")},
+       {plain(kLong + "."), plain("a"), plain(kLong + ":"), plain("b"), plain(kLong + "?"),
+        plain("c"), plain(kLong + "!"), plain("d")}},
+      {"sixty characters are not long",
+       {plain(kSixty), plain("more")},
+       {plain(kSixty), plain("more")}},
+      {"sixty-one are", {plain(kSixty + "y"), plain("more")}, {plain(kSixty + "y more")}},
+      {"characters, not bytes",
+       {plain(std::string(30, 'x') + std::string(15, 'e') +
+              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+              "\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+        plain("more")},
+       {plain(std::string(30, 'x') + std::string(15, 'e') +
+              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+              "\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+        plain("more")}},
+      {"an empty line stops joining",
+       {plain(kLong), plain(""), plain("denies")},
+       {plain(kLong), plain(""), plain("denies")}},
+      {"several wrapped lines join in a chain",
+       {plain(kLong), plain("and more"), plain("and more")},
+       {plain(kLong + " and more and more")}},
+  };
+  for (const MergeCase& c : cases) EXPECT_EQ(mergeWrappedLines(c.in), c.out) << c.what;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real files
+
+TEST(ReadPdfNote, LargerTypeIsAHeadingAndEachPageEndsWithABlankLine) {
+  const std::string pdf = testing::makePdf({{{56, 740, "Progress Note", "Helvetica", 16},
+                                             {56, 700, "Pain: 5/10 today."},
+                                             {56, 685, "Plan:", "Helvetica-Bold"},
+                                             {56, 670, "Continue care."}},
+                                            {{56, 740, "Page two."}}});
+  ReadLinesResult read = readPdfNote(pdf);
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.lines,
+            (std::vector<SampleLine>{
+                heading("Progress Note"), plain(""), plain("Pain: 5/10 today."), bold("Plan:"),
+                plain("Continue care."), plain(""), plain("Page two."), plain("")}));
+}
+
+TEST(ReadPdfNote, APdfWithoutTextGivesOnlyEmptyLines) {
+  ReadLinesResult read = readPdfNote(testing::makePdf({{}, {}}, {.drawRectangleOnly = true}));
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(read.lines, (std::vector<SampleLine>{plain(""), plain("")}));
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string bytes;
+  PdfReadLimits limits;
+  std::string message;
+};
+
+TEST(ReadPdfNote, DamagedEncryptedAndOversizedFilesAreRefused) {
+  const std::string pdf = testing::makePdf({{{56, 740, "Pain: 5/10 today."}}});
+  const std::vector<RefusedCase> cases = {
+      {"not a PDF at all",
+       "%PDF-1.4\ngarbage without objects",
+       {},
+       "This PDF is damaged and cannot be read."},
+      {"empty", "", {}, "This PDF is damaged and cannot be read."},
+      {"password-protected",
+       testing::makePdf({{{56, 740, "secret"}}}, {.userPassword = "pw"}),
+       {},
+       "This PDF is password-protected and cannot be read."},
+      {"over the size limit",
+       pdf,
+       {.maxBytes = 100},
+       "This PDF is larger than 100 bytes and cannot be read as a note."},
+      {"over the page limit",
+       pdf,
+       {.maxPages = 0},
+       "This PDF has 1 pages; a note can have at most 0."},
+      {"over the text limit",
+       pdf,
+       {.maxCharacters = 5},
+       "This PDF holds more text than a note and was not read."},
+      {"out of time",
+       pdf,
+       {.timeBudget = std::chrono::milliseconds(-1)},
+       "This PDF took too long to read and was not read."},
+  };
+  for (const RefusedCase& c : cases) {
+    ReadLinesResult read = readPdfNote(c.bytes, c.limits);
+    EXPECT_FALSE(read.ok) << c.what;
+    EXPECT_EQ(read.message, c.message) << c.what;
+    EXPECT_TRUE(read.lines.empty()) << c.what;
+  }
+}
+
+// A 200-page file is refused by the page limit before any page is read, so the answer comes at
+// once whatever the pages hold.
+TEST(ReadPdfNote, ATwoHundredPageFileIsRefusedQuickly) {
+  std::vector<std::vector<TextAt>> pages(200);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (int line = 0; line < 40; ++line) {
+      pages[i].push_back({56, 740.0 - 15 * line, "Page " + std::to_string(i) + " line text"});
+    }
+  }
+  const std::string pdf = testing::makePdf(pages);
+  const auto start = std::chrono::steady_clock::now();
+  ReadLinesResult read = readPdfNote(pdf);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.message, "This PDF has 200 pages; a note can have at most 100.");
+  EXPECT_LT(elapsed, std::chrono::seconds(5));  // a bound, not a speed goal
+
+  // Within a raised limit the same file reads completely.
+  ReadLinesResult all = readPdfNote(pdf, {.maxPages = 200});
+  ASSERT_TRUE(all.ok) << all.message;
+  EXPECT_EQ(all.lines.size(), 200u * 41u);
+  EXPECT_EQ(all.lines[41].text, "Page 1 line text");
+}
+
+// Cutting a file anywhere never crashes or hangs the reader: it either reads what survives or
+// says the file is damaged.
+TEST(ReadPdfNote, TruncatedFilesGiveLinesOrTheDamagedMessage) {
+  const std::string pdf = testing::readSampleFile("hollowbrook-note-2.pdf");
+  ASSERT_FALSE(pdf.empty());
+  for (std::size_t cut = 5; cut < pdf.size(); cut += 97) {
+    ReadLinesResult read = readPdfNote(pdf.substr(0, cut));
+    if (!read.ok) {
+      EXPECT_EQ(read.message, "This PDF is damaged and cannot be read.") << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillary
