@@ -1,0 +1,42 @@
+#pragma once
+// Writing an exported file into the deliverables folder, in a numbered version folder so that a
+// later export never overwrites an earlier one.
+//
+//   auto saved = quillary::saveDeliverable({"Jonah Whitlock", "visit-2"},
+//                                          "Jonah-Whitlock-2026-07-06-visit-2.pdf", pdfBytes);
+//   // saved.path == ".../Documents/Quillary/Jonah Whitlock/visit-2/v1/Jonah-Whitlock-...pdf"
+//   if (!saved.ok) offerAsDownload(pdfBytes);   // saved.message says why
+//
+// The download fallback belongs to the interface; this side only reports that it is needed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillary {
+
+struct DeliverableSaveResult {
+  bool ok = false;
+  std::string path;     // absolute path of the written file
+  std::string message;  // why the file could not be written (for the log, not the user)
+};
+
+// Every run of \ / : * ? " < > | becomes "-". A part that is then empty, "." or ".." becomes "-",
+// so no name can climb out of the deliverables folder.
+std::string cleanDeliverableName(std::string_view name);
+
+// Writes the bytes to <deliverables folder>/<cleaned parts...>/v<n>/<cleaned file name> with the
+// lowest n whose file does not exist yet. `home` empty means the user's home folder.
+DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderParts,
+                                      std::string_view fileName, std::string_view bytes,
+                                      const std::filesystem::path& home = {});
+
+// Folder parts and file name of a visit's PDF: {patient name, "visit-" + n} and
+// "<name with white space runs as ->-<date>-visit-<n>.pdf".
+std::vector<std::string> visitPdfFolderParts(std::string_view patientName, int visitNumber);
+std::string visitPdfFileName(std::string_view patientName, std::string_view date, int visitNumber);
+// "quillary-records-" + ("synthetic-" for the sample workspace) + the UTC date + ".json".
+std::string recordsExportFileName(bool synthetic);
+
+}  // namespace quillary

@@ -1,0 +1,123 @@
+#include "workspace/save_deliverable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/clock.h"
+#include "records/tests/temp_dir.h"
+#include "workspace/records_export.h"
+
+namespace quillary {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readBytes;
+using test_support::TempDir;
+
+TEST(CleanDeliverableName, Table) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Jonah Whitlock", "Jonah Whitlock"},
+      {"A/B: C", "A-B- C"},
+      {"a\\\\b**c??d\"<>|e", "a-b-c-d-e"},
+      {"Zoë Ñandú 李", "Zoë Ñandú 李"},
+      {"..", "-"},
+      {".", "-"},
+      {"", "-"},
+      {"/", "-"},
+      {"...", "..."},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(cleanDeliverableName(name), expected) << name;
+}
+
+TEST(SaveDeliverable, VersionFoldersCountPerFileName) {
+  TempDir home;
+  const auto parts = visitPdfFolderParts("Jonah Whitlock", 2);
+  const std::string name = visitPdfFileName("Jonah Whitlock", "2026-07-06", 2);
+  EXPECT_EQ(name, "Jonah-Whitlock-2026-07-06-visit-2.pdf");
+  const fs::path folder = home.path() / "Documents" / "Quillary" / "Jonah Whitlock" / "visit-2";
+
+  const auto first = saveDeliverable(parts, name, "one", home.path());
+  ASSERT_TRUE(first.ok) << first.message;
+  EXPECT_EQ(first.path, (folder / "v1" / name).string());
+  EXPECT_EQ(readBytes(first.path), "one");
+
+  const auto second = saveDeliverable(parts, name, "two", home.path());
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(second.path, (folder / "v2" / name).string());
+  EXPECT_EQ(readBytes(first.path), "one");  // earlier versions are never touched
+
+  fs::remove_all(folder / "v1");
+  const auto third = saveDeliverable(parts, name, "three", home.path());
+  EXPECT_EQ(third.path, (folder / "v1" / name).string());
+
+  // Another file name starts again at v1, beside the first.
+  const auto other = saveDeliverable(parts, "other.pdf", "x", home.path());
+  EXPECT_EQ(other.path, (folder / "v1" / "other.pdf").string());
+}
+
+TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
+  TempDir home;
+  const fs::path base = home.path() / "Documents" / "Quillary";
+  const auto slashes =
+      saveDeliverable(visitPdfFolderParts("A/B: C", 1), visitPdfFileName("A/B: C", "2026-01-02", 1),
+                      "x", home.path());
+  ASSERT_TRUE(slashes.ok);
+  EXPECT_EQ(slashes.path,
+            (base / "A-B- C" / "visit-1" / "v1" / "A-B--C-2026-01-02-visit-1.pdf").string());
+
+  const auto dots = saveDeliverable({"..", ".."}, "..", "x", home.path());
+  ASSERT_TRUE(dots.ok);
+  EXPECT_EQ(dots.path, (base / "-" / "-" / "v1" / "-").string());
+  EXPECT_FALSE(fs::exists(home.path() / "Documents" / "v1"));
+}
+
+TEST(SaveDeliverable, AFileInTheWayGivesTheSystemsError) {
+  TempDir home;
+  fs::create_directories(home.path() / "Documents");
+  std::ofstream(home.path() / "Documents" / "Quillary") << "not a folder";
+  const auto saved = saveDeliverable({}, "x.json", "{}", home.path());
+  EXPECT_FALSE(saved.ok);
+  EXPECT_FALSE(saved.message.empty());
+}
+
+TEST(RecordsExport, MemberOrderAndTemplate) {
+  TempDir data;
+  setClockForTesting([] { return *parseIso("2026-07-06T14:03:22.123Z"); });
+  WorkspaceDb db = WorkspaceDb::open(data.path(), "w_test");
+  db.put(kPatientsStore, Json{{"id", "p_2"}, {"name", "B"}});
+  db.put(kPatientsStore, Json{{"id", "p_1"}, {"name", "A"}});
+  db.put(kAuditStore, Json{{"id", "v_1:0"}, {"noteId", "v_1"}});
+  Workspace workspace{"w_test",     "Synthetic records", "sample",
+                      std::nullopt, std::nullopt,        "2026-07-01T00:00:00.000Z"};
+
+  Json exported = Json::parse(exportRecordsJson(db, workspace));
+  std::vector<std::string> members;
+  for (const auto& [key, value] : exported.items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"product", "exportedAt", "workspace", "patients",
+                                               "visits", "template", "audit"}));
+  EXPECT_EQ(exported["product"], "Quillary");
+  EXPECT_EQ(exported["exportedAt"], "2026-07-06T14:03:22.123Z");
+  EXPECT_EQ(exported["workspace"].dump(),
+            R"({"id":"w_test","name":"Synthetic records","kind":"sample","synthetic":true})");
+  EXPECT_EQ(exported["patients"][0]["id"], "p_1");  // store order
+  EXPECT_TRUE(exported["visits"].empty());
+  EXPECT_TRUE(exported["template"].is_null());
+  EXPECT_EQ(exported["audit"].size(), 1u);
+  EXPECT_EQ(recordsExportFileName(true), "quillary-records-synthetic-2026-07-06.json");
+  EXPECT_EQ(recordsExportFileName(false), "quillary-records-2026-07-06.json");
+
+  db.put(kTemplatesStore,
+         Json{{"id", "current"}, {"template", {{"name", "Learned"}}}, {"samples", Json::array()}});
+  exported = Json::parse(exportRecordsJson(db, workspace));
+  EXPECT_EQ(exported["template"].dump(), R"({"name":"Learned"})");
+  // Two-space indentation.
+  EXPECT_NE(exportRecordsJson(db, workspace).find("\n  \"product\": \"Quillary\""),
+            std::string::npos);
+  setClockForTesting(nullptr);
+}
+
+}  // namespace
+}  // namespace quillary

@@ -1,0 +1,260 @@
+#include "workspace/visit_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+#include "common/hash.h"
+#include "records/audit.h"
+#include "records/sqlite_storage.h"
+#include "records/testing/failing_storage.h"
+#include "records/tests/temp_dir.h"
+
+namespace quillary {
+namespace {
+
+using test_support::TempDir;
+
+constexpr const char* kActor = "Synthetic records workspace";
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setClockForTesting([this] {
+      return *parseIso("2026-07-06T14:03:22.123Z") + std::chrono::milliseconds(tick_++);
+    });
+    db = WorkspaceDb::open(data.path(), "w_life");
+  }
+  void TearDown() override {
+    db.close();
+    setClockForTesting(nullptr);
+  }
+
+  std::vector<std::pair<std::string, std::string>> audit(const std::string& visitId) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const AuditEntry& e : listAudit(db, visitId)) out.emplace_back(e.action, e.detail);
+    return out;
+  }
+
+  static const VisitSection* sectionOf(const Visit& visit, SectionRole role) {
+    for (const VisitSection& s : visit.sections) {
+      if (s.role == role) return &s;
+    }
+    return nullptr;
+  }
+
+  TempDir data;
+  WorkspaceDb db;
+  const NoteTemplate tmpl = defaultTemplate();
+  long tick_ = 0;
+};
+
+TEST_F(Lifecycle, NumbersVisitsAfterEveryEarlierVisit) {
+  const Patient patient = createPatient(db, "  Jonah Whitlock ", "1975-05-09");
+  EXPECT_EQ(patient.name, "Jonah Whitlock");
+  EXPECT_EQ(patient.source, "created");
+  EXPECT_EQ(Patient::fromJson(*db.get(kPatientsStore, patient.id)), patient);
+
+  const Visit first = createVisit(db, patient, kActor);
+  EXPECT_EQ(first.visitNumber, 1);
+  EXPECT_EQ(first.date, "2026-07-06");
+  EXPECT_EQ(first.status, "draft");
+  EXPECT_EQ(audit(first.id),
+            (std::vector<std::pair<std::string, std::string>>{{"created", "visit 1"}}));
+
+  // Two imported visits of the same patient count too.
+  const Patient other = createPatient(db, "Mara Quintrell", std::nullopt);
+  for (int i = 1; i <= 2; ++i) {
+    Visit imported;
+    imported.id = "v_imported" + std::to_string(i);
+    imported.patientId = other.id;
+    imported.status = "imported";
+    imported.visitNumber = i;
+    db.put(kVisitsStore, imported.toJson());
+  }
+  EXPECT_EQ(createVisit(db, other, kActor, "2026-01-02").visitNumber, 3);
+  EXPECT_EQ(createVisit(db, patient, kActor).visitNumber, 2);
+}
+
+TEST_F(Lifecycle, WholeVisitWithExactAuditDetails) {
+  const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
+  Visit visit = createVisit(db, patient, kActor);
+  const std::string dictation =
+      "Neck pain is 6/10 today.  Cervical flexion 40 degrees.\nPlan: continue care 2x/wk.";
+  visit = composeDraft(db, visit, patient, tmpl, dictation, kActor);
+  ASSERT_FALSE(visit.sections.empty());
+  EXPECT_EQ(visit.transcript, dictation);
+  for (const Measurement& m : visit.measures) {
+    EXPECT_EQ(m.start, 0u);
+    EXPECT_EQ(m.end, 0u);
+  }
+  const VisitSection* subjective = sectionOf(visit, SectionRole::Subjective);
+  ASSERT_NE(subjective, nullptr);
+
+  visit = editSection(db, visit, subjective->key, "Neck pain 4/10.", kActor);
+  setVisitDate(db, visit, "2026-07-05", kActor);
+  setVisitDate(db, visit, "", kActor);  // nothing happens
+  const StoredFile file =
+      attachRecording(db, visit, std::string("\x00\x01\xff", 3), "audio/mp4", 12.5, kActor);
+  EXPECT_EQ(file.name, "dictation-" + visit.id + ".m4a");
+  EXPECT_EQ(StoredFile::fromJson(*db.get(kFilesStore, file.id)).blob,
+            (std::vector<std::uint8_t>{0, 1, 255}));
+  visit = finalizeSequence(db, visit, patient, tmpl, kActor);
+  EXPECT_EQ(visit.status, "finalized");
+  EXPECT_EQ(visit.date, "2026-07-05");
+  EXPECT_EQ(visit.audioId, file.id);
+  ASSERT_TRUE(visit.plan);
+  EXPECT_EQ(visit.plan->status, "draft");
+  visit = savePlan(db, visit, "Continue care.", true, kActor);
+
+  const auto entries = audit(visit.id);
+  ASSERT_EQ(entries.size(), 9u);
+  EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"created", "visit 1"}));
+  EXPECT_EQ(entries[1], (std::pair<std::string, std::string>{
+                            "dictation-added", "13 words \u00b7 " + shortHash(dictation)}));
+  EXPECT_EQ(entries[2].first, "note-written");
+  EXPECT_TRUE(entries[2].second.ends_with(" values"));
+  EXPECT_NE(entries[2].second.find(" sentences placed \u00b7 "), std::string::npos);
+  EXPECT_EQ(entries[3], (std::pair<std::string, std::string>{
+                            "edited", "Subjective \u00b7 " + shortHash("Neck pain 4/10.")}));
+  EXPECT_EQ(entries[4], (std::pair<std::string, std::string>{"date-set", "2026-07-05"}));
+  EXPECT_EQ(entries[5],
+            (std::pair<std::string, std::string>{"audio-recorded", "13s \u00b7 audio/mp4"}));
+  EXPECT_EQ(entries[6],
+            (std::pair<std::string, std::string>{"finalized", "content " + *visit.finalizedHash}));
+  EXPECT_EQ(entries[7],
+            (std::pair<std::string, std::string>{
+                "plan-drafted", std::to_string(visit.plan->lines.size()) + " suggestions"}));
+  EXPECT_EQ(entries[8],
+            (std::pair<std::string, std::string>{"plan-approved", shortHash("Continue care.")}));
+  EXPECT_TRUE(verifyChain(listAudit(db, visit.id)).ok);
+  EXPECT_EQ(*visit.finalizedHash, shortHash(visitPlainText(visit, tmpl)));
+}
+
+TEST_F(Lifecycle, RewritingReplacesSectionsAndKeepsThePlan) {
+  const Patient patient = createPatient(db, "A B", std::nullopt);
+  Visit visit = createVisit(db, patient, kActor);
+  visit = composeDraft(db, visit, patient, tmpl, "Neck pain 6/10.", kActor);
+  visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
+  ASSERT_TRUE(visit.plan);
+  const VisitSection* subjective = sectionOf(visit, SectionRole::Subjective);
+  ASSERT_NE(subjective, nullptr);
+  visit = editSection(db, visit, subjective->key, "Hand edit.", kActor);
+  visit = composeDraft(db, visit, patient, tmpl, "Low back pain 3/10.", kActor);
+  EXPECT_TRUE(visit.plan);
+  EXPECT_EQ(visit.transcript, "Low back pain 3/10.");
+  for (const VisitSection& s : visit.sections)
+    EXPECT_EQ(s.body.find("Hand edit."), std::string::npos);
+}
+
+TEST_F(Lifecycle, EditsRecomputeValuesFirstOfEachKey) {
+  Visit visit;
+  visit.id = "v_x";
+  visit.sections = {{"a", "A:", SectionRole::Subjective, "Pain 6/10. Later pain 3/10.", {}, {}, 0},
+                    {"b", "B:", SectionRole::Objective, "BP 120/80 mmHg.", {}, {}, 0}};
+  db.put(kVisitsStore, visit.toJson());
+  auto measures = noteMeasures(visit);
+  ASSERT_EQ(measures.size(), 2u);
+  EXPECT_EQ(measures[0].value, 6);  // two mentions of one key keep the first
+  EXPECT_EQ(measures[0].start, 0u);
+  visit = editSection(db, visit, "b", "Nothing measured.", kActor);
+  ASSERT_EQ(visit.measures.size(), 1u);
+  EXPECT_EQ(visit.measures[0].kind, MeasurementKind::Pain);
+  // An unknown key edits nothing and names the key.
+  visit = editSection(db, visit, "zz", "x", kActor);
+  EXPECT_EQ(listAudit(db, "v_x").back().detail, "zz \u00b7 " + shortHash("x"));
+}
+
+TEST_F(Lifecycle, FinalizeCarriesHeaderPairsButNeverIdentity) {
+  const Patient patient = createPatient(db, "Jane Doe", "1970-01-02");
+  Visit visit = createVisit(db, patient, kActor);
+  visit.header = {"Patient: Jane Doe    DOB: 01/02/1970", "Insurance: Acme Health    Policy: 12345",
+                  "Date of Service: 07/06/2026    Visit #: 1    Provider: Dr. Lee",
+                  "Surname: Doe    Update: x    Insurance: Beta Care"};
+  visit.sections = {{"s", "S:", SectionRole::Subjective, "Fine.", {}, {}, 0}};
+  db.put(kVisitsStore, visit.toJson());
+  finalizeVisit(db, visit, patient, tmpl, kActor);
+  const Patient stored = Patient::fromJson(*db.get(kPatientsStore, patient.id));
+  CarriedValues expected;
+  expected["Insurance"] = "Beta Care";
+  expected["Policy"] = "12345";
+  EXPECT_EQ(stored.carried, expected);
+}
+
+TEST_F(Lifecycle, FingerprintDependsOnlyOnPlainText) {
+  const Patient patient = createPatient(db, "Jane Doe", std::nullopt);
+  Visit a = createVisit(db, patient, kActor);
+  Visit b = createVisit(db, patient, kActor);
+  for (Visit* v : {&a, &b}) {
+    v->header = {"Jane Doe"};
+    v->sections = {{"s", "S:", SectionRole::Subjective, "Same words.", {}, {}, 0}};
+    db.put(kVisitsStore, v->toJson());
+  }
+  EXPECT_EQ(finalizeVisit(db, a, patient, tmpl, kActor).finalizedHash,
+            finalizeVisit(db, b, patient, tmpl, kActor).finalizedHash);
+}
+
+TEST_F(Lifecycle, PlansAcrossFinalizationAndSaving) {
+  const Patient patient = createPatient(db, "Jane Doe", std::nullopt);
+  Visit visit = createVisit(db, patient, kActor);
+  EXPECT_EQ(savePlan(db, visit, "x", true, kActor), visit);  // no plan: nothing written
+  EXPECT_EQ(listAudit(db, visit.id).size(), 1u);
+
+  visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
+  visit = savePlan(db, visit, "Approved early.", true, kActor);
+  ASSERT_TRUE(visit.plan->approvedAt);
+  visit = finalizeSequence(db, visit, patient, tmpl, kActor);
+  EXPECT_EQ(visit.plan->status, "draft");  // a fresh suggestion replaces the approved plan
+  EXPECT_FALSE(visit.plan->approvedAt);
+
+  visit = savePlan(db, visit, "Now approved.", true, kActor);
+  visit = savePlan(db, visit, "Edited again.", false, kActor);
+  EXPECT_EQ(visit.plan->status, "draft");
+  EXPECT_FALSE(visit.plan->approvedAt);
+  EXPECT_EQ(visit.plan->text, "Edited again.");
+  EXPECT_EQ(listAudit(db, visit.id).back().action, "plan-edited");
+}
+
+// A write failure at any point of an operation leaves the workspace as it was before it.
+TEST_F(Lifecycle, OperationsHappenWholeOrNotAtAll) {
+  auto real = openSqliteStorage(data.path() / "quillary-ws-w_fail", workspaceStores());
+  auto failing = std::make_shared<FailingStorage>(real, 0);
+  WorkspaceDb fdb(failing, "w_fail");
+  const Patient patient = createPatient(fdb, "Jane Doe", std::nullopt);
+  const Visit created = createVisit(fdb, patient, kActor);
+
+  struct Operation {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Operation> operations = {
+      {"composeDraft",
+       [&] { composeDraft(fdb, created, patient, tmpl, "Pain 6/10. Plan: 2x/wk.", kActor); }},
+      {"finalizeSequence", [&] { finalizeSequence(fdb, created, patient, tmpl, kActor); }},
+      {"editSection", [&] { editSection(fdb, created, "subjective", "x", kActor); }},
+  };
+  for (const Operation& op : operations) {
+    for (int n = 1;; ++n) {
+      const auto before =
+          std::make_tuple(fdb.all(kVisitsStore), fdb.all(kPatientsStore), fdb.all(kAuditStore));
+      failing->failWrite(n);
+      bool failed = false;
+      try {
+        op.run();
+      } catch (const DatabaseError&) {
+        failed = true;
+      }
+      const int writes = failing->writes();
+      failing->failWrite(0);
+      if (!failed) break;  // every write point has been tried
+      EXPECT_EQ(
+          std::make_tuple(fdb.all(kVisitsStore), fdb.all(kPatientsStore), fdb.all(kAuditStore)),
+          before)
+          << op.name << " failing at write " << n << " of " << writes;
+      EXPECT_TRUE(verifyChain(listAudit(fdb, created.id)).ok);
+    }
+  }
+  fdb.close();
+}
+
+}  // namespace
+}  // namespace quillary

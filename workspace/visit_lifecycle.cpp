@@ -1,0 +1,314 @@
+#include "workspace/visit_lifecycle.h"
+
+#include <cmath>
+#include <set>
+
+#include "common/clock.h"
+#include "common/hash.h"
+#include "common/ids.h"
+#include "common/numbers.h"
+#include "common/pattern.h"
+#include "common/text.h"
+#include "compose/composer.h"
+#include "compose/note_text.h"
+#include "continuity/progress.h"
+#include "format/style.h"
+#include "language/extract.h"
+#include "records/audit.h"
+
+namespace quillary {
+namespace {
+
+// The stored copy of the visit when there is one: operations build on what is in the store.
+Visit current(const WorkspaceDb& db, const Visit& given) {
+  if (auto stored = db.get(kVisitsStore, given.id)) return Visit::fromJson(*stored);
+  return given;
+}
+
+void putVisit(const WorkspaceDb& db, const Visit& visit) {
+  db.put(kVisitsStore, visit.toJson());
+}
+
+std::size_t dictationWords(std::string_view text) {
+  static const Pattern runs(R"(\s+)");
+  std::size_t words = 0;
+  for (const std::string& piece : runs.split(text)) {
+    if (!piece.empty()) ++words;
+  }
+  return words;
+}
+
+std::string editedHeading(const std::string& heading) {
+  static const Pattern marks(R"([:\d.])");
+  return trimmed(marks.replaceAll(heading, ""));
+}
+
+std::optional<std::string> firstPlanBody(const Visit& visit) {
+  for (const VisitSection& section : visit.sections) {
+    if (section.role == SectionRole::Plan) return section.body;
+  }
+  return std::nullopt;
+}
+
+// Header pairs such as "Insurance: Acme Health    Policy: 12345" that carry to the next note.
+void carryHeaderValues(const Visit& visit, CarriedValues& carried) {
+  static const Pattern pair(R"(([A-Z][A-Za-z#./ ]{0,24}?):\s*([^:]+?)(?=\s{2,}|$))");
+  static const Pattern personal(R"(patient|name|dob|date|visit|provider)", Pattern::kCaseless);
+  for (const std::string& line : visit.header) {
+    for (const Match& m : pair.findAll(line)) {
+      const std::string label = m.str(1);
+      if (personal.test(label)) continue;
+      const std::string value = trimmed(m.group(2));
+      if (value.empty()) continue;
+      carried[trimmed(label)] = value;
+    }
+  }
+}
+
+}  // namespace
+
+Measurement zeroOffsets(Measurement measurement) {
+  measurement.start = 0;
+  measurement.end = 0;
+  return measurement;
+}
+
+std::vector<Measurement> noteMeasures(const Visit& visit) {
+  std::vector<std::string> bodies;
+  for (const VisitSection& section : visit.sections) bodies.push_back(section.body);
+  std::vector<Measurement> out;
+  std::set<std::string> seen;
+  for (Measurement& m : extractMeasurements(join(bodies, "\n"))) {
+    if (!seen.insert(m.key).second) continue;
+    out.push_back(zeroOffsets(std::move(m)));
+  }
+  return out;
+}
+
+std::string visitPlainText(const Visit& visit, const NoteTemplate& noteTemplate) {
+  std::vector<NoteSectionText> sections;
+  for (const VisitSection& section : visit.sections)
+    sections.push_back({section.heading, section.body});
+  return noteToText(visit.header, sections, visit.signoff, noteTemplate.headingStyle.inlineText);
+}
+
+std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patientId) {
+  std::vector<Visit> visits;
+  for (const Json& record : db.all(kVisitsStore)) {
+    if (record.value("patientId", std::string()) == patientId)
+      visits.push_back(Visit::fromJson(record));
+  }
+  return visits;
+}
+
+Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
+                      std::string_view source) {
+  Patient patient;
+  patient.id = newId("p_");
+  patient.name = trimmed(name);
+  patient.dob = std::move(dob);
+  patient.createdAt = nowIso();
+  patient.source = std::string(source);
+  db.put(kPatientsStore, patient.toJson());
+  return patient;
+}
+
+Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_view actor,
+                  std::string_view date) {
+  return db.transaction([&] {
+    Visit visit;
+    visit.id = newId("v_");
+    visit.patientId = patient.id;
+    visit.date = date.empty() ? todayDate() : std::string(date);
+    visit.visitNumber = static_cast<int>(patientVisits(db, patient.id).size()) + 1;
+    visit.status = "draft";
+    visit.source = "dictated";
+    visit.createdAt = nowIso();
+    visit.updatedAt = visit.createdAt;
+    putVisit(db, visit);
+    appendAudit(db, visit.id, actor, "created", "visit " + std::to_string(visit.visitNumber));
+    return visit;
+  });
+}
+
+Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& patient,
+                   const NoteTemplate& noteTemplate, std::string_view dictation,
+                   std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    const CompositionContext context{patient.name, patient.dob, visit.date, visit.visitNumber,
+                                     patient.carried};
+    const ComposedNote note = composeNote(dictation, noteTemplate, context);
+
+    visit.transcript = std::string(dictation);
+    visit.header = note.header;
+    visit.sections = note.sections;
+    visit.signoff = note.signoff;
+    visit.measures.clear();
+    for (const Measurement& m : note.measures) visit.measures.push_back(zeroOffsets(m));
+    visit.updatedAt = nowIso();
+    putVisit(db, visit);
+    appendAudit(
+        db, visit.id, actor, "dictation-added",
+        std::to_string(dictationWords(dictation)) + " words \u00b7 " + shortHash(dictation));
+    appendAudit(db, visit.id, actor, "note-written",
+                std::to_string(note.stats.placed) + " sentences placed \u00b7 " +
+                    std::to_string(note.stats.stockUsed) + " in your standard wording \u00b7 " +
+                    std::to_string(note.measures.size()) + " values");
+    return visit;
+  });
+}
+
+Visit editSection(const WorkspaceDb& db, const Visit& given, std::string_view sectionKey,
+                  std::string_view body, std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    std::optional<std::string> heading;
+    for (VisitSection& section : visit.sections) {
+      if (section.key != sectionKey) continue;
+      if (!heading) heading = section.heading;
+      section.body = std::string(body);
+    }
+    visit.measures = noteMeasures(visit);
+    visit.updatedAt = nowIso();
+    putVisit(db, visit);
+    const std::string what = heading ? editedHeading(*heading) : std::string(sectionKey);
+    appendAudit(db, visit.id, actor, "edited", what + " \u00b7 " + shortHash(body));
+    return visit;
+  });
+}
+
+void setVisitDate(const WorkspaceDb& db, const Visit& given, std::string_view date,
+                  std::string_view actor) {
+  if (date.empty()) return;
+  db.transaction([&] {
+    Visit visit = current(db, given);
+    visit.date = std::string(date);
+    visit.updatedAt = nowIso();
+    putVisit(db, visit);
+    appendAudit(db, visit.id, actor, "date-set", date);
+  });
+}
+
+StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::string_view audio,
+                           std::string_view mediaType, double durationSeconds,
+                           std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    StoredFile file;
+    file.id = newId("f_");
+    file.name = "dictation-" + visit.id +
+                (mediaType.find("mp4") != std::string_view::npos ? ".m4a" : ".webm");
+    file.type = std::string(mediaType);
+    file.blob.assign(audio.begin(), audio.end());
+    file.createdAt = nowIso();
+    db.put(kFilesStore, file.toJson());
+
+    visit.audioId = file.id;
+    visit.updatedAt = nowIso();
+    putVisit(db, visit);
+    const double seconds = std::isfinite(durationSeconds) ? roundHalfUp(durationSeconds) : 0;
+    appendAudit(db, visit.id, actor, "audio-recorded",
+                formatNumber(seconds) + "s \u00b7 " +
+                    (mediaType.empty() ? std::string("audio") : std::string(mediaType)));
+    return file;
+  });
+}
+
+Visit finalizeVisit(const WorkspaceDb& db, const Visit& given, const Patient& patient,
+                    const NoteTemplate& noteTemplate, std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    const std::string fingerprint = shortHash(visitPlainText(visit, noteTemplate));
+    visit.status = "finalized";
+    visit.finalizedAt = nowIso();
+    visit.finalizedHash = fingerprint;
+    visit.measures = noteMeasures(visit);
+    visit.updatedAt = *visit.finalizedAt;
+    putVisit(db, visit);
+
+    // The stored patient, so values carried by another note meanwhile are kept.
+    Patient carriedTo = [&] {
+      if (auto stored = db.get(kPatientsStore, patient.id)) return Patient::fromJson(*stored);
+      return patient;
+    }();
+    carryHeaderValues(visit, carriedTo.carried);
+    db.put(kPatientsStore, carriedTo.toJson());
+
+    appendAudit(db, visit.id, actor, "finalized", "content " + fingerprint);
+    return visit;
+  });
+}
+
+Visit suggestPlan(const WorkspaceDb& db, const Visit& given, const std::vector<Visit>& visits,
+                  const NoteTemplate& noteTemplate, std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    std::vector<VisitSummary> history;
+    bool sawItself = false;
+    for (const Visit& v : visits) {
+      const bool itself = v.id == visit.id;
+      if (v.status == "draft" && !itself) continue;
+      const Visit& source = itself ? visit : v;
+      sawItself = sawItself || itself;
+      VisitSummary summary{source.id,       source.date,           source.visitNumber,
+                           source.measures, firstPlanBody(source), source.transcript};
+      if (itself) {
+        std::vector<Measurement> fresh = noteMeasures(source);
+        if (!fresh.empty()) summary.measures = std::move(fresh);
+      }
+      history.push_back(std::move(summary));
+    }
+    if (!sawItself) {
+      std::vector<Measurement> fresh = noteMeasures(visit);
+      history.push_back({visit.id, visit.date, visit.visitNumber,
+                         fresh.empty() ? visit.measures : fresh, firstPlanBody(visit),
+                         visit.transcript});
+    }
+    const std::string dateFormat = noteTemplate.dateFormat;
+    const PlanSuggestion suggestion = buildPlanSuggestion(
+        history, [&](const std::string& date) { return formatDate(date, dateFormat); });
+
+    VisitPlan plan;
+    plan.lines = suggestion.lines;
+    plan.basis = suggestion.basis;
+    plan.text = join(suggestion.lines, "\n");
+    plan.status = "draft";
+    plan.draftedAt = nowIso();
+    visit.plan = plan;
+    putVisit(db, visit);
+    appendAudit(db, visit.id, actor, "plan-drafted",
+                std::to_string(plan.lines.size()) + " suggestions");
+    return visit;
+  });
+}
+
+Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view text, bool approve,
+               std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = current(db, given);
+    if (!visit.plan) return visit;
+    visit.plan->text = std::string(text);
+    if (approve) {
+      visit.plan->status = "approved";
+      visit.plan->approvedAt = nowIso();
+    } else {
+      visit.plan->status = "draft";
+      visit.plan->approvedAt.reset();
+    }
+    putVisit(db, visit);
+    appendAudit(db, visit.id, actor, approve ? "plan-approved" : "plan-edited", shortHash(text));
+    return visit;
+  });
+}
+
+Visit finalizeSequence(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
+                       const NoteTemplate& noteTemplate, std::string_view actor) {
+  return db.transaction([&] {
+    const Visit finalized = finalizeVisit(db, visit, patient, noteTemplate, actor);
+    const Visit readBack = current(db, finalized);
+    return suggestPlan(db, readBack, patientVisits(db, readBack.patientId), noteTemplate, actor);
+  });
+}
+
+}  // namespace quillary

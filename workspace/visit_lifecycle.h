@@ -1,0 +1,77 @@
+#pragma once
+// Every operation that creates or changes a patient or a visit note, each sealed in the note's
+// audit chain.
+//
+//   Patient patient = quillary::createPatient(db, "Jonah Whitlock", "1975-05-09");
+//   Visit visit = quillary::createVisit(db, patient, actor);                 // "created"
+//   visit = quillary::composeDraft(db, visit, patient, tmpl, dictation, actor);
+//   visit = quillary::editSection(db, visit, "subjective", "Neck pain 4/10.", actor);
+//   visit = quillary::finalizeSequence(db, visit, patient, tmpl, actor);     // + plan drafted
+//
+// Each operation runs as one transaction of the workspace database: its record writes and its
+// audit entries commit together or not at all, and operations on one workspace never
+// interleave. Each starts from the stored copy of the visit when there is one, so an operation
+// given an older copy cannot undo what another has written meanwhile. Database failures throw
+// DatabaseError.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/template.h"
+#include "language/measurement.h"
+#include "records/record_types.h"
+#include "records/visit.h"
+#include "records/workspace_db.h"
+
+namespace quillary {
+
+Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
+                      std::string_view source = "created");
+
+// `date` empty means today's UTC date.
+Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_view actor,
+                  std::string_view date = "");
+
+Visit composeDraft(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
+                   const NoteTemplate& noteTemplate, std::string_view dictation,
+                   std::string_view actor);
+
+Visit editSection(const WorkspaceDb& db, const Visit& visit, std::string_view sectionKey,
+                  std::string_view body, std::string_view actor);
+
+// Does nothing for an empty date.
+void setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view date,
+                  std::string_view actor);
+
+StoredFile attachRecording(const WorkspaceDb& db, const Visit& visit, std::string_view audio,
+                           std::string_view mediaType, double durationSeconds,
+                           std::string_view actor);
+
+Visit finalizeVisit(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
+                    const NoteTemplate& noteTemplate, std::string_view actor);
+
+// `visits`: the patient's visits; drafts other than `visit` itself are left out of the history.
+Visit suggestPlan(const WorkspaceDb& db, const Visit& visit, const std::vector<Visit>& visits,
+                  const NoteTemplate& noteTemplate, std::string_view actor);
+
+// A visit without a plan comes back unchanged; nothing is written.
+Visit savePlan(const WorkspaceDb& db, const Visit& visit, std::string_view text, bool approve,
+               std::string_view actor);
+
+// Finalize, read the visit and the patient's visits back, and suggest the next visit's plan.
+Visit finalizeSequence(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
+                       const NoteTemplate& noteTemplate, std::string_view actor);
+
+// The values of the note's sections as written now: the first of each key, without offsets.
+std::vector<Measurement> noteMeasures(const Visit& visit);
+Measurement zeroOffsets(Measurement measurement);
+
+// The plain text of the visit's note, as copied and as fingerprinted.
+std::string visitPlainText(const Visit& visit, const NoteTemplate& noteTemplate);
+
+// Every visit of the patient, in store order.
+std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patientId);
+
+}  // namespace quillary
