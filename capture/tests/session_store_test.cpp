@@ -78,5 +78,25 @@ TEST(OpenSessionStore, UsesTheKeyringOnlyWhenOneIsRunning) {
   EXPECT_STREQ(openSessionStore(folder.path(), SessionStorage::memory)->kind(), "memory");
 }
 
+// Runs where a Secret Service answers, e.g. under
+//   dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets
+//   && capture_tests'
+TEST(KeyringSessionStore, KeepsOneSessionPerDataFolderInTheKeyring) {
+  if (!keyringRunning()) GTEST_SKIP() << "no keyring is running on this machine";
+  TemporaryFolder first, second;
+  auto one = openSessionStore(first.path(), SessionStorage::automatic);
+  auto two = makeKeyringSessionStore(second.path());
+  ASSERT_STREQ(one->kind(), "keyring");
+  ASSERT_TRUE(one->save("session one"));
+  ASSERT_TRUE(two->save("session two"));
+  EXPECT_EQ(one->load(), "session one");
+  EXPECT_EQ(two->load(), "session two");
+  EXPECT_FALSE(std::filesystem::exists(first.path() / kSessionKey));
+  one->remove();
+  EXPECT_EQ(one->load(), std::nullopt);
+  EXPECT_EQ(two->load(), "session two");
+  two->remove();
+}
+
 }  // namespace
 }  // namespace quillary
