@@ -1,0 +1,130 @@
+#include "records/visit.h"
+
+namespace quillary {
+namespace {
+
+std::string text(const Json& json, const char* key) {
+  return fieldOr<std::string>(json, key, std::string());
+}
+
+std::vector<std::string> texts(const Json& json, const char* key) {
+  return fieldOr<std::vector<std::string>>(json, key, {});
+}
+
+// Whole numbers are stored without a fraction, like every other count in the records.
+Json numberJson(double value) {
+  if (value == static_cast<double>(static_cast<long long>(value)) && value > -1e15 &&
+      value < 1e15) {
+    return Json(static_cast<long long>(value));
+  }
+  return Json(value);
+}
+
+}  // namespace
+
+Json VisitSection::toJson() const {
+  Json json = Json::object();
+  json["key"] = key;
+  json["heading"] = heading;
+  json["role"] = std::string(roleName(role));
+  json["body"] = body;
+  json["fromFormat"] = fromFormat;
+  json["standardWording"] = standardWording;
+  json["typicalWords"] = numberJson(typicalWords);
+  return json;
+}
+
+VisitSection VisitSection::fromJson(const Json& json) {
+  VisitSection section{.key = text(json, "key"),
+                       .heading = text(json, "heading"),
+                       .role = roleFromName(text(json, "role")).value_or(SectionRole::Other),
+                       .body = text(json, "body"),
+                       .fromFormat = texts(json, "fromFormat"),
+                       .standardWording = texts(json, "standardWording"),
+                       .typicalWords = fieldOr<double>(json, "typicalWords", 0)};
+  return section;
+}
+
+Json VisitPlan::toJson() const {
+  Json json = Json::object();
+  json["lines"] = lines;
+  json["basis"] = basis;
+  json["text"] = text;
+  json["status"] = status;
+  json["draftedAt"] = draftedAt;
+  if (approvedAt) json["approvedAt"] = *approvedAt;
+  return json;
+}
+
+VisitPlan VisitPlan::fromJson(const Json& json) {
+  return VisitPlan{.lines = texts(json, "lines"),
+                   .basis = texts(json, "basis"),
+                   .text = quillary::text(json, "text"),
+                   .status = quillary::text(json, "status"),
+                   .draftedAt = quillary::text(json, "draftedAt"),
+                   .approvedAt = optionalField<std::string>(json, "approvedAt")};
+}
+
+Json Visit::toJson() const {
+  Json json = Json::object();
+  json["id"] = id;
+  json["patientId"] = patientId;
+  json["date"] = date;
+  json["visitNumber"] = visitNumber;
+  json["status"] = status;
+  json["source"] = source;
+  json["transcript"] = transcript;
+  json["header"] = header;
+  Json sectionList = Json::array();
+  for (const VisitSection& section : sections) sectionList.push_back(section.toJson());
+  json["sections"] = std::move(sectionList);
+  json["signoff"] = signoff;
+  Json measureList = Json::array();
+  for (const Measurement& m : measures) measureList.push_back(measurementToJson(m));
+  json["measures"] = std::move(measureList);
+  json["createdAt"] = createdAt;
+  json["updatedAt"] = updatedAt;
+  if (audioId) json["audioId"] = *audioId;
+  if (finalizedAt) json["finalizedAt"] = *finalizedAt;
+  if (finalizedHash) json["finalizedHash"] = *finalizedHash;
+  if (plan) json["plan"] = plan->toJson();
+  if (file) json["file"] = *file;
+  if (importHash) json["importHash"] = *importHash;
+  return json;
+}
+
+Visit Visit::fromJson(const Json& json) {
+  Visit visit{.id = text(json, "id"),
+              .patientId = text(json, "patientId"),
+              .date = text(json, "date"),
+              .visitNumber = fieldOr<int>(json, "visitNumber", 1),
+              .status = text(json, "status"),
+              .source = text(json, "source"),
+              .transcript = text(json, "transcript"),
+              .header = texts(json, "header"),
+              .sections = {},
+              .signoff = texts(json, "signoff"),
+              .measures = {},
+              .createdAt = text(json, "createdAt"),
+              .updatedAt = text(json, "updatedAt"),
+              .audioId = optionalField<std::string>(json, "audioId"),
+              .finalizedAt = optionalField<std::string>(json, "finalizedAt"),
+              .finalizedHash = optionalField<std::string>(json, "finalizedHash"),
+              .plan = std::nullopt,
+              .file = optionalField<std::string>(json, "file"),
+              .importHash = optionalField<std::string>(json, "importHash")};
+  if (auto it = json.find("sections"); it != json.end() && it->is_array()) {
+    for (const Json& section : *it) visit.sections.push_back(VisitSection::fromJson(section));
+  }
+  if (auto it = json.find("measures"); it != json.end() && it->is_array()) {
+    for (const Json& m : *it) {
+      if (auto measurement = measurementFromJson(m)) visit.measures.push_back(*measurement);
+    }
+  }
+  if (auto it = json.find("plan"); it != json.end() && it->is_object()) {
+    visit.plan = VisitPlan::fromJson(*it);
+  }
+  return visit;
+}
+
+}  // namespace quillary
