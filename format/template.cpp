@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "format/json_fields.h"
+#include "format/learn_template.h"
 #include "format/sections.h"
 
 namespace quillary {
@@ -158,8 +159,9 @@ std::optional<HeaderLine> headerLineFromJson(const Json& json) {
         HeaderField f;
         f.label = readString(item, "label", "");
         auto slotName = readOptionalString(item, "slot");
+        // A missing slot is read from the label, as learning would have set it.
         f.slot = slotName ? headerSlotFromName(*slotName).value_or(HeaderSlot::Other)
-                          : HeaderSlot::Other;
+                          : headerSlotOf(f.label);
         f.sep = readString(item, "sep", ": ");
         f.constant = readOptionalString(item, "constant");
         line.fields.push_back(std::move(f));

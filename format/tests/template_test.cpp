@@ -215,7 +215,7 @@ TEST(NoteTemplateJson, MissingFieldsAreCompletedFromTheDefault) {
   ASSERT_EQ(t.header.size(), 2u);
   EXPECT_EQ(t.header[0].kind, "fields");
   EXPECT_EQ(t.header[0].fields,
-            (std::vector<HeaderField>{{"Patient", HeaderSlot::Other, ": ", std::nullopt}}));
+            (std::vector<HeaderField>{{"Patient", HeaderSlot::Patient, ": ", std::nullopt}}));
   EXPECT_EQ(t.header[0].gap, std::nullopt);
   EXPECT_EQ(t.header[1].kind, "static");
   EXPECT_EQ(t.header[1].text, "Clinic");
