@@ -1,0 +1,160 @@
+// The maker's service for the screens: its configuration, sign-in by e-mailed link (then the
+// practice workspace of that account), the session's e-mail, and transcription jobs for a
+// visit's stored recording. The session itself never crosses into a reply.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "capture/service_client.h"
+#include "common/clock.h"
+#include "common/ids.h"
+#include "host/commands/command_table.h"
+#include "records/meta_db.h"
+#include "records/record_types.h"
+#include "records/workspace_db.h"
+
+namespace quillary::commands {
+namespace {
+
+// One client per data folder for the life of the process: the configuration is fetched once per
+// run, and every window or browser tab of the run shares the same session.
+ServiceClient& serviceClient(const CommandContext& context) {
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::unique_ptr<ServiceClient>> clients;
+  std::lock_guard lock(mutex);
+  auto& client = clients[context.dataDir];
+  if (!client)
+    client = std::make_unique<ServiceClient>(serviceOptionsFromEnvironment(context.dataDir));
+  return *client;
+}
+
+std::optional<std::string> optionalString(const Json& args, const char* key) {
+  if (!args.is_object())
+    throw CommandError(codes::kInvalidArguments, "arguments must be an object");
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) {
+    throw CommandError(codes::kInvalidArguments,
+                       std::string("argument \"") + key + "\" must be a text");
+  }
+  return it->get<std::string>();
+}
+
+Json orNull(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
+
+Json serviceConfigCommand(const Json& /*args*/, const CommandContext& context) {
+  const auto config = serviceClient(context).fetchServiceConfig();
+  return Json{{"transcription", transcriptionReadiness(config.get())}};
+}
+
+Json requestSignInLinkCommand(const Json& args, const CommandContext& context) {
+  SignUpRequest request{requireString(args, "name"), requireString(args, "email"),
+                        requireString(args, "practice"), requireString(args, "seats"),
+                        optionalString(args, "ref")};
+  const SignUpResult result = serviceClient(context).requestSignInLink(request);
+  Json reply{{"ok", result.ok}};
+  if (result.reason) reply["reason"] = *result.reason;
+  return reply;
+}
+
+// Opens the practice workspace of an account, creating it on first sign-in, and makes it the
+// current one. Serialised so that two links redeemed at once cannot make two workspaces.
+std::string enterPracticeWorkspace(const CommandContext& context, const std::string& accountId,
+                                   const std::string& email) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  const MetaDb meta = openMetaDb(context.dataDir);
+  std::optional<Workspace> found;
+  for (const Workspace& workspace : listWorkspaces(meta)) {
+    if (workspace.accountId == accountId) {
+      found = workspace;
+      break;
+    }
+  }
+  if (!found) {
+    found = Workspace{.id = newId("w_"),
+                      .name = "My practice",
+                      .kind = "practice",
+                      .accountId = accountId,
+                      .email = email,
+                      .createdAt = nowIso()};
+    saveWorkspace(meta, *found);
+  }
+  writePref(meta, "current", found->id);
+  return found->id;
+}
+
+Json verifySignInLinkCommand(const Json& args, const CommandContext& context) {
+  const SignInResult result = serviceClient(context).verifySignInLink(requireString(args, "link"));
+  if (!result.ok) return Json{{"ok", false}, {"reason", result.reason}};
+  const std::string workspaceId =
+      enterPracticeWorkspace(context, result.accountId, result.email.value_or(""));
+  return Json{{"ok", true},
+              {"accountId", result.accountId},
+              {"email", orNull(result.email)},
+              {"workspaceId", workspaceId}};
+}
+
+Json sessionEmailCommand(const Json& /*args*/, const CommandContext& context) {
+  return Json{{"email", orNull(serviceClient(context).sessionEmail())}};
+}
+
+// The recording to send: the file named by `fileId`, else the visit's latest recording.
+StoredFile storedRecording(const Json& args, const CommandContext& context) {
+  const std::string workspaceId = requireString(args, "workspaceId");
+  bool known = false;
+  for (const Workspace& workspace : listWorkspaces(openMetaDb(context.dataDir))) {
+    known = known || workspace.id == workspaceId;
+  }
+  if (!known || !isValidWorkspaceId(workspaceId)) {
+    throw CommandError(codes::kInvalidArguments, "no workspace " + workspaceId);
+  }
+  WorkspaceDb db = WorkspaceDb::open(context.dataDir, workspaceId);
+  std::optional<std::string> fileId = optionalString(args, "fileId");
+  if (!fileId) {
+    const std::string visitId = requireString(args, "visitId");
+    const auto visit = db.get(kVisitsStore, visitId);
+    if (!visit) throw CommandError(codes::kInvalidArguments, "no visit " + visitId);
+    fileId = optionalField<std::string>(*visit, "audioId");
+    if (!fileId) throw CommandError(codes::kInvalidArguments, "the visit has no recording");
+  }
+  const auto file = db.get(kFilesStore, *fileId);
+  db.close();
+  if (!file) throw CommandError(codes::kInvalidArguments, "no stored recording " + *fileId);
+  return StoredFile::fromJson(*file);
+}
+
+Json startTranscriptionCommand(const Json& args, const CommandContext& context) {
+  double duration = 0;
+  if (const auto it = args.find("duration"); it != args.end() && !it->is_null()) {
+    if (!it->is_number()) {
+      throw CommandError(codes::kInvalidArguments, "argument \"duration\" must be a number");
+    }
+    duration = it->get<double>();
+  }
+  const StoredFile file = storedRecording(args, context);
+  const RecordedAudio audio{std::string(file.blob.begin(), file.blob.end()), file.type};
+  const TranscriptionStart result = serviceClient(context).startTranscription(audio, duration);
+  Json reply{{"ok", result.ok}};
+  if (result.jobId) reply["jobId"] = *result.jobId;
+  if (result.message) reply["message"] = *result.message;
+  return reply;
+}
+
+Json transcriptionStatusCommand(const Json& args, const CommandContext& context) {
+  return serviceClient(context).transcriptionStatus(requireString(args, "jobId")).toJson();
+}
+
+}  // namespace
+
+QUILLARY_COMMAND(service_config, serviceConfigCommand);
+QUILLARY_COMMAND(request_sign_in_link, requestSignInLinkCommand);
+QUILLARY_COMMAND(verify_sign_in_link, verifySignInLinkCommand);
+QUILLARY_COMMAND(session_email, sessionEmailCommand);
+QUILLARY_COMMAND(start_transcription, startTranscriptionCommand);
+QUILLARY_COMMAND(transcription_status, transcriptionStatusCommand);
+
+}  // namespace quillary::commands
