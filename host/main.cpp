@@ -1,10 +1,14 @@
 // The quillary executable: the desktop window, `quillary serve` and the command-line tools.
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/cli/subcommand.h"
+#include "host/platform/desktop_host.h"
+#include "records/data_dir.h"
 
 namespace {
 
@@ -13,9 +17,14 @@ void printUsage(std::FILE* out) {
       "Usage: quillary [options]\n"
       "       quillary <command> [arguments]\n"
       "\n"
+      "Without a command, opens the Quillary window.\n"
+      "\n"
       "Options:\n"
-      "  --version   print the version and exit\n"
-      "  --help      print this help and exit\n",
+      "  --data-dir DIR   keep the records in DIR (default: $QUILLARY_DATA_DIR, else\n"
+      "                   $XDG_DATA_HOME/quillary)\n"
+      "  --dev            load the interface from the development server on port 5182\n"
+      "  --version        print the version and exit\n"
+      "  --help           print this help and exit\n",
       out);
   auto commands = quillary::cli::subcommands();
   if (!commands.empty()) {
@@ -23,6 +32,29 @@ void printUsage(std::FILE* out) {
     for (const auto& command : commands) {
       std::fprintf(out, "  %-40s %s\n", command.usage, command.summary);
     }
+  }
+}
+
+int openWindow(const std::optional<std::string>& dataDirFlag, bool dev,
+               const std::string& smokeSnapshot) {
+  if (!quillary::desktopSessionAvailable()) {
+    std::fputs(
+        "quillary: no display to open the window on; run `quillary serve` to use Quillary in a "
+        "browser\n",
+        stderr);
+    return 1;
+  }
+  try {
+    quillary::DesktopHostOptions options;
+    std::optional<std::filesystem::path> flag;
+    if (dataDirFlag) flag = *dataDirFlag;
+    options.dataDir = quillary::openDataDir(flag);
+    options.dev = dev;
+    options.smokeSnapshot = smokeSnapshot;
+    return quillary::runDesktopHost(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "error while running the Orvane shell: %s\n", error.what());
+    return 1;
   }
 }
 
@@ -37,7 +69,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  for (const std::string& arg : args) {
+  std::optional<std::string> dataDir;
+  std::string smokeSnapshot;  // test hook, left out of the usage on purpose
+  bool dev = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--version") {
       std::printf("Quillary %s\n", QUILLARY_VERSION);
       return 0;
@@ -46,12 +82,17 @@ int main(int argc, char** argv) {
       printUsage(stdout);
       return 0;
     }
+    if (arg == "--dev") {
+      dev = true;
+    } else if ((arg == "--data-dir" || arg == "--smoke-snapshot") && i + 1 < args.size()) {
+      (arg == "--data-dir" ? dataDir.emplace() : smokeSnapshot) = args[++i];
+    } else if (arg.starts_with("--data-dir=")) {
+      dataDir = arg.substr(std::string_view("--data-dir=").size());
+    } else {
+      std::fprintf(stderr, "quillary: unknown argument '%s'\n\n", arg.c_str());
+      printUsage(stderr);
+      return 2;
+    }
   }
-  if (!args.empty()) {
-    std::fprintf(stderr, "quillary: unknown argument '%s'\n\n", args[0].c_str());
-    printUsage(stderr);
-    return 2;
-  }
-  printUsage(stdout);
-  return 0;
+  return openWindow(dataDir, dev, smokeSnapshot);
 }

@@ -1,0 +1,31 @@
+# The desktop window under a virtual display: start the real window with a temporary data folder
+# and home, let the page load from the built-in scheme and answer bridge calls, then check the
+# snapshot the window wrote and what it left on disk.
+#
+#   cmake -DQUILLARY=... -DCHECK=... -DXVFB_RUN=... -DWORK=... -P smoke.cmake
+if(NOT XVFB_RUN)
+  message(FATAL_ERROR "xvfb-run is not installed (scripts/setup installs it)")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/home)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/.local/share
+    XDG_CACHE_HOME=${WORK}/home/.cache XDG_CONFIG_HOME=${WORK}/home/.config
+    --unset=QUILLARY_DATA_DIR --unset=DBUS_SESSION_BUS_ADDRESS
+    ${XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+    ${QUILLARY} --data-dir ${WORK}/data --smoke-snapshot ${WORK}/snapshot.png
+  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 150)
+message("${report}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the window's smoke run failed (${status}):\n${errors}")
+endif()
+execute_process(COMMAND ${CHECK} ${WORK}/snapshot.png 1440 900 RESULT_VARIABLE checked)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the snapshot is not right: ${WORK}/snapshot.png")
+endif()
+if(NOT IS_DIRECTORY ${WORK}/home/Documents/Quillary)
+  message(FATAL_ERROR "deliverables_dir answered but did not create the folder")
+endif()
+if(NOT IS_DIRECTORY ${WORK}/data/webview/data)
+  message(FATAL_ERROR "the web view did not keep its data under the data folder")
+endif()
