@@ -132,7 +132,7 @@ AuditEntry sealEntry(const std::optional<AuditEntry>& previous, const SealReques
 
 std::vector<AuditEntry> listAudit(const WorkspaceDb& db, std::string_view noteId) {
   std::vector<AuditEntry> entries;
-  for (const Json& record : db.all(kAuditStore)) {
+  for (const Json& record : db.allWhere(kAuditStore, "noteId", noteId)) {
     auto it = record.find("noteId");
     if (it == record.end() || !it->is_string() || it->get_ref<const std::string&>() != noteId) {
       continue;

@@ -60,6 +60,16 @@ std::vector<Json> RecordDatabase::all(std::string_view store) const {
   return records;
 }
 
+std::vector<Json> RecordDatabase::allWhere(std::string_view store, std::string_view field,
+                                           std::string_view value) const {
+  StorageEngine& e = engine();
+  std::vector<Json> records;
+  for (const StoredRow& row : e.allWhere(store, field, value)) {
+    records.push_back(fromRow(row, store, e.location()));
+  }
+  return records;
+}
+
 std::optional<Json> RecordDatabase::get(std::string_view store, std::string_view id) const {
   StorageEngine& e = engine();
   std::optional<StoredRow> row = e.get(store, id);

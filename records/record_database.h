@@ -36,6 +36,10 @@ class RecordDatabase {
 
   // Every record of the store, in ascending id order.
   std::vector<Json> all(std::string_view store) const;
+  // Every record of the store whose top-level field `field` is the text `value` (for example the
+  // audit entries of one note), in ascending id order.
+  std::vector<Json> allWhere(std::string_view store, std::string_view field,
+                             std::string_view value) const;
   // The record with that id, or nothing.
   std::optional<Json> get(std::string_view store, std::string_view id) const;
   // Inserts the record or replaces the one with its id, whole; returns once it is durable.

@@ -24,6 +24,16 @@ bool isPlainName(std::string_view name) {
   return true;
 }
 
+bool isFieldName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Creates a missing database file readable by its owner only; SQLite gives its -wal and -shm
 // files the same permissions. An existing file is left alone.
 void createPrivateFile(const std::filesystem::path& path) {
@@ -70,6 +80,25 @@ class SqliteStorage final : public StorageEngine {
     Statement st(
         *this, "all", layout,
         "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " ORDER BY id");
+    std::vector<StoredRow> rows;
+    while (st.step()) rows.push_back(readRow(st.stmt, layout));
+    return rows;
+  }
+
+  std::vector<StoredRow> allWhere(std::string_view store, std::string_view field,
+                                  std::string_view value) override {
+    std::lock_guard lock(mutex_);
+    const StoreLayout& layout = storeNamed(store);
+    if (!isFieldName(field)) {
+      throw DatabaseError("invalid field name \"" + std::string(field) + "\"", location_);
+    }
+    // The filter runs inside SQLite, so records of other notes or patients are never parsed.
+    Statement st(*this, "where", layout,
+                 "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name +
+                     " WHERE json_extract(record, ?1) = ?2 ORDER BY id");
+    std::string path = "$." + std::string(field);
+    st.bindText(1, path);
+    st.bindText(2, value);
     std::vector<StoredRow> rows;
     while (st.step()) rows.push_back(readRow(st.stmt, layout));
     return rows;

@@ -44,6 +44,10 @@ class StorageEngine {
 
   // Every record of the store in ascending id order.
   virtual std::vector<StoredRow> all(std::string_view store) = 0;
+  // Every record of the store whose top-level field `field` is the text `value`, in ascending id
+  // order. `field` is a plain name (letters, digits, "_").
+  virtual std::vector<StoredRow> allWhere(std::string_view store, std::string_view field,
+                                          std::string_view value) = 0;
   virtual std::optional<StoredRow> get(std::string_view store, std::string_view id) = 0;
   // Inserts the row or replaces the one with the same id, whole. Returns once it is durable.
   virtual void put(std::string_view store, const StoredRow& row) = 0;

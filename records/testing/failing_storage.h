@@ -29,6 +29,10 @@ class FailingStorage final : public StorageEngine {
 
   const std::string& location() const override { return inner_->location(); }
   std::vector<StoredRow> all(std::string_view store) override { return inner_->all(store); }
+  std::vector<StoredRow> allWhere(std::string_view store, std::string_view field,
+                                  std::string_view value) override {
+    return inner_->allWhere(store, field, value);
+  }
   std::optional<StoredRow> get(std::string_view store, std::string_view id) override {
     return inner_->get(store, id);
   }

@@ -114,6 +114,30 @@ TEST(WorkspaceDb, AllIsInAscendingIdOrderAndGetOfAMissingIdGivesNothing) {
   EXPECT_FALSE(db.get(kTemplatesStore, "current").has_value());  // a fresh workspace: not learned
 }
 
+TEST(WorkspaceDb, AllWhereKeepsOnlyRecordsWhoseFieldIsThatText) {
+  TempDir dir;
+  WorkspaceDb db = WorkspaceDb::open(dir.path(), "w_1");
+  for (const char* record : {
+           R"({"id":"v_3","patientId":"p_1"})",
+           R"({"id":"v_1","patientId":"p_1","n":1})",
+           R"({"id":"v_2","patientId":"p_10"})",  // a longer id with the same start
+           R"({"id":"v_4","patientId":"P_1"})",   // case differs
+           R"({"id":"v_5"})",                     // no such field
+           R"({"id":"v_6","patientId":null})",
+           R"({"id":"v_7","other":{"patientId":"p_1"}})",  // only top-level fields count
+           R"({"id":"v_8","patientId":"p_1\"x"})",
+       }) {
+    db.put(kVisitsStore, Json::parse(record));
+  }
+  std::vector<std::string> ids;
+  for (const Json& v : db.allWhere(kVisitsStore, "patientId", "p_1")) ids.push_back(v["id"]);
+  EXPECT_EQ(ids, (std::vector<std::string>{"v_1", "v_3"}));
+  EXPECT_EQ(db.allWhere(kVisitsStore, "patientId", "p_1\"x").size(), 1u);
+  EXPECT_TRUE(db.allWhere(kPatientsStore, "patientId", "p_1").empty());
+  EXPECT_THROW(db.allWhere(kVisitsStore, "a.b", "x"), DatabaseError);
+  EXPECT_THROW(db.allWhere(kVisitsStore, "", "x"), DatabaseError);
+}
+
 TEST(WorkspaceDb, StoresAreSeparateAndRecordsKeepTheirFieldOrder) {
   TempDir dir;
   WorkspaceDb db = WorkspaceDb::open(dir.path(), "w_1");
