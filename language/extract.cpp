@@ -491,7 +491,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
     // that follows it.
-    const std::size_t stop = text.find_first_of(".;\n", at);
+    std::size_t stop = at;
+    while (stop < text.size() && text[stop] != '.' && text[stop] != ';' && text[stop] != '\n') {
+      ++stop;
+    }
+    if (stop == text.size()) stop = std::string_view::npos;
     if (stop == at) {
       ++at;
       continue;
@@ -501,13 +505,20 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     at = clauseEnd;
     if (!plan.mayHoldRangeOfMotion(clauseStart, clauseEnd)) continue;
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
-    // The context tests look at the whole clause; matches cannot begin before this point.
+    // The context tests look at the whole clause; matches lie within [searchStart, searchEnd).
     const std::size_t searchStart = plan.rangeOfMotionStart(clauseStart, clauseEnd);
-    const std::string_view searched = text.substr(searchStart, clauseEnd - searchStart);
+    const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
+    const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
     std::optional<std::string> currentRegion;
     bool regionSeen = false;
-    const bool context = kContext.test(clause) || kRegionContext.test(clause);
+    // Whether the clause speaks of range of motion at all; asked only when a value has no degree
+    // unit.
+    std::optional<bool> context;
+    auto hasContext = [&] {
+      if (!context) context = kContext.test(clause) || kRegionContext.test(clause);
+      return *context;
+    };
     for (const Match& m : kClauseRom.findAll(searched)) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
@@ -519,7 +530,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         regionSeen = true;
       }
       const bool degreeUnit = m.has(7);
-      if (!degreeUnit && !context) continue;
+      if (!degreeUnit && !hasContext()) continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
       const double value = toNumber(m.group(6));
       if (value > 200 || value < -30) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace quillary {
@@ -173,9 +174,14 @@ std::uint32_t featuresOf(std::string_view word, bool hasDigit) {
       features |= kCompactMotionWord;
     }
   }
-  if (word.size() >= 5 && (word.find("girth") != std::string_view::npos ||
-                           word.find("circumference") != std::string_view::npos)) {
-    features |= kGirthWord;
+  // "girth" or "circumference" can only follow a limb word glued to it ("kneegirth"), so it
+  // starts within the first eight characters.
+  for (std::size_t at = 0; at < 8 && at + 5 <= word.size(); ++at) {
+    if ((word[at] == 'g' && word.compare(at, 5, "girth") == 0) ||
+        (word[at] == 'c' && word.compare(at, 13, "circumference") == 0)) {
+      features |= kGirthWord;
+      break;
+    }
   }
   return features;
 }
@@ -260,6 +266,20 @@ std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) c
     while (back > start && isWordByte(text_[back - 1])) --back;
     if (back == at) break;
     at = back;
+  }
+  return at;
+}
+
+std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) const {
+  if (exhaustive_) return end;
+  auto it = std::lower_bound(motionWords_.begin(), motionWords_.end(), end);
+  if (it == motionWords_.begin() || *std::prev(it) < start) return end;
+  // A match ends within nine words of its motion word (two of the motion, "to the", side,
+  // "limited to", the value, "degrees"), before the tenth word starts.
+  std::size_t at = *std::prev(it);
+  for (int words = 0; words < 9 && at < end; ++words) {
+    while (at < end && isWordByte(text_[at])) ++at;
+    while (at < end && !isWordByte(text_[at])) ++at;
   }
   return at;
 }

@@ -70,6 +70,9 @@ class SearchPlan {
   // Where in [start, end) a range-of-motion match can begin at the earliest: a word start (or
   // `start`) no later than eight words before the first motion word.
   std::size_t rangeOfMotionStart(std::size_t start, std::size_t end) const;
+  // Where in [start, end) every range-of-motion match has ended: the start of the tenth word
+  // after the last motion word (or `end`).
+  std::size_t rangeOfMotionEnd(std::size_t start, std::size_t end) const;
 
  private:
   struct Stretch {
