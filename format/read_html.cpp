@@ -34,6 +34,64 @@ std::string replaceNoBreakSpaces(std::string text) {
   return out;
 }
 
+bool isAsciiWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+struct LineElement {
+  std::string tag;  // lower case
+  std::size_t innerStart;
+  std::size_t innerEnd;
+};
+
+// The elements matched by "<(h[1-6]|p|li|tr)\b[^>]*>([\s\S]*?)<\/\1>" without regard to case,
+// scanned left to right, each ending at the first closing tag of its name. Written out by hand
+// because a pattern engine's match limit would end the scan early, and silently, inside a very
+// long element.
+std::vector<LineElement> findLineElements(std::string_view html) {
+  const std::string lower = asciiLower(html);
+  std::vector<LineElement> elements;
+  // Where a closing tag of a name was last found missing: none occurs at or after it.
+  std::vector<std::pair<std::string, std::size_t>> missingFrom;
+  auto closingAfter = [&](const std::string& tag, std::size_t from) -> std::size_t {
+    for (const auto& [name, at] : missingFrom) {
+      if (name == tag && from >= at) return std::string::npos;
+    }
+    const std::size_t found = lower.find("</" + tag + ">", from);
+    if (found == std::string::npos) missingFrom.emplace_back(tag, from);
+    return found;
+  };
+
+  std::size_t pos = 0;
+  while ((pos = lower.find('<', pos)) != std::string::npos) {
+    std::size_t nameEnd = pos + 1;
+    std::string tag;
+    if (nameEnd < lower.size() && lower[nameEnd] == 'h' && nameEnd + 1 < lower.size() &&
+        lower[nameEnd + 1] >= '1' && lower[nameEnd + 1] <= '6') {
+      tag = lower.substr(nameEnd, 2);
+    } else if (lower.compare(nameEnd, 1, "p") == 0) {
+      tag = "p";
+    } else if (lower.compare(nameEnd, 2, "li") == 0 || lower.compare(nameEnd, 2, "tr") == 0) {
+      tag = lower.substr(nameEnd, 2);
+    }
+    nameEnd += tag.size();
+    if (tag.empty() || (nameEnd < lower.size() && isAsciiWordChar(lower[nameEnd]))) {
+      ++pos;
+      continue;
+    }
+    const std::size_t openEnd = lower.find('>', nameEnd);
+    if (openEnd == std::string::npos) break;  // no later element can close its start tag either
+    const std::size_t close = closingAfter(tag, openEnd + 1);
+    if (close == std::string::npos) {
+      ++pos;
+      continue;
+    }
+    elements.push_back({tag, openEnd + 1, close});
+    pos = close + tag.size() + 3;
+  }
+  return elements;
+}
+
 }  // namespace
 
 std::string decodeHtmlEntities(std::string_view text) {
@@ -61,7 +119,6 @@ std::string decodeHtmlEntities(std::string_view text) {
 }
 
 std::vector<SampleLine> htmlToSampleLines(std::string_view rawHtml) {
-  static const Pattern kElement(R"(<(h[1-6]|p|li|tr)\b[^>]*>([\s\S]*?)<\/\1>)", Pattern::kCaseless);
   static const Pattern kCellBoundary(R"(<\/t[dh]>\s*<t[dh][^>]*>)", Pattern::kCaseless);
   static const Pattern kBreak(R"(<br\s*\/?>)", Pattern::kCaseless);
   static const Pattern kTag(R"(<[^>]+>)");
@@ -70,9 +127,9 @@ std::vector<SampleLine> htmlToSampleLines(std::string_view rawHtml) {
   // Patterns see nothing in text that is not UTF-8, so damaged bytes are made readable first.
   const std::string html = decodeUtf8Text(rawHtml, false);
   std::vector<SampleLine> lines;
-  for (const Match& element : kElement.findAll(html)) {
-    const std::string tag = asciiLower(element.group(1));
-    std::string inner = element.str(2);
+  for (const LineElement& element : findLineElements(html)) {
+    const std::string& tag = element.tag;
+    std::string inner = html.substr(element.innerStart, element.innerEnd - element.innerStart);
     if (tag == "tr") inner = kCellBoundary.replaceAll(inner, std::string_view("    "));
     std::string text = kBreak.replaceAll(inner, std::string_view("\n"));
     text = kTag.replaceAll(text, std::string_view(""));

@@ -241,6 +241,116 @@ class TextItemCollector : public OutputDev {
   bool open_ = false;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Claims about the file's size, checked before the parser believes them
+
+bool isPdfSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+class ClaimScanner {
+ public:
+  ClaimScanner(std::string_view bytes, std::uint64_t limit) : bytes_(bytes), limit_(limit) {}
+
+  // False when some number the parser would size its tables by is beyond the limit.
+  bool plausible() {
+    for (std::size_t at = bytes_.find("obj"); at != std::string_view::npos;
+         at = bytes_.find("obj", at + 3)) {
+      if (!objectNumberBefore(at)) return false;
+    }
+    for (std::size_t at = bytes_.find("xref"); at != std::string_view::npos;
+         at = bytes_.find("xref", at + 4)) {
+      if (!xrefTable(at + 4)) return false;
+    }
+    for (std::size_t at = bytes_.find("/Size"); at != std::string_view::npos;
+         at = bytes_.find("/Size", at + 5)) {
+      std::size_t pos = at + 5;
+      std::uint64_t value = 0;
+      if (number(pos, value) && value > limit_) return false;
+    }
+    for (std::size_t at = bytes_.find("/Index"); at != std::string_view::npos;
+         at = bytes_.find("/Index", at + 6)) {
+      if (!indexArray(at + 6)) return false;
+    }
+    return true;
+  }
+
+ private:
+  void skipSpace(std::size_t& pos) const {
+    while (pos < bytes_.size() && isPdfSpace(bytes_[pos])) ++pos;
+  }
+
+  // An unsigned integer after optional white space; very long ones saturate.
+  bool number(std::size_t& pos, std::uint64_t& value) const {
+    skipSpace(pos);
+    if (pos >= bytes_.size() || !isDigit(bytes_[pos])) return false;
+    value = 0;
+    while (pos < bytes_.size() && isDigit(bytes_[pos])) {
+      value = value > (UINT64_MAX / 20) ? UINT64_MAX / 2 : value * 10 + (bytes_[pos] - '0');
+      ++pos;
+    }
+    return true;
+  }
+
+  // "N G obj": the object number N.
+  bool objectNumberBefore(std::size_t at) const {
+    std::size_t pos = at;
+    auto skipBackSpace = [&] {
+      std::size_t n = 0;
+      while (pos > 0 && isPdfSpace(bytes_[pos - 1])) --pos, ++n;
+      return n;
+    };
+    auto skipBackDigits = [&] {
+      std::size_t end = pos;
+      while (pos > 0 && isDigit(bytes_[pos - 1])) --pos;
+      return end - pos;
+    };
+    if (skipBackSpace() == 0 || skipBackDigits() == 0 || skipBackSpace() == 0) return true;
+    if (skipBackDigits() == 0) return true;
+    std::uint64_t value = 0;
+    number(pos, value);
+    return value <= limit_;
+  }
+
+  // Subsections "first count" and their entries, as the parser reads them.
+  bool xrefTable(std::size_t pos) const {
+    while (true) {
+      std::size_t probe = pos;
+      std::uint64_t first = 0;
+      std::uint64_t count = 0;
+      if (!number(probe, first) || !number(probe, count)) return true;
+      if (first > limit_ || count > limit_ || first + count > limit_) return false;
+      pos = probe;
+      for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t ignored = 0;
+        if (!number(pos, ignored) || !number(pos, ignored)) return true;
+        skipSpace(pos);
+        if (pos >= bytes_.size()) return true;
+        ++pos;  // the entry's type letter
+      }
+    }
+  }
+
+  // "[first count first count ...]"
+  bool indexArray(std::size_t pos) const {
+    skipSpace(pos);
+    if (pos >= bytes_.size() || bytes_[pos] != '[') return true;
+    ++pos;
+    while (true) {
+      std::uint64_t first = 0;
+      std::uint64_t count = 0;
+      if (!number(pos, first) || !number(pos, count)) return true;
+      if (first > limit_ || count > limit_ || first + count > limit_) return false;
+    }
+  }
+
+  std::string_view bytes_;
+  std::uint64_t limit_;
+};
+
 }  // namespace
 
 PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
@@ -248,6 +358,9 @@ PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits
   if (bytes.size() > limits.maxBytes) {
     return fail("This PDF is larger than " + reading::sizeText(limits.maxBytes) +
                 " and cannot be read as a note.");
+  }
+  if (!ClaimScanner(bytes, limits.maxObjects).plausible()) {
+    return fail("This PDF is damaged and cannot be read.");
   }
   preparePoppler();
   auto* stream =

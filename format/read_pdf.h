@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct PdfReadLimits {
   std::size_t maxBytes = 64u << 20;
   int maxPages = 100;
   std::size_t maxCharacters = 2'000'000;
+  // Object numbers and cross-reference sizes above this are refused before parsing: the parser
+  // sizes its tables by what the file claims, so a few bytes could otherwise claim gigabytes.
+  std::uint64_t maxObjects = 2'000'000;
   std::chrono::milliseconds timeBudget{10'000};
 };
 

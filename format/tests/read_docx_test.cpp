@@ -256,3 +256,20 @@ TEST(ReadDocxNote, DeepNestingIsCutOffNotFollowed) {
 
 }  // namespace
 }  // namespace quillary
+
+namespace quillary {
+namespace {
+
+// The line pattern scans an element to its closing tag; a very long paragraph must still be read
+// whole, and what follows it too.
+TEST(ReadDocxNote, AVeryLongParagraphIsReadWhole) {
+  const std::string longText(3u << 20, 'x');
+  ReadLinesResult read = readDocxNote(makeDocx(para(run(longText)) + para(run("after"))));
+  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_EQ(read.lines.size(), 2u);
+  EXPECT_EQ(read.lines[0].text.size(), longText.size());
+  EXPECT_EQ(read.lines[1], plain("after"));
+}
+
+}  // namespace
+}  // namespace quillary

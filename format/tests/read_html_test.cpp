@@ -69,6 +69,13 @@ TEST(HtmlToSampleLines, ElementsHintsAndText) {
        {plain("kept")}},
       {"an unclosed paragraph gives nothing", "<p>never closed", {}},
       {"pre is not p", "<pre>code</pre>", {}},
+      {"an element ends at the first closing tag of its name",
+       "<p>a<p>b</p>c</p><LI>d</li>",
+       {plain("ab"), listItem("d")}},
+      {"an unclosed element is passed over for a later one",
+       "<p>x<li>y</li><h2 id=\"k\">z</H2>",
+       {listItem("y"), heading("z")}},
+      {"closing tags must be exact", "<p>x</pre></p ><p>y</p>", {plain("xy")}},
       {"invalid bytes are read, not dropped",
        "<p>a\xFF"
        "b</p>",

@@ -245,6 +245,34 @@ TEST(ReadPdfNote, ATwoHundredPageFileIsRefusedQuickly) {
   EXPECT_EQ(all.lines[41].text, "Page 1 line text");
 }
 
+// The parser sizes its tables by the counts a file claims; a few bytes claiming millions of
+// objects are refused before parsing instead of costing gigabytes and many seconds.
+TEST(ReadPdfNote, ClaimsOfMillionsOfObjectsAreRefusedBeforeParsing) {
+  const std::string pdf = testing::readSampleFile("hollowbrook-note-2.pdf");
+  const std::size_t xref = pdf.find("xref\n0 ");
+  ASSERT_NE(xref, std::string::npos);
+  const std::size_t lineEnd = pdf.find('\n', xref + 5);
+  auto withXrefCount = [&](const std::string& header) {
+    return pdf.substr(0, xref + 5) + header + pdf.substr(lineEnd);
+  };
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"cross-reference subsection", withXrefCount("0 30000000")},
+      {"subsection starting far out", withXrefCount("29999990 10")},
+      {"object number", pdf + "\n30000000 0 obj\n<< >>\nendobj\n"},
+      {"trailer size", pdf + "\ntrailer\n<< /Size 30000000 >>\n"},
+      {"stream index", pdf + "\n<< /Type /XRef /Index [0 5 29999999 3] >>\n"},
+      {"saturating digits", withXrefCount("0 99999999999999999999999999")},
+  };
+  for (const auto& [what, bytes] : cases) {
+    ReadLinesResult read = readPdfNote(bytes);
+    EXPECT_FALSE(read.ok) << what;
+    EXPECT_EQ(read.message, "This PDF is damaged and cannot be read.") << what;
+  }
+  // Counts within the limit are the parser's business, as before.
+  EXPECT_TRUE(readPdfNote(withXrefCount("0 9")).ok);
+  EXPECT_FALSE(readPdfNote(withXrefCount("0 3000"), {.maxObjects = 2000}).ok);
+}
+
 // Cutting a file anywhere never crashes or hangs the reader: it either reads what survives or
 // says the file is damaged.
 TEST(ReadPdfNote, TruncatedFilesGiveLinesOrTheDamagedMessage) {
