@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/json.h"
 #include "host/commands/bridge.h"
@@ -26,6 +28,30 @@ constexpr const char* kAppOrigin = "quillary://localhost";
 constexpr const char* kDevOrigin = "http://localhost:5182";
 constexpr int kWidth = 1440, kHeight = 900, kMinWidth = 1024, kMinHeight = 680;
 
+// In the smoke test the desktop is not asked to open anything; what would have been opened is
+// recorded and reported instead.
+class RecordingDesktopActions : public commands::DesktopActions {
+ public:
+  bool openUri(const std::string& uri, std::string&) override {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(uri);
+    return true;
+  }
+  bool revealItem(const std::filesystem::path& file, std::string&) override {
+    std::lock_guard lock(mutex_);
+    opened_.push_back("reveal:" + file.string());
+    return true;
+  }
+  std::vector<std::string> opened() {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> opened_;
+};
+
 struct Host {
   DesktopHostOptions options;
   std::string trustedOrigin;
@@ -36,6 +62,7 @@ struct Host {
   int exitStatus = 0;
   // Smoke test state.
   bool probed = false;
+  std::shared_ptr<RecordingDesktopActions> recorder;
   Json report;
 };
 
@@ -234,6 +261,8 @@ gboolean checkMinimumSize(gpointer data) {
   bool held = allocation.width >= kMinWidth && allocation.height >= kMinHeight;
   host->report["minimumHeld"] = held;
   Json& r = host->report;
+  r["opened"] = host->recorder->opened();
+  const Json expectedOpened = Json::array({"https://example.org/a", "mailto:care@example.org"});
   bool passed = held && r.value("bridge", false) &&
                 r.value("deliverablesDir", std::string()).ends_with("/Documents/Quillary") &&
                 r["unknownRejected"].is_object() &&
@@ -241,6 +270,7 @@ gboolean checkMinimumSize(gpointer data) {
                 r["fileUrlRejected"].is_object() &&
                 r["fileUrlRejected"].value("code", "") == commands::codes::kRefused &&
                 r.value("evalBlocked", false) && r.value("storage", false) &&
+                r.value("stayedOnPage", false) && r["opened"] == expectedOpened &&
                 r.value("snapshotWritten", false);
   finishSmoke(host, passed);
   return G_SOURCE_REMOVE;
@@ -393,7 +423,12 @@ int runDesktopHost(const DesktopHostOptions& options) {
   context.caller = "window";
   host.bridge =
       std::make_unique<commands::Bridge>(commands::commandTable(), context, host.trustedOrigin);
-  commands::setDesktopActions(std::make_shared<gtk::GioDesktopActions>());
+  if (options.smokeSnapshot.empty()) {
+    commands::setDesktopActions(std::make_shared<gtk::GioDesktopActions>());
+  } else {
+    host.recorder = std::make_shared<RecordingDesktopActions>();
+    commands::setDesktopActions(host.recorder);
+  }
   GError* error = nullptr;
   host.workers = g_thread_pool_new(runCall, nullptr, 4, FALSE, &error);
   if (host.workers == nullptr) {

@@ -90,6 +90,29 @@ try {
 } catch (error) {
   report.evalBlocked = true;
 }
+// Opener links: only the unhandled primary clicks that open a new context, to the four schemes.
+const clickLink = (href, target, init, handled) => {
+  const link = document.createElement('a');
+  link.href = href;
+  if (target) link.target = target;
+  link.textContent = href;
+  if (handled) link.addEventListener('click', (event) => event.preventDefault());
+  document.body.append(link);
+  link.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...init }));
+  link.remove();
+};
+clickLink('https://example.org/a', '_blank', {});
+clickLink('ftp://example.org/file', '_blank', {});
+clickLink('mailto:care@example.org', null, { ctrlKey: true });
+clickLink('https://example.org/same-context', null, {});
+clickLink('https://example.org/meta', '_blank', { metaKey: true });
+clickLink('https://example.org/handled', '_blank', {}, true);
+// A "file:" address never replaces the page (a file dropped outside the drop zone).
+try {
+  location.href = 'file:///etc/hostname';
+} catch (error) {}
+await new Promise((resolve) => setTimeout(resolve, 800));
+report.stayedOnPage = location.href.startsWith('quillary://localhost/');
 const root = document.getElementById('root');
 for (let i = 0; i < 30 && root && root.childElementCount === 0; i++) {
   await new Promise((resolve) => setTimeout(resolve, 100));

@@ -29,3 +29,12 @@ endif()
 if(NOT IS_DIRECTORY ${WORK}/data/webview/data)
   message(FATAL_ERROR "the web view did not keep its data under the data folder")
 endif()
+
+# A start-up failure (here a data folder that cannot be created) is reported in one line.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home ${XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+    ${QUILLARY} --data-dir /proc/quillary-cannot-be-here
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT status EQUAL 1 OR NOT errors MATCHES "^error while running the Orvane shell: ")
+  message(FATAL_ERROR "a start-up failure gave status ${status} and:\n${errors}")
+endif()
