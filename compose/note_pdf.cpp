@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "compose/pdf_text.h"
@@ -223,7 +224,13 @@ std::string renderNotePdf(const NotePdfInput& input) {
 
   for (const NoteSectionText& section : input.sections) {
     if (isBlank(section.body)) continue;
-    doc.makeRoom(30);
+    // Room for the heading and the first line of its body, at least 30 points: a one-line
+    // heading with its first line needs 31, and with only 30 the heading could stand alone.
+    const double headingHeight =
+        16.5 * static_cast<double>(
+                   wrapForPdf(pdfSafeText(section.heading), PdfFont::TimesBold, 11.5, kTextWidth)
+                       .size());
+    doc.makeRoom(std::max(30.0, headingHeight + 14.5));
     doc.block(section.heading, PdfFont::TimesBold, 11.5, kInk, 5);
     doc.block(section.body, PdfFont::TimesRoman, 11, kInk, 3.5);
     doc.lower(9);

@@ -251,15 +251,16 @@ std::string ClinicianWording::rewrite(std::string_view input, SectionRole role) 
   }
 
   // 9-11: the clinician's abbreviations, slash pairs and hyphenated terms.
-  for (const auto& [pattern, with] : p.abbreviations) {
-    text = pattern.replaceAll(text, [&](const Match&) { return with; });
+  // Plain loops: structured bindings cannot be captured by lambdas on every compiler we build with.
+  for (const Patterns::Replacement& r : p.abbreviations) {
+    text = r.pattern.replaceAll(text, [&](const Match&) { return r.with; });
   }
-  for (const auto& [pattern, with] : p.slashPairs) {
-    text = pattern.replaceAll(text, [&](const Match&) { return with; });
+  for (const Patterns::Replacement& r : p.slashPairs) {
+    text = r.pattern.replaceAll(text, [&](const Match&) { return r.with; });
   }
-  for (const auto& [pattern, with] : p.hyphenated) {
-    text = pattern.replaceAll(
-        text, [&](const Match& m) { return startsUpper(m.group()) ? upperFirst(with) : with; });
+  for (const Patterns::Replacement& r : p.hyphenated) {
+    text = r.pattern.replaceAll(
+        text, [&](const Match& m) { return startsUpper(m.group()) ? upperFirst(r.with) : r.with; });
   }
   // 12: sides as letters.
   if (style.sideLetters) {

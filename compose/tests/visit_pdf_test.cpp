@@ -227,21 +227,31 @@ TEST_F(LocalZone, FinalizedLineInTheMachinesTimeZone) {
 }
 
 TEST(RenderNotePdf, HeadingNeverAloneAtTheFootOfAPage) {
-  // Body lengths sweep the position of the second heading across the foot of page one.
+  // Body lengths sweep the position of the last heading across the foot of page one, with one
+  // and with two sections before it (two sections of 37 lines in all leave exactly 30.5 points
+  // above the limit: room for the heading, not for its first line).
   for (int lines = 20; lines <= 48; ++lines) {
-    NotePdfInput input;
-    std::string body;
-    for (int i = 0; i < lines; ++i) body += "Body line " + std::to_string(i) + ".\n";
-    input.sections = {{"FIRSTHEAD:", body}, {"SECONDHEAD:", "Closing text of the note."}};
-    const PdfPages pdf = readBack(renderNotePdf(input));
-    for (const auto& boxes : pdf.boxes) {
-      const Box* lowest = nullptr;
-      for (const Box& b : boxes) {
-        if (b.top > 792 - 44) continue;  // the footer
-        if (lowest == nullptr || b.top > lowest->top) lowest = &b;
+    for (bool split : {false, true}) {
+      NotePdfInput input;
+      std::string body;
+      for (int i = 0; i < lines; ++i) body += "Body line " + std::to_string(i) + ".\n";
+      if (split) {
+        input.sections = {{"FIRSTHEAD:", "One line."},
+                          {"MIDHEAD:", body},
+                          {"SECONDHEAD:", "Closing text of the note."}};
+      } else {
+        input.sections = {{"FIRSTHEAD:", body}, {"SECONDHEAD:", "Closing text of the note."}};
       }
-      ASSERT_NE(lowest, nullptr);
-      EXPECT_NE(lowest->text, "SECONDHEAD:") << lines << " body lines";
+      const PdfPages pdf = readBack(renderNotePdf(input));
+      for (const auto& boxes : pdf.boxes) {
+        const Box* lowest = nullptr;
+        for (const Box& b : boxes) {
+          if (b.top > 792 - 44) continue;  // the footer
+          if (lowest == nullptr || b.top > lowest->top) lowest = &b;
+        }
+        ASSERT_NE(lowest, nullptr);
+        EXPECT_NE(lowest->text, "SECONDHEAD:") << lines << " body lines, split " << split;
+      }
     }
   }
 }
