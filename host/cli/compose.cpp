@@ -1,0 +1,181 @@
+// `quillary compose`: a dictation written as a note in a template's format.
+//
+//   quillary learn note1.docx note2.pdf note3.txt > template.json
+//   quillary compose --template template.json --patient "Jonah Whitlock"
+//                    --dob 1975-05-09 --date 2026-09-21 --visit 1 dictation.txt   # as text
+//   quillary compose ... --json dictation.txt                            # the whole ComposedNote
+//   quillary compose ... --pdf note.pdf dictation.txt                    # the note as a PDF
+//
+// Without --template the default template is used; "-" reads the template or the dictation
+// from standard input. --carried names a JSON object of header label to value.
+
+#include <fstream>
+#include <iostream>
+
+#include "common/json.h"
+#include "compose/composer.h"
+#include "compose/note_pdf.h"
+#include "compose/note_text.h"
+#include "format/style.h"
+#include "format/template.h"
+#include "host/cli/subcommand.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillary compose [--template FILE.json] --patient NAME [--dob YYYY-MM-DD] --date "
+    "YYYY-MM-DD --visit N [--carried FILE.json] [--json | --pdf OUT.pdf] DICTATION.txt";
+
+bool isIsoDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+int runCompose(const std::vector<std::string>& args) {
+  std::string templatePath, carriedPath, pdfPath, dictationPath;
+  quillary::CompositionContext context;
+  bool json = false, haveDate = false, haveVisit = false, havePatient = false,
+       haveDictation = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--template") {
+      if (!value(templatePath)) break;
+    } else if (arg == "--patient") {
+      if (!value(context.patientName)) break;
+      havePatient = true;
+    } else if (arg == "--dob") {
+      if (!value(text) || !isIsoDate(text)) {
+        std::cerr << "--dob wants a date written YYYY-MM-DD.\n";
+        return 2;
+      }
+      context.dob = text;
+    } else if (arg == "--date") {
+      if (!value(text) || !isIsoDate(text)) {
+        std::cerr << "--date wants a date written YYYY-MM-DD.\n";
+        return 2;
+      }
+      context.dateOfService = text;
+      haveDate = true;
+    } else if (arg == "--visit") {
+      if (!value(text)) break;
+      try {
+        std::size_t used = 0;
+        context.visitNumber = std::stoi(text, &used);
+        if (used != text.size() || context.visitNumber < 1) throw std::invalid_argument(text);
+      } catch (const std::exception&) {
+        std::cerr << "--visit wants a whole number from 1.\n";
+        return 2;
+      }
+      haveVisit = true;
+    } else if (arg == "--carried") {
+      if (!value(carriedPath)) break;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "--pdf") {
+      if (!value(pdfPath)) break;
+    } else if (!haveDictation && (arg == "-" || arg.rfind("--", 0) != 0)) {
+      dictationPath = arg;
+      haveDictation = true;
+    } else {
+      std::cerr << kUsage << "\n";
+      return 2;
+    }
+  }
+  if (!havePatient || !haveDate || !haveVisit || !haveDictation || (json && !pdfPath.empty())) {
+    std::cerr << kUsage << "\n";
+    return 2;
+  }
+
+  std::string error;
+  quillary::NoteTemplate noteTemplate = quillary::defaultTemplate();
+  if (!templatePath.empty()) {
+    std::string text;
+    if (!quillary::cli::readInput(templatePath, text, error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+      std::cerr << "The template file is not a JSON object.\n";
+      return 2;
+    }
+    noteTemplate = quillary::noteTemplateFromJson(parsed);
+  }
+  if (!carriedPath.empty()) {
+    std::string text;
+    if (!quillary::cli::readInput(carriedPath, text, error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+      std::cerr << "The carried values file is not a JSON object of label to text.\n";
+      return 2;
+    }
+    for (const auto& [label, v] : parsed.items()) {
+      if (!v.is_string()) {
+        std::cerr << "The carried value of \"" << label << "\" is not text.\n";
+        return 2;
+      }
+      context.carried[label] = v.get<std::string>();
+    }
+  }
+  std::string dictation;
+  if (!quillary::cli::readInput(dictationPath, dictation, error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+
+  const quillary::ComposedNote note = quillary::composeNote(dictation, noteTemplate, context);
+  if (json) {
+    std::cout << quillary::composedNoteToJson(note).dump(2) << "\n";
+    return 0;
+  }
+  std::vector<quillary::NoteSectionText> sections;
+  for (const quillary::VisitSection& s : note.sections) sections.push_back({s.heading, s.body});
+  if (pdfPath.empty()) {
+    std::cout << quillary::noteToText(note.header, sections, note.signoff,
+                                      noteTemplate.headingStyle.inlineText)
+              << "\n";
+    return 0;
+  }
+  quillary::NotePdfInput input;
+  input.header = note.header;
+  input.sections = sections;
+  input.signoff = note.signoff;
+  input.footLeft = context.patientName + " · " +
+                   quillary::formatDate(context.dateOfService, noteTemplate.dateFormat);
+  input.finalizedLine = "Draft — not finalized";
+  std::string bytes;
+  try {
+    bytes = quillary::renderNotePdf(input);
+  } catch (const quillary::PdfWriterError& e) {
+    std::cerr << "The PDF could not be written: " << e.what() << "\n";
+    return 1;
+  }
+  std::ofstream out(pdfPath, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "Could not write " << pdfPath << ".\n";
+    return 1;
+  }
+  std::cerr << "Wrote " << pdfPath << " (" << bytes.size() << " bytes).\n";
+  return 0;
+}
+
+}  // namespace
+
+QUILLARY_SUBCOMMAND(compose,
+                    "compose [--template FILE.json] --patient NAME [--dob YYYY-MM-DD] --date "
+                    "YYYY-MM-DD --visit N [--carried FILE.json] [--json | --pdf OUT.pdf] FILE",
+                    "write a dictation as a note in a template's format", runCompose);
