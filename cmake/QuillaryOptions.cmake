@@ -4,6 +4,11 @@ target_compile_options(quillary_build_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
   -Woverloaded-virtual -Wimplicit-fallthrough
   -Wno-missing-field-initializers)
+# GCC 12's flow-based warnings misfire inside libstdc++'s string code at -O2 (-Wrestrict above
+# all); they stay visible but never fail a -Werror build.
+target_compile_options(quillary_build_flags INTERFACE
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-error=stringop-overflow -Wno-error=array-bounds
+    -Wno-error=maybe-uninitialized>)
 if(QUILLARY_WERROR)
   target_compile_options(quillary_build_flags INTERFACE -Werror)
 endif()
