@@ -1,6 +1,6 @@
 // `quillary learn FILE...`: the note template learned from a clinician's own notes, as JSON.
 //
-//   quillary learn samples/hollowbrook-note-1.docx samples/hollowbrook-note-2.pdf \
+//   quillary learn samples/hollowbrook-note-1.docx samples/hollowbrook-note-2.pdf
 //                  samples/hollowbrook-note-3.txt
 //
 // The template's warnings are part of the JSON. Files that cannot be read are reported on
