@@ -10,25 +10,14 @@
 
 #include "format/learn_template.h"
 #include "format/read_note.h"
+#include "host/cli/note_file_args.h"
 #include "host/cli/subcommand.h"
 
 namespace {
 
 int runLearn(const std::vector<std::string>& args) {
   std::vector<quillary::NoteFile> files;
-  bool failed = false;
-  for (const std::string& arg : args) {
-    quillary::NoteFile file;
-    std::string error;
-    if (!quillary::cli::readInput(arg, file.bytes, error)) {
-      std::cerr << error << "\n";
-      failed = true;
-      continue;
-    }
-    const std::size_t slash = arg.find_last_of('/');
-    file.name = slash == std::string::npos ? arg : arg.substr(slash + 1);
-    files.push_back(std::move(file));
-  }
+  const bool failed = !quillary::cli::readNoteFileArgs(args, files);
   if (files.empty() && !failed) {
     std::cerr << "usage: quillary learn FILE...\n";
     return 2;

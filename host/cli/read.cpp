@@ -11,30 +11,23 @@
 
 #include "common/json.h"
 #include "format/read_note.h"
+#include "host/cli/note_file_args.h"
 #include "host/cli/subcommand.h"
 
 namespace {
 
 int runRead(const std::vector<std::string>& args) {
   bool json = false;
-  std::vector<quillary::NoteFile> files;
-  bool failed = false;
+  std::vector<std::string> paths;
   for (const std::string& arg : args) {
     if (arg == "--json") {
       json = true;
-      continue;
+    } else {
+      paths.push_back(arg);
     }
-    quillary::NoteFile file;
-    std::string error;
-    if (!quillary::cli::readInput(arg, file.bytes, error)) {
-      std::cerr << error << "\n";
-      failed = true;
-      continue;
-    }
-    const std::size_t slash = arg.find_last_of('/');
-    file.name = slash == std::string::npos ? arg : arg.substr(slash + 1);
-    files.push_back(std::move(file));
   }
+  std::vector<quillary::NoteFile> files;
+  const bool failed = !quillary::cli::readNoteFileArgs(paths, files);
   if (files.empty() && !failed) {
     std::cerr << "usage: quillary read [--json] FILE...\n";
     return 2;
