@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/sections.h"
+#include "compose/tests/demo_fixture.h"
 #include "format/style.h"
 #include "language/extract.h"
 
@@ -14,21 +15,7 @@ namespace quillary {
 namespace {
 
 using R = SectionRole;
-
-const char* kDemoDictation =
-    "Okay, this is Jonah Whitlock, follow up for neck pain. Um, he says the neck is about the "
-    "same as last week, stiffness is worse in the morning and when he's driving, pain is six out "
-    "of ten today, worst was eight. He's sleeping better with the new pillow. No numbness or "
-    "tingling in the arms. Blood pressure one thirty two over eighty four, heart rate seventy "
-    "six. On exam, cervical flexion is thirty five degrees, extension forty, left rotation fifty "
-    "five, right rotation sixty five. Tenderness and hypertonicity in the right upper trapezius "
-    "and levator. Spurling's negative bilaterally. Grip strength right four plus over five, left "
-    "five over five. NDI today is thirty two percent. Treatment today, diversified adjustment to "
-    "C5, C6 and T4, e-stim to the cervical paraspinals for twelve minutes, and ther ex for ten "
-    "minutes, chin tucks and scapular retraction. He tolerated it fine. Assessment, cervical "
-    "sprain strain with right upper trap myofascial involvement, improving slowly. Plan, "
-    "continue two times a week for four weeks, home exercise program chin tucks two sets of ten "
-    "twice a day, re-evaluate in four weeks.";
+using test_support::kDemoDictation;
 
 CompositionContext jonah() {
   return CompositionContext{.patientName = "Jonah Whitlock",
