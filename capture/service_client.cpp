@@ -5,6 +5,7 @@
 
 #include "capture/http_client.h"
 #include "capture/url.h"
+#include "common/base64.h"
 #include "common/text.h"
 
 #ifndef QUILLARY_DEFAULT_SERVICE_URL

@@ -221,31 +221,4 @@ bool isTrustedServiceBase(std::string_view base) {
   return address->scheme == "http" && isLoopbackHost(address->host);
 }
 
-std::string encodeBase64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const unsigned value = static_cast<unsigned char>(bytes[i]) << 16 |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-    out.push_back(kAlphabet[(value >> 18) & 63]);
-    out.push_back(kAlphabet[(value >> 12) & 63]);
-    out.push_back(kAlphabet[(value >> 6) & 63]);
-    out.push_back(kAlphabet[value & 63]);
-  }
-  const std::size_t left = bytes.size() - i;
-  if (left > 0) {
-    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
-    if (left == 2) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out.push_back(kAlphabet[(value >> 18) & 63]);
-    out.push_back(kAlphabet[(value >> 12) & 63]);
-    out.push_back(left == 2 ? kAlphabet[(value >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
-
 }  // namespace quillary

@@ -37,6 +37,4 @@ bool isLoopbackHost(std::string_view host);
 // True when secrets may be sent to this base address: https anywhere, or http to a loopback host.
 bool isTrustedServiceBase(std::string_view base);
 
-std::string encodeBase64(std::string_view bytes);
-
 }  // namespace quillary

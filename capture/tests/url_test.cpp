@@ -84,14 +84,5 @@ TEST(TrustedServiceBase, SecretsGoOverHttpsOrStayOnThisMachine) {
   for (const Case& c : cases) EXPECT_EQ(isTrustedServiceBase(c.base), c.trusted) << c.base;
 }
 
-TEST(EncodeBase64, MatchesTheStandardAlphabetWithPadding) {
-  EXPECT_EQ(encodeBase64(""), "");
-  EXPECT_EQ(encodeBase64("f"), "Zg==");
-  EXPECT_EQ(encodeBase64("fo"), "Zm8=");
-  EXPECT_EQ(encodeBase64("foo"), "Zm9v");
-  EXPECT_EQ(encodeBase64("foobar"), "Zm9vYmFy");
-  EXPECT_EQ(encodeBase64(std::string("\xff\xfe\x00", 3)), "//4A");
-}
-
 }  // namespace
 }  // namespace quillary

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "records/database_error.h"
+
 namespace quillary::commands {
 
 Json CommandReply::toJson() const {
@@ -49,6 +51,8 @@ CommandReply CommandTable::dispatch(std::string_view name, const Json& args,
     reply.ok = true;
   } catch (const CommandError& error) {
     reply.error = error.info();
+  } catch (const DatabaseError& error) {
+    reply.error = {codes::kDatabase, error.what()};
   } catch (const Json::exception& error) {
     reply.error = {codes::kInvalidArguments, error.what()};
   } catch (const std::exception& error) {

@@ -1,0 +1,62 @@
+#pragma once
+// What the workspace commands share: strict reading of arguments, and opening the workspace,
+// patient and visit an argument names. Each helper throws CommandError, so a handler reads as a
+// straight line:
+//
+//   Json editSectionCommand(const Json& args, const CommandContext& context) {
+//     OpenWorkspace open = openWorkspace(args, context);          // "workspaceId"
+//     Visit visit = requireVisit(open.db, args);                    // "visitId"
+//     visit = editSection(open.db, visit, requireString(args, "sectionKey"),
+//                         requireString(args, "body"), open.actor);
+//     return visit.toJson();
+//   }
+//
+// An unknown workspace, patient or visit is "invalid_arguments" with a message naming the id; a
+// wrong type or a missing field likewise names the field.
+
+#include <optional>
+#include <string>
+
+#include "common/json.h"
+#include "host/commands/command_table.h"
+#include "records/record_types.h"
+#include "records/visit.h"
+#include "records/workspace_db.h"
+
+namespace quillary::commands {
+
+// The arguments must be an object; every helper below checks that first.
+const Json& requireObject(const Json& args);
+// A missing field or null gives nothing; any other non-text is refused.
+std::optional<std::string> optionalString(const Json& args, const char* key);
+bool requireBool(const Json& args, const char* key);
+bool optionalBool(const Json& args, const char* key, bool fallback);
+double requireNumber(const Json& args, const char* key);
+std::optional<double> optionalNumber(const Json& args, const char* key);
+const Json& requireArray(const Json& args, const char* key);
+// A text holding strict base64; the decoded bytes.
+std::string requireBase64(const Json& args, const char* key);
+
+// A workspace of the meta database, opened. `actor` is the name its audit entries carry.
+struct OpenWorkspace {
+  Workspace workspace;
+  WorkspaceDb db;
+  std::string actor;
+};
+
+// Opens the workspace named by args["workspaceId"]; refuses an id the meta database does not
+// list, so no command can create a database file by naming one.
+OpenWorkspace openWorkspace(const Json& args, const CommandContext& context);
+Workspace requireWorkspace(const std::string& workspaceId, const CommandContext& context);
+
+Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key = "visitId");
+Patient requirePatient(const WorkspaceDb& db, const std::string& patientId);
+Patient requirePatient(const WorkspaceDb& db, const Json& args, const char* key = "patientId");
+
+// The name written into the workspace's audit entries: "Synthetic records workspace" in the
+// sample workspace; in a practice workspace its e-mail (the signed-in account's, stored when the
+// link was redeemed), else "Signed-in clinician". Computed here, never taken from the page, so an
+// entry's actor cannot be chosen by whoever sends the command, and without asking the network.
+std::string workspaceActor(const Workspace& workspace, const CommandContext& context);
+
+}  // namespace quillary::commands
