@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -95,6 +96,50 @@ bool compatibleDob(const std::optional<std::string>& a, const std::optional<std:
 
 Json optionalJson(const std::optional<std::string>& value) {
   return value ? Json(*value) : Json(nullptr);
+}
+
+// Strict readers for what comes back from the screen: the caller learns which field was wrong.
+[[noreturn]] void refuseField(std::string_view field, std::string_view what) {
+  throw std::invalid_argument("\"" + std::string(field) + "\" must be " + std::string(what));
+}
+
+const Json& requireObjectValue(const Json& json, std::string_view what) {
+  if (!json.is_object()) throw std::invalid_argument(std::string(what) + " must be an object");
+  return json;
+}
+
+const Json& requireField(const Json& json, const char* field) {
+  const auto it = json.find(field);
+  if (it == json.end()) refuseField(field, "present");
+  return *it;
+}
+
+std::string stringField(const Json& json, const char* field) {
+  const Json& value = requireField(json, field);
+  if (!value.is_string()) refuseField(field, "a text");
+  return value.get<std::string>();
+}
+
+std::optional<std::string> nullableStringField(const Json& json, const char* field) {
+  const auto it = json.find(field);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) refuseField(field, "a text or null");
+  return it->get<std::string>();
+}
+
+const Json& arrayField(const Json& json, const char* field) {
+  const Json& value = requireField(json, field);
+  if (!value.is_array()) refuseField(field, "a list");
+  return value;
+}
+
+std::vector<std::string> stringListField(const Json& json, const char* field) {
+  std::vector<std::string> out;
+  for (const Json& item : arrayField(json, field)) {
+    if (!item.is_string()) refuseField(field, "a list of texts");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
 }
 
 }  // namespace
@@ -410,6 +455,43 @@ Json importGroupToJson(const ImportGroup& group) {
               {"undated", group.undated},
               {"matchId", optionalJson(group.matchId)},
               {"matchReason", optionalJson(group.matchReason)}};
+}
+
+ArchiveNote archiveNoteFromJson(const Json& json) {
+  requireObjectValue(json, "an archive note");
+  ArchiveNote note;
+  note.file = stringField(json, "file");
+  note.text = stringField(json, "text");
+  note.patientName = nullableStringField(json, "patientName");
+  note.dob = nullableStringField(json, "dob");
+  note.date = nullableStringField(json, "date");
+  for (const Json& item : arrayField(json, "measures")) {
+    std::optional<Measurement> measurement = measurementFromJson(item);
+    if (!measurement) refuseField("measures", "a list of measurements");
+    note.measures.push_back(std::move(*measurement));
+  }
+  note.bodyKey = stringField(json, "bodyKey");
+  note.hash = stringField(json, "hash");
+  return note;
+}
+
+ImportGroup importGroupFromJson(const Json& json) {
+  requireObjectValue(json, "an import group");
+  ImportGroup group;
+  group.key = stringField(json, "key");
+  group.name = stringField(json, "name");
+  group.dob = nullableStringField(json, "dob");
+  for (const Json& item : arrayField(json, "notes")) {
+    group.notes.push_back(archiveNoteFromJson(item));
+  }
+  for (const Json& item : arrayField(json, "duplicates")) {
+    if (!item.is_object()) refuseField("duplicates", "a list of {file, of}");
+    group.duplicates.push_back({stringField(item, "file"), stringField(item, "of")});
+  }
+  group.undated = stringListField(json, "undated");
+  group.matchId = nullableStringField(json, "matchId");
+  group.matchReason = nullableStringField(json, "matchReason");
+  return group;
 }
 
 Json importPlanToJson(const ImportPlan& plan) {

@@ -7,6 +7,7 @@
 //   ImportPlan plan = groupArchive(read.parsed, existingPatients, knownImportHashes);
 //   for (const ImportGroup& g : plan.groups) { g.name; g.notes; g.duplicates; g.matchId; }
 //   Json shown = importPlanToJson(plan);
+//   ImportGroup back = importGroupFromJson(shown["groups"][0]);  // == plan.groups[0]
 //
 //   recogniseDate("Seen 14 March 2026");          // "2026-03-14"
 //   normalisePatientName("HARROWGATE, OWEN J.");  // "Owen J. Harrowgate"
@@ -123,5 +124,11 @@ std::string fileNameOnly(std::string_view path);
 Json archiveNoteToJson(const ArchiveNote& note);
 Json importGroupToJson(const ImportGroup& group);
 Json importPlanToJson(const ImportPlan& plan);
+
+// The inverses of the writers above, for notes and groups that come back from the screen.
+// Strict: a value that is not an object, a missing field or a field of the wrong type throws
+// std::invalid_argument naming the field. A nullable field may be null or left out.
+ArchiveNote archiveNoteFromJson(const Json& json);
+ImportGroup importGroupFromJson(const Json& json);
 
 }  // namespace quillary
