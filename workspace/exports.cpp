@@ -1,0 +1,67 @@
+#include "workspace/exports.h"
+
+#include <stdexcept>
+
+#include "compose/visit_pdf.h"
+#include "records/audit.h"
+#include "workspace/records_export.h"
+#include "workspace/save_deliverable.h"
+#include "workspace/train_template.h"
+
+namespace quillary {
+
+namespace {
+
+ExportedFile deliver(const std::vector<std::string>& folderParts, std::string fileName,
+                     std::string mediaType, std::string bytes, bool save,
+                     const std::filesystem::path& home) {
+  ExportedFile file{.path = std::nullopt,
+                    .fileName = std::move(fileName),
+                    .mediaType = std::move(mediaType),
+                    .bytes = std::move(bytes),
+                    .saveMessage = {}};
+  if (!save) return file;
+  DeliverableSaveResult saved = saveDeliverable(folderParts, file.fileName, file.bytes, home);
+  if (saved.ok) {
+    file.path = std::move(saved.path);
+  } else {
+    file.saveMessage = std::move(saved.message);
+  }
+  return file;
+}
+
+}  // namespace
+
+bool isExportableVisit(const Visit& visit) {
+  return visit.status == "finalized" || visit.status == "imported";
+}
+
+std::string exportedAuditDetail(bool saved) {
+  return saved ? "PDF · saved to Documents" : "PDF · downloaded";
+}
+
+ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, const Visit& visit,
+                            const Patient& patient, std::string_view actor, bool save,
+                            const std::filesystem::path& home) {
+  if (!isExportableVisit(visit)) {
+    throw std::invalid_argument("only a finalized or imported note can be exported");
+  }
+  if (visit.patientId != patient.id) {
+    throw std::invalid_argument("the visit does not belong to patient " + patient.id);
+  }
+  const NoteTemplate noteTemplate = currentTemplate(db).noteTemplate;
+  std::string pdf = visitPdf(visit, patient, noteTemplate, workspace.kind == "sample");
+  ExportedFile file = deliver(visitPdfFolderParts(patient.name, visit.visitNumber),
+                              visitPdfFileName(patient.name, visit.date, visit.visitNumber),
+                              kPdfMediaType, std::move(pdf), save, home);
+  appendAudit(db, visit.id, actor, "exported", exportedAuditDetail(file.path.has_value()));
+  return file;
+}
+
+ExportedFile exportRecords(const WorkspaceDb& db, const Workspace& workspace, bool save,
+                           const std::filesystem::path& home) {
+  return deliver({}, recordsExportFileName(workspace.kind == "sample"), kJsonMediaType,
+                 exportRecordsJson(db, workspace), save, home);
+}
+
+}  // namespace quillary
