@@ -280,7 +280,7 @@ Pattern::Pattern(std::string_view source, unsigned flags)
                                 " of the compiled form)");
   }
   // Without JIT support the interpreter is used; matching stays correct, only slower.
-  pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
+  if (!(flags & kInterpreted)) pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
   std::uint32_t captures = 0;
   pcre2_pattern_info(compiled_->code, PCRE2_INFO_CAPTURECOUNT, &captures);
   compiled_->pairs = captures + 1;

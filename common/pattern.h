@@ -56,9 +56,12 @@ class Match {
 
 class Pattern {
  public:
-  enum Flags : unsigned { kNone = 0, kCaseless = 1 };
+  // kInterpreted skips compiling to machine code: for a pattern built for one call and run over
+  // a few short texts (a patient's name, a template's headings), where compiling costs far more
+  // than matching ever saves. Matches are the same either way.
+  enum Flags : unsigned { kNone = 0, kCaseless = 1, kInterpreted = 2 };
 
-  // Compiles and JIT-compiles the pattern. An invalid pattern is a programming error and throws
+  // Compiles and (unless kInterpreted) JIT-compiles the pattern. An invalid pattern is a programming error and throws
   // std::invalid_argument naming the pattern and PCRE2's message.
   explicit Pattern(std::string_view source, unsigned flags = kNone);
   ~Pattern();

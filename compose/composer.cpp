@@ -254,7 +254,7 @@ ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTe
     try {
       headingPatterns.emplace_back(std::in_place,
                                    "^" + escapeForPattern(section.heading) + R"(\b[\s,:.-]*)",
-                                   Pattern::kCaseless);
+                                   Pattern::kCaseless | Pattern::kInterpreted);
     } catch (const std::invalid_argument&) {
       headingPatterns.emplace_back();
     }

@@ -13,9 +13,10 @@ namespace {
 
 // A pattern made from the clinician's or the patient's words. Text that cannot form a pattern
 // (invalid UTF-8) gives none, and the step that needed it is left out.
+// Built per note, run over its few sentences: interpreted, not compiled to machine code.
 std::optional<Pattern> buildPattern(const std::string& source, unsigned flags) {
   try {
-    return std::optional<Pattern>(std::in_place, source, flags);
+    return std::optional<Pattern>(std::in_place, source, flags | Pattern::kInterpreted);
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }

@@ -372,3 +372,37 @@ TEST(Pattern, MovedPatternKeepsWorking) {
 
 }  // namespace
 }  // namespace quillary
+
+namespace quillary {
+namespace {
+
+TEST(Pattern, InterpretedMatchesExactlyAsCompiled) {
+  struct Case {
+    const char* pattern;
+    unsigned flags;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"(\bjonah\b)", Pattern::kCaseless, "This is JONAH Whitlock; jonahs and Jonah."},
+      {R"((\d+)\s*x\s*(\d+)\s*reps\b)", Pattern::kNone, "2 x 10 reps, then 3x12 reps"},
+      {R"(^mr\.? whitlock,?\s+(?=[a-z]))", Pattern::kCaseless, "Mr. Whitlock, says"},
+      {R"(\s+)", Pattern::kNone, "a\u00a0b\u2003c d"},
+      {R"((?<!\d)x)", Pattern::kNone, "1x ax xx"},
+  };
+  for (const Case& c : cases) {
+    const Pattern compiled(c.pattern, c.flags);
+    const Pattern interpreted(c.pattern, c.flags | Pattern::kInterpreted);
+    const auto a = compiled.findAll(c.text);
+    const auto b = interpreted.findAll(c.text);
+    ASSERT_EQ(a.size(), b.size()) << c.pattern;
+    EXPECT_FALSE(a.empty()) << c.pattern;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].start(), b[i].start()) << c.pattern;
+      EXPECT_EQ(a[i].end(), b[i].end()) << c.pattern;
+      EXPECT_EQ(a[i].group(1), b[i].group(1)) << c.pattern;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillary
