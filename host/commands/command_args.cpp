@@ -1,14 +1,17 @@
 #include "host/commands/command_args.h"
 
+#include <chrono>
+
 #include "common/base64.h"
+#include "common/text.h"
 #include "records/meta_db.h"
 
 namespace quillary::commands {
 namespace {
 
 [[noreturn]] void refuse(const char* key, const char* what) {
-  throw CommandError(codes::kInvalidArguments, std::string("argument \"") + key + "\" must be " +
-                                                   what);
+  throw CommandError(codes::kInvalidArguments,
+                     std::string("argument \"") + key + "\" must be " + what);
 }
 
 const Json* field(const Json& args, const char* key) {
@@ -70,6 +73,35 @@ std::string requireBase64(const Json& args, const char* key) {
   auto bytes = decodeBase64(requireString(args, key));
   if (!bytes) refuse(key, "base64 text");
   return std::move(*bytes);
+}
+
+std::string requireNonBlankString(const Json& args, const char* key) {
+  std::string text = requireString(args, key);
+  if (trimmed(text).empty()) refuse(key, "a text that is not empty");
+  return text;
+}
+
+bool isCalendarDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int i = 0; i < 3; ++i) {
+    for (std::size_t k = starts[i]; k < starts[i] + lengths[i]; ++k) {
+      if (text[k] < '0' || text[k] > '9') return false;
+      parts[i] = parts[i] * 10 + (text[k] - '0');
+    }
+  }
+  const std::chrono::year_month_day date{std::chrono::year(parts[0]),
+                                         std::chrono::month(static_cast<unsigned>(parts[1])),
+                                         std::chrono::day(static_cast<unsigned>(parts[2]))};
+  return date.ok();
+}
+
+std::optional<std::string> optionalDate(const Json& args, const char* key) {
+  std::optional<std::string> text = optionalString(args, key);
+  if (!text || text->empty()) return std::nullopt;
+  if (!isCalendarDate(*text)) refuse(key, "a date written YYYY-MM-DD");
+  return text;
 }
 
 Workspace requireWorkspace(const std::string& workspaceId, const CommandContext& context) {

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/json.h"
 #include "host/commands/command_table.h"
@@ -36,6 +37,12 @@ std::optional<double> optionalNumber(const Json& args, const char* key);
 const Json& requireArray(const Json& args, const char* key);
 // A text holding strict base64; the decoded bytes.
 std::string requireBase64(const Json& args, const char* key);
+// A text that is not empty after trimming white space; returned as given.
+std::string requireNonBlankString(const Json& args, const char* key);
+// A calendar date YYYY-MM-DD that exists on the calendar; a missing field, null or "" gives
+// nothing. Dates are compared as text, so anything else would misplace the record.
+std::optional<std::string> optionalDate(const Json& args, const char* key);
+bool isCalendarDate(std::string_view text);
 
 // A workspace of the meta database, opened. `actor` is the name its audit entries carry.
 struct OpenWorkspace {

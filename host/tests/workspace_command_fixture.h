@@ -1,0 +1,61 @@
+#pragma once
+// A command context over fresh temporary data and home folders, and calls through the process's
+// command table, for the tests of the workspace, visit and panel commands.
+//
+//   class MyTest : public quillary::test_support::CommandFixture {};
+//   TEST_F(MyTest, X) {
+//     Json ws = value(call("open_sample_workspace"));
+//     Json visit = value(call("create_visit", {{"workspaceId", ws["id"]}, {"patientId", id}}));
+//   }
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/clock.h"
+#include "common/json.h"
+#include "host/commands/command_table.h"
+
+namespace quillary::test_support {
+
+class CommandFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillary-wscommands-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    context.homeDir = root / "home";
+    context.dataDir = root / "data";
+    context.caller = "test";
+    std::filesystem::create_directories(context.homeDir);
+    std::filesystem::create_directories(context.dataDir);
+  }
+  void TearDown() override {
+    setClockForTesting(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  commands::CommandReply call(const std::string& name, const Json& args = Json::object()) {
+    return commands::commandTable().dispatch(name, args, context);
+  }
+  // The value of a reply that must succeed; an error reply fails the test with its message.
+  Json value(const commands::CommandReply& reply) {
+    EXPECT_TRUE(reply.ok) << reply.error.code << ": " << reply.error.message;
+    return reply.ok ? reply.value : Json();
+  }
+  // The sample workspace's id and its seeded patient's id.
+  std::pair<std::string, std::string> sample() {
+    const std::string wsId = value(call("open_sample_workspace"))["id"].get<std::string>();
+    const Json loaded = value(call("load_workspace", Json{{"workspaceId", wsId}}));
+    return {wsId, loaded["patients"][0]["id"].get<std::string>()};
+  }
+
+  std::filesystem::path root;
+  commands::CommandContext context;
+};
+
+}  // namespace quillary::test_support
