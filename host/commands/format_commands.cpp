@@ -1,0 +1,109 @@
+// Teaching a workspace its clinician's format (from uploaded notes or the built-in samples) and
+// the format screen's preview of how values will be written.
+#include <string>
+#include <vector>
+
+#include "common/base64.h"
+#include "format/read_note.h"
+#include "format/template.h"
+#include "host/commands/builtin_samples.h"
+#include "host/commands/command_args.h"
+#include "host/commands/command_table.h"
+#include "language/measurement.h"
+#include "language/phrasing.h"
+#include "workspace/train_template.h"
+
+namespace quillary::commands {
+namespace {
+
+std::vector<NoteFile> requireFiles(const Json& args) {
+  std::vector<NoteFile> files;
+  for (const Json& item : requireArray(args, "files")) {
+    if (!item.is_object()) {
+      throw CommandError(codes::kInvalidArguments,
+                         "argument \"files\" must be a list of {name, bytesBase64}");
+    }
+    files.push_back({requireString(item, "name"), requireBase64(item, "bytesBase64")});
+  }
+  return files;
+}
+
+// Reads the files and, when at least one could be read, teaches the workspace from them; a
+// call in which every file failed leaves the earlier template in place.
+Json teach(const OpenWorkspace& open, const std::vector<NoteFile>& files) {
+  NoteFilesResult read = readNoteFiles(files);
+  Json reply{{"errors", read.errors}, {"learned", false}, {"template", nullptr}};
+  if (!read.notes.empty()) {
+    reply["learned"] = true;
+    reply["template"] = noteTemplateToJson(trainTemplate(open.db, read.notes));
+  }
+  return reply;
+}
+
+Json teachFromFilesCommand(const Json& args, const CommandContext& context) {
+  // The files are checked before the workspace is opened: a malformed upload touches nothing.
+  const std::vector<NoteFile> files = requireFiles(args);
+  const OpenWorkspace open = openWorkspace(args, context);
+  return teach(open, files);
+}
+
+Json teachFromSamplesCommand(const Json& args, const CommandContext& context) {
+  const OpenWorkspace open = openWorkspace(args, context);
+  return teach(open, loadBuiltInSamples());
+}
+
+Measurement previewMeasurement(MeasurementKind kind, const char* key, const char* label,
+                               double value, const char* unit) {
+  Measurement m;
+  m.kind = kind;
+  m.key = key;
+  m.label = label;
+  m.value = value;
+  m.unit = unit;
+  return m;
+}
+
+// The five values the format screen writes in the clinician's way: one of each shape a note
+// holds (a motion, a motion with a side, a score, a pressure pair and a graded muscle).
+const std::vector<Measurement>& phrasingPreviewMeasurements() {
+  static const std::vector<Measurement> measurements = [] {
+    Measurement flexion = previewMeasurement(MeasurementKind::Rom, "rom.cervical.flexion",
+                                             "Cervical flexion", 40, "deg");
+    flexion.region = "cervical";
+    flexion.motion = "flexion";
+    Measurement rotation = previewMeasurement(MeasurementKind::Rom, "rom.cervical.rotation.L",
+                                              "Cervical left rotation", 60, "deg");
+    rotation.region = "cervical";
+    rotation.motion = "rotation";
+    rotation.side = "L";
+    Measurement pain = previewMeasurement(MeasurementKind::Pain, "pain.current", "Pain", 6, "/10");
+    pain.qualifier = "current";
+    Measurement bp = previewMeasurement(MeasurementKind::Bp, "bp", "Blood pressure", 128, "mmHg");
+    bp.value2 = 82;
+    Measurement grip = previewMeasurement(MeasurementKind::Strength, "strength.grip.R",
+                                          "Right grip strength", 4.3, "/5");
+    grip.muscle = "grip";
+    grip.side = "R";
+    grip.grade = "4+";
+    return std::vector<Measurement>{flexion, rotation, pain, bp, grip};
+  }();
+  return measurements;
+}
+
+Json phrasingPreviewCommand(const Json& args, const CommandContext& context) {
+  const OpenWorkspace open = openWorkspace(args, context);
+  const PhrasingProfile profile = currentTemplate(open.db).noteTemplate.measureStyle;
+  Json chips = Json::array();
+  for (const Measurement& m : phrasingPreviewMeasurements()) {
+    chips.push_back(phraseMeasurement(m, profile));
+  }
+  return Json{{"chips", std::move(chips)}};
+}
+
+}  // namespace
+
+QUILLARY_COMMAND(teach_from_files, teachFromFilesCommand);
+QUILLARY_COMMAND(teach_from_samples, teachFromSamplesCommand);
+QUILLARY_COMMAND(phrasing_preview, phrasingPreviewCommand);
+
+}  // namespace quillary::commands

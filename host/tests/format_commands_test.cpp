@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/base64.h"
+#include "common/clock.h"
+#include "common/ids.h"
+#include "format/learn_template.h"
+#include "format/read_note.h"
+#include "format/template.h"
+#include "host/commands/builtin_samples.h"
+#include "host/commands/command_table.h"
+#include "records/meta_db.h"
+#include "records/template_record.h"
+#include "records/workspace_db.h"
+
+namespace fs = std::filesystem;
+using namespace quillary;
+using namespace quillary::commands;
+
+namespace {
+
+std::string sourceFile(const std::string& relative) {
+  std::ifstream in(fs::path(QUILLARY_SOURCE_DIR) / relative, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+Json fileArg(const std::string& name, const std::string& bytes) {
+  return Json{{"name", name}, {"bytesBase64", encodeBase64(bytes)}};
+}
+
+class FormatCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quillary-format-commands-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    context.dataDir = root / "data";
+    context.homeDir = root / "home";
+    context.caller = "test";
+    fs::create_directories(context.dataDir);
+    // Learning stamps the template; a fixed clock makes two learnings comparable.
+    setClockForTesting([] { return *parseIso("2026-09-21T09:30:00.000Z"); });
+    sample = addWorkspace("sample");
+  }
+  void TearDown() override {
+    setClockForTesting(nullptr);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  Workspace addWorkspace(const std::string& kind) {
+    Workspace workspace{.id = newId("w_"),
+                        .name = kind == "sample" ? "Synthetic records" : "My practice",
+                        .kind = kind,
+                        .createdAt = nowIso()};
+    saveWorkspace(openMetaDb(context.dataDir), workspace);
+    return workspace;
+  }
+  CommandReply call(const std::string& name, const Json& args) {
+    return commandTable().dispatch(name, args, context);
+  }
+  Json ok(const std::string& name, const Json& args) {
+    CommandReply reply = call(name, args);
+    EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
+    return reply.value;
+  }
+  std::optional<Json> storedTemplateRecord(const Workspace& workspace) {
+    return WorkspaceDb::open(context.dataDir, workspace.id).get(kTemplatesStore, "current");
+  }
+
+  fs::path root;
+  CommandContext context;
+  Workspace sample;
+};
+
+TEST_F(FormatCommands, BuiltInSamplesAreTheThreeSampleNotesOfTheSourceTree) {
+  const std::vector<NoteFile> files = loadBuiltInSamples();
+  ASSERT_EQ(files.size(), 3u);
+  const char* names[] = {"hollowbrook-note-1.docx", "hollowbrook-note-2.pdf",
+                         "hollowbrook-note-3.txt"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(files[i].name, names[i]);
+    EXPECT_EQ(files[i].bytes, sourceFile(std::string("samples/") + names[i])) << names[i];
+  }
+  // A table without them is a broken build, said as such rather than taught from nothing.
+  const AssetTable empty{nullptr, 0};
+  EXPECT_THROW(loadBuiltInSamples(empty), std::runtime_error);
+  EXPECT_THROW(loadSampleArchive(empty), std::runtime_error);
+}
+
+TEST_F(FormatCommands, TeachingFromTheSamplesStoresTheWorkedExampleTemplate) {
+  const Json reply = ok("teach_from_samples", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(reply["errors"], Json::array());
+  EXPECT_EQ(reply["learned"], true);
+  const Json& learned = reply["template"];
+
+  std::vector<std::string> headings;
+  for (const Json& section : learned["sections"]) headings.push_back(section["heading"]);
+  EXPECT_EQ(headings, (std::vector<std::string>{"REASON FOR VISIT", "INTERVAL HISTORY", "VITALS",
+                                                "OBJECTIVE FINDINGS", "TREATMENT RENDERED",
+                                                "ASSESSMENT", "PLAN"}));
+  EXPECT_EQ(learned["dateFormat"], "MM/DD/YYYY");
+  EXPECT_EQ(learned["signoff"], Json::array({"Electronically signed: Ada Fenwick, DC", "{date}"}));
+  EXPECT_EQ(learned["warnings"], Json::array());
+  EXPECT_EQ(learned["learnedFrom"][1]["name"], "hollowbrook-note-2.pdf");
+
+  // Exactly what learning from the sample files gives, and exactly what is stored.
+  std::vector<NoteFile> files;
+  for (const char* name :
+       {"hollowbrook-note-1.docx", "hollowbrook-note-2.pdf", "hollowbrook-note-3.txt"}) {
+    files.push_back({name, sourceFile(std::string("samples/") + name)});
+  }
+  EXPECT_EQ(learned, noteTemplateToJson(learnTemplate(readNoteFiles(files).notes)));
+  const std::optional<Json> stored = storedTemplateRecord(sample);
+  ASSERT_TRUE(stored.has_value());
+  const TemplateRecord record = TemplateRecord::fromJson(*stored);
+  EXPECT_EQ(noteTemplateToJson(record.noteTemplate), learned);
+  ASSERT_EQ(record.samples.size(), 3u);
+  EXPECT_EQ(record.samples[2].name, "hollowbrook-note-3.txt");
+  EXPECT_EQ(record.samples[2].text,
+            linesToText(readTextNote(sourceFile("samples/hollowbrook-note-3.txt"))));
+}
+
+TEST_F(FormatCommands, TeachingFromFilesLearnsFromWhatCouldBeRead) {
+  const std::string note = sourceFile("samples/hollowbrook-note-3.txt");
+  const Json reply =
+      ok("teach_from_files",
+         Json{{"workspaceId", sample.id},
+              {"files", {fileArg("visit.doc", "old word"), fileArg("n3.txt", note)}}});
+  EXPECT_EQ(reply["errors"],
+            Json::array({"visit.doc: visit.doc is not a PDF, Word (.docx) or text file."}));
+  EXPECT_EQ(reply["learned"], true);
+  EXPECT_EQ(reply["template"]["learnedFrom"].size(), 1u);
+  EXPECT_EQ(reply["template"]["warnings"],
+            Json::array({"Learned from 1 note. Three gives a steadier read of your format."}));
+  const Json storedBefore = *storedTemplateRecord(sample);
+  EXPECT_EQ(TemplateRecord::fromJson(storedBefore).samples.at(0).name, "n3.txt");
+
+  // No readable file, or no file at all: nothing is learned and the earlier template stays.
+  struct Case {
+    Json files;
+    Json errors;
+  };
+  const std::vector<Case> cases = {
+      {Json::array({fileArg("scan.png", "\x89PNG....")}),
+       Json::array({"scan.png: scan.png is not a PDF, Word (.docx) or text file."})},
+      {Json::array(), Json::array()},
+  };
+  for (const Case& c : cases) {
+    const Json nothing =
+        ok("teach_from_files", Json{{"workspaceId", sample.id}, {"files", c.files}});
+    EXPECT_EQ(nothing, (Json{{"errors", c.errors}, {"learned", false}, {"template", nullptr}}));
+    EXPECT_EQ(*storedTemplateRecord(sample), storedBefore);
+  }
+}
+
+TEST_F(FormatCommands, TeachingRefusesMalformedArgumentsAndUnknownWorkspaces) {
+  const Workspace practice = addWorkspace("practice");
+  const Json good = fileArg("n.txt", "1. PLAN:\nContinue care.");
+  const std::vector<std::pair<std::string, Json>> cases = {
+      {"teach_from_files", Json{{"workspaceId", practice.id}}},
+      {"teach_from_files", Json{{"workspaceId", practice.id}, {"files", good}}},
+      {"teach_from_files", Json{{"workspaceId", practice.id}, {"files", {"n.txt"}}}},
+      {"teach_from_files",
+       Json{{"workspaceId", practice.id}, {"files", {{{"name", 3}, {"bytesBase64", ""}}}}}},
+      {"teach_from_files",
+       Json{{"workspaceId", practice.id}, {"files", {{{"name", "n.txt"}, {"bytesBase64", "a"}}}}}},
+      {"teach_from_files", Json{{"workspaceId", practice.id}, {"files", {{{"name", "n.txt"}}}}}},
+      {"teach_from_files", Json{{"files", {good}}}},
+      {"teach_from_files", Json{{"workspaceId", "w_nosuchworkspace"}, {"files", {good}}}},
+      {"teach_from_files", Json{{"workspaceId", "../../etc"}, {"files", {good}}}},
+      {"teach_from_files", Json::array()},
+      {"teach_from_samples", Json::object()},
+      {"teach_from_samples", Json{{"workspaceId", 7}}},
+      {"teach_from_samples", Json{{"workspaceId", "w_nosuchworkspace"}}},
+      {"phrasing_preview", Json::object()},
+      {"phrasing_preview", Json{{"workspaceId", "w_nosuchworkspace"}}},
+  };
+  for (const auto& [name, args] : cases) {
+    const CommandReply reply = call(name, args);
+    EXPECT_FALSE(reply.ok) << name << " " << args.dump();
+    EXPECT_EQ(reply.error.code, codes::kInvalidArguments) << name << " " << args.dump();
+  }
+  EXPECT_FALSE(storedTemplateRecord(practice).has_value());
+}
+
+TEST_F(FormatCommands, PhrasingPreviewWritesTheFiveValuesInTheCurrentFormat) {
+  const Json before = ok("phrasing_preview", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(before, (Json{{"chips",
+                           {"Cervical flexion 40°", "Cervical left rotation 60°", "Pain 6/10",
+                            "BP 128/82 mmHg", "Right grip 4+/5"}}}));
+
+  ok("teach_from_samples", Json{{"workspaceId", sample.id}});
+  const Json after = ok("phrasing_preview", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(after, (Json{{"chips",
+                          {"C-flex: 40 deg", "C-rot (L): 60 deg", "Pain: 6/10", "BP 128/82 mmHg",
+                           "Grip (R): 4+/5"}}}));
+}
+
+}  // namespace
