@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/base64.h"
@@ -303,6 +306,30 @@ TEST_F(VisitCommands, AFinalizedNoteCanNoLongerBeChangedButItsPlanCan) {
   EXPECT_EQ(actions(id).back(), "plan-approved");
 }
 
+TEST_F(VisitCommands, FinalizingTwiceAtOnceFinalizesTheNoteOnce) {
+  const std::string id = composedVisit();
+  std::vector<commands::CommandReply> replies(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < replies.size(); ++t) {
+    threads.emplace_back([&, t] {
+      replies[t] = commands::commandTable().dispatch("finalize_sequence", args(id), context);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  int finalized = 0;
+  for (const auto& reply : replies) {
+    if (reply.ok) {
+      ++finalized;
+    } else {
+      EXPECT_EQ(reply.error.message, kFinalizedRefusal);
+    }
+  }
+  EXPECT_EQ(finalized, 1);
+  EXPECT_EQ(actions(id), (std::vector<std::string>{"created", "dictation-added", "note-written",
+                                                   "finalized", "plan-drafted"}));
+  EXPECT_TRUE(verifyChain(listAudit(db(), id)).ok);
+}
+
 TEST_F(VisitCommands, AnImportedNoteIsReadOnly) {
   Visit imported;
   imported.id = "v_imported00000001";
@@ -426,7 +453,10 @@ TEST_F(VisitCommands, WrongArgumentsUnknownIdsAndOtherPatientsVisitsAreRefused) 
       {"note_text", Json::object()},
       {"note_copied", Json::object()},
   };
-  for (const auto& [command, extra] : commandsOnAVisit) {
+  for (const auto& commandAndArgs : commandsOnAVisit) {
+    // Named, not bound, so that the lambdas below can capture them.
+    const char* const command = commandAndArgs.first;
+    const Json& extra = commandAndArgs.second;
     std::vector<std::pair<std::string, Json>> bad;
     bad.emplace_back("unknown visit", args("v_nosuchvisit00000", extra));
     bad.emplace_back("unknown workspace", [&] {
