@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -33,9 +34,13 @@ struct Fixture {
     context.homeDir = root / "home";
     context.caller = "test";
     fs::create_directories(context.homeDir);
+    fs::create_directories(context.dataDir);
     const auto reply = commandTable().dispatch(
         "write_pref", Json{{"key", "current"}, {"value", "w_bench"}}, context);
-    if (!reply.ok) std::abort();
+    if (!reply.ok) {
+      std::fprintf(stderr, "write_pref failed: %s\n", reply.error.message.c_str());
+      std::abort();
+    }
   }
   ~Fixture() {
     std::error_code ignored;
@@ -67,6 +72,7 @@ void BM_ServeReadPref(benchmark::State& state) {
   std::thread serving([&] { server.run(); });
   httplib::Client client("127.0.0.1", server.port());
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);  // as browsers do
   const httplib::Headers headers{
       {quillary::serve::kTokenHeader, server.token()},
       {"Host", "127.0.0.1:" + std::to_string(server.port())}};

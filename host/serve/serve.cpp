@@ -60,6 +60,9 @@ Server::Server(const ServeOptions& options) : state_(std::make_unique<State>()) 
   s.context.caller = "serve";
 
   s.http.set_payload_max_length(64u * 1024 * 1024);
+  // A reply goes out in more than one write; without this a kept-alive connection waits for the
+  // peer's delayed acknowledgement (tens of milliseconds) before every reply's last part.
+  s.http.set_tcp_nodelay(true);
   s.http.Get(R"(/.*)", [&s](const httplib::Request& req, httplib::Response& res) {
     const AssetResponse asset = resolveAsset(builtinAssetTable(), req.target);
     if (!asset.found) {
