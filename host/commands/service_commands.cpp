@@ -9,6 +9,7 @@
 #include "capture/service_client.h"
 #include "common/clock.h"
 #include "common/ids.h"
+#include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
@@ -27,18 +28,6 @@ ServiceClient& serviceClient(const CommandContext& context) {
   if (!client)
     client = std::make_unique<ServiceClient>(serviceOptionsFromEnvironment(context.dataDir));
   return *client;
-}
-
-std::optional<std::string> optionalString(const Json& args, const char* key) {
-  if (!args.is_object())
-    throw CommandError(codes::kInvalidArguments, "arguments must be an object");
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) {
-    throw CommandError(codes::kInvalidArguments,
-                       std::string("argument \"") + key + "\" must be a text");
-  }
-  return it->get<std::string>();
 }
 
 Json orNull(const std::optional<std::string>& text) {
@@ -104,15 +93,8 @@ Json sessionEmailCommand(const Json& /*args*/, const CommandContext& context) {
 
 // The recording to send: the file named by `fileId`, else the visit's latest recording.
 StoredFile storedRecording(const Json& args, const CommandContext& context) {
-  const std::string workspaceId = requireString(args, "workspaceId");
-  bool known = false;
-  for (const Workspace& workspace : listWorkspaces(openMetaDb(context.dataDir))) {
-    known = known || workspace.id == workspaceId;
-  }
-  if (!known || !isValidWorkspaceId(workspaceId)) {
-    throw CommandError(codes::kInvalidArguments, "no workspace " + workspaceId);
-  }
-  WorkspaceDb db = WorkspaceDb::open(context.dataDir, workspaceId);
+  const Workspace workspace = requireWorkspace(requireString(args, "workspaceId"), context);
+  WorkspaceDb db = WorkspaceDb::open(context.dataDir, workspace.id);
   std::optional<std::string> fileId = optionalString(args, "fileId");
   if (!fileId) {
     const std::string visitId = requireString(args, "visitId");
@@ -128,13 +110,7 @@ StoredFile storedRecording(const Json& args, const CommandContext& context) {
 }
 
 Json startTranscriptionCommand(const Json& args, const CommandContext& context) {
-  double duration = 0;
-  if (const auto it = args.find("duration"); it != args.end() && !it->is_null()) {
-    if (!it->is_number()) {
-      throw CommandError(codes::kInvalidArguments, "argument \"duration\" must be a number");
-    }
-    duration = it->get<double>();
-  }
+  const double duration = optionalNumber(args, "duration").value_or(0);
   const StoredFile file = storedRecording(args, context);
   const RecordedAudio audio{std::string(file.blob.begin(), file.blob.end()), file.type};
   const TranscriptionStart result = serviceClient(context).startTranscription(audio, duration);
