@@ -130,10 +130,85 @@ describe('the start page against quillary serve', () => {
       buttonPadding: '8px 14px',
     });
 
+    // Motion goes when the system asks for less of it.
+    const transition = () =>
+      page.evaluate(() => getComputedStyle(document.querySelector('.btn')!).transitionDuration);
+    expect(await transition()).not.toBe('0s');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await transition()).toBe('0s');
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
+
     const fonts = requests.all().filter((url) => /\.woff2?$/.test(url));
     expect(fonts.length).toBeGreaterThanOrEqual(2);
     expect(requests.outside(server.origin)).toEqual([]);
     expect(problems()).toEqual([]);
     await page.close();
   });
+
+  it.each([
+    {
+      width: 1440,
+      columns: ['248px', '832px', '360px'],
+      areas: '"bar bar bar" "rail doc inspector" "foot foot foot"',
+      fillsWindow: true,
+      // each region scrolls by itself
+      rail: { display: 'block', overflowX: 'auto', overflowY: 'auto' },
+    },
+    {
+      width: 900,
+      columns: ['580px', '320px'],
+      areas: '"bar bar" "rail rail" "doc inspector" "foot foot"',
+      fillsWindow: false,
+      // a horizontal strip under the bar
+      rail: { display: 'flex', overflowX: 'auto', overflowY: 'auto' },
+    },
+    {
+      width: 600,
+      columns: ['600px'],
+      areas: '"bar" "rail" "doc" "inspector" "foot"',
+      fillsWindow: false,
+      rail: { display: 'block', overflowX: 'visible', overflowY: 'visible' },
+    },
+  ])(
+    'lays the app grid out for a window $width px wide',
+    async ({ width, columns, areas, fillsWindow, rail }) => {
+      const page = await browser.context.newPage();
+      await page.setViewportSize({ width, height: 800 });
+      await page.goto(server.address);
+      await page.getByRole('heading', { level: 1, name: 'Quillary' }).waitFor();
+      const grid = await page.evaluate(() => {
+        document.getElementById('root')!.hidden = true;
+        const app = document.createElement('div');
+        app.className = 'app';
+        for (const region of ['bar', 'rail', 'doc', 'inspector', 'foot']) {
+          const element = document.createElement('div');
+          element.className = `app__${region}`;
+          app.append(element);
+        }
+        // A long document: the wide grid keeps to the window and scrolls it inside its region.
+        const sheet = document.createElement('div');
+        sheet.style.height = '3000px';
+        app.querySelector('.app__doc')!.append(sheet);
+        document.body.append(app);
+        const style = getComputedStyle(app);
+        const railStyle = getComputedStyle(app.querySelector('.app__rail')!);
+        return {
+          columns: style.gridTemplateColumns.split(' '),
+          areas: style.gridTemplateAreas,
+          height: app.getBoundingClientRect().height,
+          rail: {
+            display: railStyle.display,
+            overflowX: railStyle.overflowX,
+            overflowY: railStyle.overflowY,
+          },
+        };
+      });
+      expect(grid.columns).toEqual(columns);
+      expect(grid.areas).toBe(areas);
+      expect(grid.rail).toEqual(rail);
+      if (fillsWindow) expect(grid.height).toBe(800);
+      else expect(grid.height).toBeGreaterThan(3000);
+      await page.close();
+    },
+  );
 });
