@@ -7,7 +7,16 @@ import { defineConfig } from 'vite';
 export default defineConfig({
   base: './',
   plugins: [react()],
-  server: { port: 5182, strictPort: true },
+  // The development server: `quillary --dev` loads the page from here and answers commands over
+  // its bridge. In a browser, QUILLARY_SERVE=http://127.0.0.1:PORT sends the commands on to a
+  // running `quillary serve` (open the page with its "#token=..." fragment).
+  server: {
+    port: 5182,
+    strictPort: true,
+    proxy: process.env.QUILLARY_SERVE
+      ? { '/api': { target: process.env.QUILLARY_SERVE, changeOrigin: true } }
+      : undefined,
+  },
   build: { outDir: 'dist', emptyOutDir: true, sourcemap: false },
   test: {
     environment: 'jsdom',
