@@ -1,3 +1,4 @@
+import { existsSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import {
@@ -28,6 +29,7 @@ afterAll(async () => {
       { code: 0, signal: null },
       { code: null, signal: 'SIGINT' },
     ]).toContainEqual(exit);
+    expect(existsSync(server.dataDir)).toBe(false);
   }
 });
 
