@@ -1,10 +1,10 @@
 // `quillary serve [--port N] [--data-dir DIR] [--open]`
 #include "host/serve/serve.h"
 
-#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,6 +16,17 @@
 namespace {
 
 constexpr const char* kUsage = "usage: quillary serve [--port N] [--data-dir DIR] [--open]\n";
+
+// Ctrl-C and termination write one byte here; a waiting thread reads it and stops the server.
+// A process-wide handler rather than a blocked signal: libraries loaded with the executable
+// (the web view's script engine) start threads of their own before we could block anything,
+// and any of them may be the one the signal is delivered to.
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+}
 
 // Opens the address in the default browser without a shell between us and the address.
 void openInBrowser(const std::string& address) {
@@ -49,13 +60,15 @@ int runServe(const std::vector<std::string>& args) {
     }
   }
 
-  // Ctrl-C and termination are taken by one thread that stops the server cleanly; every write has
-  // committed by the time a command replies, so there is nothing else to save.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  if (pipe(stopPipe) != 0) {
+    std::perror("quillary serve");
+    return 1;
+  }
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   try {
@@ -67,18 +80,17 @@ int runServe(const std::vector<std::string>& args) {
     std::fflush(stdout);
     if (open) openInBrowser(server.address());
 
-    std::atomic<bool> finished{false};
+    // Every write has committed by the time its command replied: stopping is all there is to do.
     std::thread waiter([&] {
-      const timespec pause{0, 200 * 1000 * 1000};
-      while (!finished) {
-        if (sigtimedwait(&stopSignals, nullptr, &pause) > 0) {
-          server.stop();
-          return;
-        }
+      char byte = 0;
+      while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
       }
+      if (byte == 1) server.stop();
     });
     const bool ok = server.run();
-    finished = true;
+    // The listener ended by itself (or was stopped): release the waiter with a byte of its own.
+    const char done = 2;
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &done, 1);
     waiter.join();
     return ok ? 0 : 1;
   } catch (const std::exception& error) {

@@ -21,14 +21,9 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   if (server) {
-    // Ctrl-C ends the server, and every write had committed when its command replied. A clean
-    // stop exits 0; the signal's default action is accepted too, because the web engine's
-    // library threads start before serve blocks Ctrl-C and may be the ones that receive it.
+    // Ctrl-C stops the server cleanly: every write had committed when its command replied.
     const exit = await server.stop();
-    expect([
-      { code: 0, signal: null },
-      { code: null, signal: 'SIGINT' },
-    ]).toContainEqual(exit);
+    expect(exit).toEqual({ code: 0, signal: null });
     expect(existsSync(server.dataDir)).toBe(false);
   }
 });
