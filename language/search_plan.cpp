@@ -75,7 +75,10 @@ class WordTable {
   }
 
   std::uint32_t find(std::string_view word) const {
-    if (word.size() > kLongest) return 0;
+    if (word.empty() || word.size() > kLongest) return 0;
+    // Most words of a dictation are in no list: their first letter and length rule them out
+    // before any hashing.
+    if (!(lengthsByFirst_[static_cast<unsigned char>(word[0])] & (1u << word.size()))) return 0;
     for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
       const Entry& e = slots_[slot];
       if (e.length == 0) return 0;
@@ -103,6 +106,8 @@ class WordTable {
   }
 
   void insert(std::string_view word, std::uint32_t feature) {
+    lengthsByFirst_[static_cast<unsigned char>(word[0])] |=
+        static_cast<std::uint16_t>(1u << word.size());
     for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
       Entry& e = slots_[slot];
       if (e.length == 0) {
@@ -117,6 +122,7 @@ class WordTable {
   }
 
   std::array<Entry, kSlots> slots_{};
+  std::array<std::uint16_t, 256> lengthsByFirst_{};  // bit n: a listed word of n bytes
 };
 
 const WordTable& wordTable() {
