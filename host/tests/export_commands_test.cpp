@@ -10,6 +10,7 @@
 #include "common/ids.h"
 #include "format/template.h"
 #include "host/commands/command_table.h"
+#include "host/tests/workspace_command_fixture.h"
 #include "records/audit.h"
 #include "records/meta_db.h"
 #include "records/workspace_db.h"
@@ -30,17 +31,10 @@ std::string fileBytes(const fs::path& path) {
   return out.str();
 }
 
-class ExportCommands : public ::testing::Test {
+class ExportCommands : public quillary::test_support::CommandFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-export-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    context.dataDir = root / "data";
-    context.homeDir = root / "home";
-    context.caller = "test";
-    fs::create_directories(context.dataDir);
-    fs::create_directories(context.homeDir);
+    CommandFixture::SetUp();
     setClockForTesting([this] {
       return *parseIso("2026-09-21T09:30:00.000Z") + std::chrono::milliseconds(tick_++);
     });
@@ -56,24 +50,9 @@ class ExportCommands : public ::testing::Test {
   }
   void TearDown() override {
     db.close();
-    setClockForTesting(nullptr);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    CommandFixture::TearDown();
   }
 
-  Workspace addWorkspace(const std::string& kind) {
-    Workspace workspace{.id = newId("w_"), .name = kind, .kind = kind, .createdAt = nowIso()};
-    saveWorkspace(openMetaDb(context.dataDir), workspace);
-    return workspace;
-  }
-  CommandReply call(const std::string& name, const Json& args) {
-    return commandTable().dispatch(name, args, context);
-  }
-  Json ok(const std::string& name, const Json& args) {
-    CommandReply reply = call(name, args);
-    EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
-    return reply.value;
-  }
   Json exportPdf(bool save) {
     return ok("export_visit_pdf",
               Json{{"workspaceId", sample.id}, {"visitId", finalized.id}, {"save", save}});
@@ -84,8 +63,6 @@ class ExportCommands : public ::testing::Test {
   }
   fs::path deliverables() const { return context.homeDir / "Documents" / "Quillary"; }
 
-  fs::path root;
-  CommandContext context;
   Workspace sample;
   WorkspaceDb db;
   Patient patient;

@@ -13,6 +13,7 @@
 #include "format/template.h"
 #include "host/commands/builtin_samples.h"
 #include "host/commands/command_table.h"
+#include "host/tests/workspace_command_fixture.h"
 #include "records/meta_db.h"
 #include "records/template_record.h"
 #include "records/workspace_db.h"
@@ -23,59 +24,22 @@ using namespace quillary::commands;
 
 namespace {
 
-std::string sourceFile(const std::string& relative) {
-  std::ifstream in(fs::path(QUILLARY_SOURCE_DIR) / relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 Json fileArg(const std::string& name, const std::string& bytes) {
   return Json{{"name", name}, {"bytesBase64", encodeBase64(bytes)}};
 }
 
-class FormatCommands : public ::testing::Test {
+class FormatCommands : public quillary::test_support::CommandFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-format-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    context.dataDir = root / "data";
-    context.homeDir = root / "home";
-    context.caller = "test";
-    fs::create_directories(context.dataDir);
+    CommandFixture::SetUp();
     // Learning stamps the template; a fixed clock makes two learnings comparable.
     setClockForTesting([] { return *parseIso("2026-09-21T09:30:00.000Z"); });
     sample = addWorkspace("sample");
-  }
-  void TearDown() override {
-    setClockForTesting(nullptr);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-
-  Workspace addWorkspace(const std::string& kind) {
-    Workspace workspace{.id = newId("w_"),
-                        .name = kind == "sample" ? "Synthetic records" : "My practice",
-                        .kind = kind,
-                        .createdAt = nowIso()};
-    saveWorkspace(openMetaDb(context.dataDir), workspace);
-    return workspace;
-  }
-  CommandReply call(const std::string& name, const Json& args) {
-    return commandTable().dispatch(name, args, context);
-  }
-  Json ok(const std::string& name, const Json& args) {
-    CommandReply reply = call(name, args);
-    EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
-    return reply.value;
   }
   std::optional<Json> storedTemplateRecord(const Workspace& workspace) {
     return WorkspaceDb::open(context.dataDir, workspace.id).get(kTemplatesStore, "current");
   }
 
-  fs::path root;
-  CommandContext context;
   Workspace sample;
 };
 

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/ids.h"
 #include "host/commands/command_table.h"
+#include "host/tests/workspace_command_fixture.h"
 #include "records/audit.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
@@ -27,42 +28,18 @@ constexpr const char* kOwenNote =
     "Visit 04/20/2026\nS: Low back pain 7/10.\nO: Lumbar flexion 35 degrees. ODI 46%.\n"
     "A: Lumbar strain.\nP: Continue 2x/wk.\nA. Fenwick, DC\n";
 
-std::string sourceFile(const std::string& relative) {
-  std::ifstream in(fs::path(QUILLARY_SOURCE_DIR) / relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class ImportCommands : public ::testing::Test {
+class ImportCommands : public quillary::test_support::CommandFixture {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-import-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    context.dataDir = root / "data";
-    context.homeDir = root / "home";
-    context.caller = "test";
-    fs::create_directories(context.dataDir);
-    sample = Workspace{
-        .id = newId("w_"), .name = "Synthetic records", .kind = "sample", .createdAt = nowIso()};
-    saveWorkspace(openMetaDb(context.dataDir), sample);
+    CommandFixture::SetUp();
+    sample = addWorkspace("sample");
     db = WorkspaceDb::open(context.dataDir, sample.id);
   }
   void TearDown() override {
     db.close();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    CommandFixture::TearDown();
   }
 
-  CommandReply call(const std::string& name, const Json& args) {
-    return commandTable().dispatch(name, args, context);
-  }
-  Json ok(const std::string& name, const Json& args) {
-    CommandReply reply = call(name, args);
-    EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
-    return reply.value;
-  }
   // Every file of the built-in archive read through the command, one at a time.
   Json readSampleArchive() {
     Json notes = Json::array();
@@ -87,8 +64,6 @@ class ImportCommands : public ::testing::Test {
     return numbers;
   }
 
-  fs::path root;
-  CommandContext context;
   Workspace sample;
   WorkspaceDb db;
 };

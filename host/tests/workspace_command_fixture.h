@@ -12,11 +12,16 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "common/clock.h"
+#include "common/ids.h"
 #include "common/json.h"
 #include "host/commands/command_table.h"
+#include "records/meta_db.h"
+#include "records/record_types.h"
 
 namespace quillary::test_support {
 
@@ -46,6 +51,28 @@ class CommandFixture : public ::testing::Test {
   Json value(const commands::CommandReply& reply) {
     EXPECT_TRUE(reply.ok) << reply.error.code << ": " << reply.error.message;
     return reply.ok ? reply.value : Json();
+  }
+  // The value of a call that must succeed, naming the command when it does not.
+  Json ok(const std::string& name, const Json& args) {
+    const commands::CommandReply reply = call(name, args);
+    EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
+    return reply.ok ? reply.value : Json();
+  }
+  // A workspace of the kind ("sample" or "practice") stored in the meta database directly.
+  Workspace addWorkspace(const std::string& kind) {
+    Workspace workspace{.id = newId("w_"),
+                        .name = kind == "sample" ? "Synthetic records" : "My practice",
+                        .kind = kind,
+                        .createdAt = nowIso()};
+    saveWorkspace(openMetaDb(context.dataDir), workspace);
+    return workspace;
+  }
+  // The bytes of a file of the source tree.
+  static std::string sourceFile(const std::string& relative) {
+    std::ifstream in(std::filesystem::path(QUILLARY_SOURCE_DIR) / relative, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
   }
   // The sample workspace's id and its seeded patient's id.
   std::pair<std::string, std::string> sample() {
