@@ -3,24 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "compose/tests/demo_fixture.h"
 #include "format/learn_template.h"
 #include "format/read_note.h"
 
 namespace {
 
 std::vector<quillary::ParsedNote> readSamples() {
-  std::vector<quillary::NoteFile> files;
-  for (const char* name :
-       {"hollowbrook-note-1.docx", "hollowbrook-note-2.pdf", "hollowbrook-note-3.txt"}) {
-    std::ifstream in(std::string(QUILLARY_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files.push_back({name, bytes.str()});
-  }
-  return quillary::readNoteFiles(files).notes;
+  return quillary::readNoteFiles(quillary::test_support::sampleNoteFiles()).notes;
 }
 
 void BM_LearnTemplateFromSamples(benchmark::State& state) {

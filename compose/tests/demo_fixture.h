@@ -1,6 +1,6 @@
 #pragma once
 // The demo dictation and the template learned from the three built-in sample notes: the
-// end-to-end fixture shared by the composer's tests and benchmark.
+// end-to-end fixture shared by the composer's and the commands' tests and the benchmarks.
 
 #include <fstream>
 #include <sstream>
@@ -27,8 +27,9 @@ inline constexpr const char* kDemoDictation =
     "continue two times a week for four weeks, home exercise program chin tucks two sets of ten "
     "twice a day, re-evaluate in four weeks.";
 
-// Reads samples/ from the source tree (QUILLARY_SOURCE_DIR) and learns the template.
-inline NoteTemplate learnedFromSamples() {
+// The three built-in sample notes as files, read from samples/ in the source tree
+// (QUILLARY_SOURCE_DIR).
+inline std::vector<NoteFile> sampleNoteFiles() {
   std::vector<NoteFile> files;
   for (const char* name :
        {"hollowbrook-note-1.docx", "hollowbrook-note-2.pdf", "hollowbrook-note-3.txt"}) {
@@ -37,7 +38,12 @@ inline NoteTemplate learnedFromSamples() {
     bytes << in.rdbuf();
     files.push_back({name, bytes.str()});
   }
-  return learnTemplate(readNoteFiles(files).notes);
+  return files;
+}
+
+// The template learned from the three sample notes.
+inline NoteTemplate learnedFromSamples() {
+  return learnTemplate(readNoteFiles(sampleNoteFiles()).notes);
 }
 
 }  // namespace quillary::test_support

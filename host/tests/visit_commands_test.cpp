@@ -71,15 +71,7 @@ class VisitCommands : public test_support::CommandFixture {
     return Visit::fromJson(*db().get(kVisitsStore, visitId));
   }
   void learnTheSampleFormat() {
-    std::vector<NoteFile> files;
-    for (const char* name :
-         {"hollowbrook-note-1.docx", "hollowbrook-note-2.pdf", "hollowbrook-note-3.txt"}) {
-      std::ifstream in(std::string(QUILLARY_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files.push_back({name, bytes.str()});
-    }
-    trainTemplate(db(), readNoteFiles(files).notes);
+    trainTemplate(db(), readNoteFiles(test_support::sampleNoteFiles()).notes);
   }
 
   std::string wsId, patientId;
