@@ -108,12 +108,16 @@ TEST_F(ServeTest, RefusedRequestsTouchNothing) {
       {"localhost name", {{kTokenHeader, server->token()}, {"Host", "localhost:" + port}}, 403},
   };
   for (const auto& c : cases) {
-    auto reply = command("deliverables_dir", c.headers);
-    ASSERT_TRUE(reply) << c.name;
-    EXPECT_EQ(reply->status, c.status) << c.name;
-    EXPECT_FALSE(Json::parse(reply->body)["ok"].get<bool>()) << c.name;
+    // One command that would create a folder, and one that would create and seed a workspace.
+    for (const char* name : {"deliverables_dir", "open_sample_workspace"}) {
+      auto reply = command(name, c.headers);
+      ASSERT_TRUE(reply) << c.name;
+      EXPECT_EQ(reply->status, c.status) << c.name;
+      EXPECT_FALSE(Json::parse(reply->body)["ok"].get<bool>()) << c.name;
+    }
   }
   EXPECT_FALSE(fs::exists(root / "home" / "Documents")) << "a refused request created a folder";
+  EXPECT_TRUE(fs::is_empty(root / "data")) << "a refused request wrote into the data folder";
 }
 
 TEST_F(ServeTest, NotReachableOnOtherAddresses) {
