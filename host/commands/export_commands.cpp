@@ -9,12 +9,15 @@
 namespace quillary::commands {
 namespace {
 
-// {path, fileName, mediaType, bytesBase64}: the bytes travel only when nothing was saved.
+// {path, fileName, mediaType, bytesBase64, saveError}: the bytes travel only when nothing was
+// saved; saveError says why a save that was asked for fell back to a download, for the page's
+// console.
 Json exportedFileJson(const ExportedFile& file) {
   return Json{{"path", file.path ? Json(*file.path) : Json(nullptr)},
               {"fileName", file.fileName},
               {"mediaType", file.mediaType},
-              {"bytesBase64", file.path ? Json(nullptr) : Json(encodeBase64(file.bytes))}};
+              {"bytesBase64", file.path ? Json(nullptr) : Json(encodeBase64(file.bytes))},
+              {"saveError", file.saveMessage.empty() ? Json(nullptr) : Json(file.saveMessage)}};
 }
 
 Json exportVisitPdfCommand(const Json& args, const CommandContext& context) {

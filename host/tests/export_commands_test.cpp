@@ -78,7 +78,8 @@ TEST_F(ExportCommands, VisitPdfIsSavedIntoAFreshVersionFolderEachTime) {
   EXPECT_EQ(first, (Json{{"path", (folder / "v1" / fileName).string()},
                          {"fileName", fileName},
                          {"mediaType", "application/pdf"},
-                         {"bytesBase64", nullptr}}));
+                         {"bytesBase64", nullptr},
+                         {"saveError", nullptr}}));
   EXPECT_EQ(fileBytes(folder / "v1" / fileName).rfind("%PDF", 0), 0u);
   EXPECT_EQ(lastAuditDetail(finalized.id), "exported: PDF · saved to Documents");
 
@@ -101,6 +102,8 @@ TEST_F(ExportCommands, VisitPdfComesBackAsBytesWhenTheFolderIsBlockedOrNotWanted
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->rfind("%PDF", 0), 0u);
     EXPECT_EQ(lastAuditDetail(finalized.id), "exported: PDF · downloaded");
+    // Why the save fell back is there for the log only when a save was asked for.
+    EXPECT_EQ(reply["saveError"].is_string(), save) << reply["saveError"];
   }
   EXPECT_TRUE(fs::is_regular_file(deliverables()));
 }
@@ -134,7 +137,8 @@ TEST_F(ExportCommands, RecordsExportIsSavedOrReturnedWithoutAnAuditEntry) {
   EXPECT_EQ(saved, (Json{{"path", (deliverables() / "v1" / fileName).string()},
                          {"fileName", fileName},
                          {"mediaType", "application/json"},
-                         {"bytesBase64", nullptr}}));
+                         {"bytesBase64", nullptr},
+                         {"saveError", nullptr}}));
   const Json document = Json::parse(fileBytes(deliverables() / "v1" / fileName));
   EXPECT_EQ(document["product"], "Quillary");
   EXPECT_EQ(document["workspace"]["id"], sample.id);

@@ -308,6 +308,8 @@ export interface ExportedFile {
   fileName: string;
   mediaType: string;
   bytesBase64: string | null;
+  /** Why a save that was asked for fell back to a download, for the console; else null. */
+  saveError: string | null;
 }
 
 export interface TranscriptionStatus {

@@ -90,6 +90,7 @@ describe('downloadExport', () => {
       fileName: 'quillary-records-synthetic-2026-07-06.json',
       mediaType: 'application/json',
       bytesBase64: 'eyJvayI6dHJ1ZX0=',
+      saveError: null,
     });
     expect(offered).toBe(true);
     expect(clicked[0]!.download).toBe('quillary-records-synthetic-2026-07-06.json');
@@ -103,9 +104,28 @@ describe('downloadExport', () => {
       fileName: 'quillary-records-2026-07-06.json',
       mediaType: 'application/json',
       bytesBase64: null,
+      saveError: null,
     });
     expect(offered).toBe(false);
     expect(created).toEqual([]);
     expect(clicked).toEqual([]);
+  });
+
+  it('logs why a save fell back to the download, and still downloads', () => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const offered = downloadExport({
+      path: null,
+      fileName: 'Jonah-Whitlock-2026-07-06-visit-1.pdf',
+      mediaType: 'application/pdf',
+      bytesBase64: 'JVBERi0=',
+      saveError: 'File exists',
+    });
+    expect(offered).toBe(true);
+    expect(clicked[0]!.download).toBe('Jonah-Whitlock-2026-07-06-visit-1.pdf');
+    expect(logged).toHaveBeenCalledWith(
+      'Saving into the deliverables folder failed:',
+      'File exists',
+    );
+    logged.mockRestore();
   });
 });

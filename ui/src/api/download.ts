@@ -30,6 +30,10 @@ export function downloadBytes(
 
 /** Downloads an export that came back as bytes; returns false when it was saved instead. */
 export function downloadExport(file: ExportedFile): boolean {
+  // A save into the deliverables folder that failed falls back to the download; why goes to
+  // the console, never in front of the user.
+  if (file.saveError !== null)
+    console.error('Saving into the deliverables folder failed:', file.saveError);
   if (file.bytesBase64 === null) return false;
   downloadBytes(base64ToBytes(file.bytesBase64), file.fileName, file.mediaType);
   return true;
