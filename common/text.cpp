@@ -225,4 +225,64 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
+namespace {
+
+// The base letters of U+00C0 to U+017F, lower-case; empty where a character has none (× ÷).
+constexpr const char* kLatinBaseLetters[] = {
+    "a", "a", "a",  "a",  "a", "a", "ae", "c",   // U+00C0
+    "e", "e", "e",  "e",  "i", "i", "i",  "i",   // U+00C8
+    "d", "n", "o",  "o",  "o", "o", "o",  "",    // U+00D0
+    "o", "u", "u",  "u",  "u", "y", "th", "ss",  // U+00D8
+    "a", "a", "a",  "a",  "a", "a", "ae", "c",   // U+00E0
+    "e", "e", "e",  "e",  "i", "i", "i",  "i",   // U+00E8
+    "d", "n", "o",  "o",  "o", "o", "o",  "",    // U+00F0
+    "o", "u", "u",  "u",  "u", "y", "th", "y",   // U+00F8
+    "a", "a", "a",  "a",  "a", "a", "c",  "c",   // U+0100
+    "c", "c", "c",  "c",  "c", "c", "d",  "d",   // U+0108
+    "d", "d", "e",  "e",  "e", "e", "e",  "e",   // U+0110
+    "e", "e", "e",  "e",  "g", "g", "g",  "g",   // U+0118
+    "g", "g", "g",  "g",  "h", "h", "h",  "h",   // U+0120
+    "i", "i", "i",  "i",  "i", "i", "i",  "i",   // U+0128
+    "i", "i", "ij", "ij", "j", "j", "k",  "k",   // U+0130
+    "k", "l", "l",  "l",  "l", "l", "l",  "l",   // U+0138
+    "l", "l", "l",  "n",  "n", "n", "n",  "n",   // U+0140
+    "n", "n", "n",  "n",  "o", "o", "o",  "o",   // U+0148
+    "o", "o", "oe", "oe", "r", "r", "r",  "r",   // U+0150
+    "r", "r", "s",  "s",  "s", "s", "s",  "s",   // U+0158
+    "s", "s", "t",  "t",  "t", "t", "t",  "t",   // U+0160
+    "u", "u", "u",  "u",  "u", "u", "u",  "u",   // U+0168
+    "u", "u", "u",  "u",  "w", "w", "y",  "y",   // U+0170
+    "y", "z", "z",  "z",  "z", "z", "z",  "s",   // U+0178
+};
+
+}  // namespace
+
+std::string collationKey(std::string_view text) {
+  std::string key;
+  key.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t size = codePointSize(text, i);
+    if (lead < 0x80) {
+      key.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead - 'A' + 'a')
+                                               : static_cast<char>(lead));
+    } else if (size == 2 && (lead == 0xC3 || lead == 0xC4 || lead == 0xC5)) {
+      const unsigned codePoint =
+          (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      const char* base =
+          codePoint >= 0xC0 && codePoint < 0x180 ? kLatinBaseLetters[codePoint - 0xC0] : "";
+      if (*base) {
+        key += base;
+      } else {
+        key.append(text.substr(i, size));
+      }
+    } else {
+      key.append(text.substr(i, size));
+    }
+    i += size;
+  }
+  return key;
+}
+
 }  // namespace quillary

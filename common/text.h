@@ -28,6 +28,11 @@ char32_t codePointAt(std::string_view text, std::size_t offset);
 void appendCodePoint(std::string& out, char32_t cp);
 
 std::string asciiLower(std::string_view text);
+
+// A key that orders names the way a reader expects from a list: letters without regard to case
+// or to the accents of Latin letters ("Émile" beside "Emily", not after "Zoe"), other text as it
+// is.
+std::string collationKey(std::string_view text);
 std::string asciiUpper(std::string_view text);
 
 // Tab, LF, VT, FF, CR, space, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F,

@@ -123,5 +123,24 @@ TEST(Text, JoinAndAffixes) {
   EXPECT_FALSE(endsWith("pdf", ".pdf"));
 }
 
+TEST(CollationKey, OrdersNamesAsAReaderExpects) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Jonah Whitlock", "jonah whitlock"},
+      {"\u00c9mile Br\u00fbl\u00e9", "emile brule"},
+      {"\u00d8yvind \u00c6rlig", "oyvind aerlig"},
+      {"Gro\u00dfmann", "grossmann"},
+      {"\u0141ukasz \u017b\u00f3\u0142w", "lukasz zolw"},
+      {"3 \u00d7 4", "3 \u00d7 4"},
+      {"\u674e\u660e", "\u674e\u660e"},
+      {"", ""},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(collationKey(name), key) << name;
+  // Accented names sit among their unaccented neighbours, not after Z.
+  EXPECT_LT(collationKey("\u00c9mile"), collationKey("Emily"));
+  EXPECT_LT(collationKey("\u00c9mile"), collationKey("Zoe"));
+  // Invalid bytes pass through and never end a key early.
+  EXPECT_EQ(collationKey(std::string("A\xC3") + "B"), std::string("a\xC3") + "b");
+}
+
 }  // namespace
 }  // namespace quillary

@@ -101,13 +101,20 @@ Json openSampleWorkspaceCommand(const Json& args, const CommandContext& context)
   return workspace.toJson();
 }
 
-// Patients by name, ignoring case; equal names keep their store order.
+// Patients by name as a reader orders a list (case and Latin accents aside); names that differ
+// only there keep their store order.
 std::vector<Patient> patientsByName(const WorkspaceDb& db) {
+  std::vector<std::pair<std::string, Patient>> keyed;
+  for (const Json& record : db.all(kPatientsStore)) {
+    Patient patient = Patient::fromJson(record);
+    std::string key = collationKey(patient.name);
+    keyed.emplace_back(std::move(key), std::move(patient));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Patient> patients;
-  for (const Json& record : db.all(kPatientsStore)) patients.push_back(Patient::fromJson(record));
-  std::stable_sort(patients.begin(), patients.end(), [](const Patient& a, const Patient& b) {
-    return asciiLower(a.name) < asciiLower(b.name);
-  });
+  patients.reserve(keyed.size());
+  for (auto& entry : keyed) patients.push_back(std::move(entry.second));
   return patients;
 }
 

@@ -170,7 +170,8 @@ TEST_F(WorkspaceCommands, UnknownWorkspacesAreRefusedAndNoDatabaseIsMade) {
 TEST_F(WorkspaceCommands, LoadWorkspaceGivesTheShellItsWholeContext) {
   const auto [wsId, jonah] = sample();
   // Names that sort differently with and without case; two equal names keep their store order.
-  for (const char* name : {"anna Vale", "Zed Orrin", "Bram Lode", "bram lode"}) {
+  // An accented name sorts among its unaccented neighbours.
+  for (const char* name : {"anna Vale", "Zed Orrin", "Bram Lode", "bram lode", "\u00c9mile Rook"}) {
     ASSERT_TRUE(
         call("create_patient", {{"workspaceId", wsId}, {"name", name}, {"dob", nullptr}}).ok);
   }
@@ -183,10 +184,11 @@ TEST_F(WorkspaceCommands, LoadWorkspaceGivesTheShellItsWholeContext) {
                                             "learned", "samples", "synthetic", "actor"}));
   std::vector<std::string> names;
   for (const Json& p : loaded["patients"]) names.push_back(p["name"].get<std::string>());
-  ASSERT_EQ(names.size(), 5u);
+  ASSERT_EQ(names.size(), 6u);
   EXPECT_EQ(names[0], "anna Vale");
-  EXPECT_EQ(names[3], "Jonah Whitlock");
-  EXPECT_EQ(names[4], "Zed Orrin");
+  EXPECT_EQ(names[3], "\u00c9mile Rook");
+  EXPECT_EQ(names[4], "Jonah Whitlock");
+  EXPECT_EQ(names[5], "Zed Orrin");
   // The two Bram Lodes in store order (by id), whichever spelling that puts first.
   const auto stored = WorkspaceDb::open(context.dataDir, wsId).all(kPatientsStore);
   std::vector<std::string> bramsInStoreOrder;
