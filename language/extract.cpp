@@ -35,24 +35,29 @@ bool containsWord(std::string_view lowerText, std::string_view word) {
 class Accepted {
  public:
   // `expected` is an upper bound of the number of measurements, so the list never moves.
-  Accepted(std::string_view text, std::size_t expected) : text_(text) { list_.reserve(expected); }
+  Accepted(std::string_view text, std::size_t expected)
+      : text_(text), covered_(text.size(), false) {
+    list_.reserve(expected);
+  }
 
   std::string_view text() const { return text_; }
   // The accepted measurements in text order (they never overlap, so order by start is total).
   std::vector<Measurement> takeInTextOrder() {
+    std::vector<std::size_t> order(list_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return list_[a].start < list_[b].start; });
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
-    for (const auto& [start, span] : spans_) ordered.push_back(std::move(list_[span.index]));
+    for (std::size_t i : order) ordered.push_back(std::move(list_[i]));
     return ordered;
   }
 
-  // True when [start, end) shares a character with an accepted span (touching is fine).
+  // True when [start, end) shares a character with an accepted span (touching is fine). One flag
+  // per byte of the text: spans are short, and a long text holds thousands of them.
   bool overlaps(std::size_t start, std::size_t end) const {
-    auto next = spans_.lower_bound(start);
-    if (next != spans_.end() && next->first < end) return true;
-    if (next != spans_.begin()) {
-      auto previous = std::prev(next);
-      if (previous->second.end > start) return true;
+    for (std::size_t i = start; i < end && i < covered_.size(); ++i) {
+      if (covered_[i]) return true;
     }
     return false;
   }
@@ -70,7 +75,7 @@ class Accepted {
     m.raw = std::string(raw);
     m.start = start;
     m.end = end;
-    spans_.emplace(start, Span{end, list_.size()});
+    for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
     list_.push_back(std::move(m));
@@ -93,11 +98,7 @@ class Accepted {
  private:
   std::string_view text_;
   std::vector<Measurement> list_;
-  struct Span {
-    std::size_t end;
-    std::size_t index;  // in list_
-  };
-  std::map<std::size_t, Span> spans_;                 // by start
+  std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
 };
