@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "continuity/tests/sample_archive.h"
 #include "language/extract.h"
 
 namespace quillary {
@@ -354,18 +355,7 @@ TEST(ImportPlanJson, WritesEveryFieldWithNullsForTheUnknown) {
 
 // The built-in sample archive, read as the import screen reads it.
 std::vector<ArchiveFile> sampleArchive() {
-  const std::filesystem::path dir = std::filesystem::path(QUILLARY_SOURCE_DIR) / "samples/archive";
-  auto slurp = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  };
-  std::vector<ArchiveFile> files;
-  for (const Json& name : Json::parse(slurp(dir / "index.json"))) {
-    files.push_back({name.get<std::string>(), "", slurp(dir / name.get<std::string>())});
-  }
-  return files;
+  return test_support::sampleArchiveFiles();
 }
 
 TEST(SampleArchive, GivesTheTwoPatientsOfTheArchive) {

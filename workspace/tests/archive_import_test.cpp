@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/clock.h"
+#include "continuity/tests/sample_archive.h"
 #include "records/audit.h"
 #include "records/database_error.h"
 #include "records/sqlite_storage.h"
@@ -25,18 +26,7 @@ using ::testing::IsEmpty;
 constexpr const char* kActor = "Synthetic records workspace";
 
 std::vector<ArchiveFile> sampleArchive() {
-  const std::filesystem::path dir = std::filesystem::path(QUILLARY_SOURCE_DIR) / "samples/archive";
-  auto slurp = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  };
-  std::vector<ArchiveFile> files;
-  for (const Json& name : Json::parse(slurp(dir / "index.json"))) {
-    files.push_back({name.get<std::string>(), "", slurp(dir / name.get<std::string>())});
-  }
-  return files;
+  return test_support::sampleArchiveFiles();
 }
 
 const std::vector<ArchiveNote>& sampleNotes() {
