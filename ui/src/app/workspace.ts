@@ -1,0 +1,47 @@
+// The workspace context: what every screen of an open workspace reads, and how it moves on.
+//
+//   const { ws, patients, go, reload } = useWorkspace();
+//   go({ view: 'patient', patientId: p.id });
+//   await invoke('create_patient', { workspaceId: ws.id, name, dob: null }); await reload();
+//
+// The shell fills it from the load_workspace command; the interface never holds a database
+// handle, so the context has no store.
+import { createContext, useContext } from 'react';
+import type { LearnedSample, NoteTemplate, Patient, Visit, Workspace } from '../api/commands';
+
+/** The screen shown in the main region. */
+export type Route =
+  | { view: 'today' }
+  | { view: 'patient'; patientId: string }
+  | { view: 'note'; visitId: string }
+  | { view: 'format' }
+  | { view: 'import' }
+  | { view: 'help' };
+
+export type ViewName = Route['view'];
+
+export interface WorkspaceContextValue {
+  ws: Workspace;
+  actor: string;
+  /** Sorted by name, as the core sorts them. */
+  patients: Patient[];
+  /** In the store's order. */
+  visits: Visit[];
+  template: NoteTemplate;
+  learned: boolean;
+  samples: LearnedSample[];
+  route: Route;
+  go: (route: Route) => void;
+  /** Re-reads patients, visits and the template record. */
+  reload: () => Promise<void>;
+  synthetic: boolean;
+}
+
+export const WorkspaceContext = createContext<WorkspaceContextValue | null>(null);
+
+/** The open workspace; only screens inside the shell may call it. */
+export function useWorkspace(): WorkspaceContextValue {
+  const value = useContext(WorkspaceContext);
+  if (value === null) throw new Error('useWorkspace is used outside an open workspace.');
+  return value;
+}
