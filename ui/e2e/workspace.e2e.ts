@@ -67,7 +67,7 @@ describe('the interface against quillary serve', () => {
 
     await page.getByRole('button', { name: 'Open the Synthetic records workspace' }).click();
     await page.locator('.pill', { hasText: 'Synthetic records' }).waitFor();
-    expect(new URL(page.url()).pathname).toBe('/today');
+    expect(new URL(page.url()).pathname).toBe('/');
 
     // Leave, and open them again from the welcome screen's second way in.
     await page
@@ -187,6 +187,9 @@ describe('the interface against quillary serve', () => {
       visitId,
       dictation: 'Patient reports the knee buckles on stairs. Pain 4/10.',
     });
+    // Written outside this page: a reload reads it.
+    await page.reload();
+    await mainHeading(page).waitFor();
     await page.getByRole('button', { name: /^Mara/ }).click();
     await page.waitForURL(/\/patients\//);
     expect(await page.getByRole('button', { name: 'Continue open note' }).count()).toBe(1);
@@ -249,7 +252,7 @@ describe('the interface against quillary serve', () => {
     await page.waitForURL('**/patients/*');
     expect(await mainHeading(page).textContent()).toBe('Jonah Whitlock');
     await page.goBack();
-    await page.waitForURL('**/today');
+    await page.waitForURL(`${server.origin}/`);
     expect(await mainHeading(page).textContent()).toMatch(/^\w+day, \w+ \d+\.$/);
     await page.goForward();
     await page.waitForURL('**/patients/*');

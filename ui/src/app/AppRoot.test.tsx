@@ -85,7 +85,7 @@ describe('AppRoot', () => {
     const view = await render(<AppRoot />);
     await view.click(view.button('Open the Synthetic records workspace'));
     expect(view.container.querySelector('.pill')?.textContent).toBe('Synthetic records');
-    expect(window.location.pathname).toBe('/today');
+    expect(window.location.pathname).toBe('/');
     expect(view.text()).toContain('Try it in three steps');
 
     await view.click(view.button('Workspaces'));
@@ -115,7 +115,7 @@ describe('AppRoot', () => {
       { link: 'http://localhost:3000/?t=hash123&account=acct_1' },
     ]);
     expect(view.container.querySelector('.app__ws')?.textContent).toBe('My practice');
-    expect(window.location.pathname).toBe('/today');
+    expect(window.location.pathname).toBe('/');
     expect(window.location.search).toBe('');
     await view.unmount();
   });

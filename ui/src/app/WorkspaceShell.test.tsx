@@ -78,7 +78,7 @@ describe('WorkspaceShell', () => {
         onLeave={vi.fn()}
       />,
     );
-    expect(window.location.pathname).toBe('/today');
+    expect(window.location.pathname).toBe('/');
     await view.click(view.button('Jonah Whitlock'));
     expect(window.location.pathname).toBe('/patients/p_1');
     expect(mainHeading(view.container)).toBe('Jonah Whitlock');
@@ -118,7 +118,7 @@ describe('WorkspaceShell', () => {
     );
     expect(window.location.pathname).toBe('/help');
     await view.click(view.button('Quillary home'));
-    expect(window.location.pathname).toBe('/today');
+    expect(window.location.pathname).toBe('/');
     await view.click(view.button('Workspaces'));
     expect(onLeave).toHaveBeenCalledTimes(1);
     await view.unmount();

@@ -4,7 +4,7 @@ import type { Route } from './workspace';
 
 describe('routes as addresses', () => {
   it.each<[Route, string]>([
-    [{ view: 'today' }, '/today'],
+    [{ view: 'today' }, '/'],
     [{ view: 'patient', patientId: 'p_0a1b' }, '/patients/p_0a1b'],
     [{ view: 'note', visitId: 'v_9z' }, '/notes/v_9z'],
     [{ view: 'format' }, '/format'],
@@ -18,7 +18,7 @@ describe('routes as addresses', () => {
   });
 
   it.each([
-    '/',
+    '/today',
     '',
     '/index.html',
     '/patients',

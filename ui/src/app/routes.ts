@@ -4,14 +4,14 @@
 //
 //   pathOf({ view: 'patient', patientId: 'p_1' })   // "/patients/p_1"
 //   routeOf('/notes/v_2')                            // { view: 'note', visitId: 'v_2' }
-//   routeOf('/nothing-here')                         // { view: 'today' }
+//   routeOf('/nothing-here')                         // { view: 'today' }, which lives at "/"
 
 import type { Route } from './workspace';
 
 export function pathOf(route: Route): string {
   switch (route.view) {
     case 'today':
-      return '/today';
+      return '/';
     case 'patient':
       return `/patients/${encodeURIComponent(route.patientId)}`;
     case 'note':
