@@ -1064,6 +1064,11 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& givenNotes) {
   t.dateFormat = dates.format;
   t.measureStyle = learnValueStyle(samples, notes, texts, roleOfKey);
   t.phrasing = learnStyleProfile(allText);
+  // A hyphenated or paired word of one note only may be a patient's name ('Okonkwo-Reyes').
+  std::erase_if(t.phrasing.hyphenated,
+                [&](const std::string& term) { return !sampleWords.shared(term); });
+  std::erase_if(t.phrasing.slashPairs,
+                [&](const std::string& pair) { return !sampleWords.shared(pair); });
 
   // 16. Fewer notes than asked for, and dates that could be read two ways.
   if (n < 3) {

@@ -221,5 +221,18 @@ TEST(LearnTemplate, LettersAreLearnedAsLetters) {
   EXPECT_TRUE(t.warnings.empty());
 }
 
+// A referring doctor, a diagnosis or a chart number belongs to the patient even when the sample
+// notes happen to share it; the clinic's own provider is a constant.
+TEST(LearnHeader, ValuesOfThePatientAreNeverConstants) {
+  const std::vector<std::string> top{"Referring: Dr. Quayle    Provider: Dr. Kemp, DC",
+                                     "Dx: Lumbar strain    MRN: 4471"};
+  const auto header = learnHeader({top, top, top});
+  ASSERT_EQ(header.size(), 2u);
+  EXPECT_EQ(header[0].fields[0].constant, std::nullopt);
+  EXPECT_EQ(header[0].fields[1].constant, "Dr. Kemp, DC");
+  EXPECT_EQ(header[1].fields[0].constant, std::nullopt);
+  EXPECT_EQ(header[1].fields[1].constant, std::nullopt);
+}
+
 }  // namespace
 }  // namespace quillary
