@@ -98,6 +98,8 @@ Json toJson(const SidePanelData& panel) {
     row["measurement"] = measurementToJson(value.measurement);
     row["previous"] = value.previous ? measurementToJson(*value.previous) : Json(nullptr);
     row["change"] = value.change ? toJson(*value.change) : Json(nullptr);
+    row["text"] = valueText(value.measurement);
+    row["previousText"] = value.previous ? Json(valueText(*value.previous)) : Json(nullptr);
     values.push_back(std::move(row));
   }
   Json json = Json::object();

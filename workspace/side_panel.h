@@ -44,7 +44,9 @@ SidePanelData notePanelData(const std::vector<Visit>& visits, const Visit& note)
 // The trend of every value over the patient's visits that are not drafts.
 SidePanelData patientPanelData(const std::vector<Visit>& visits);
 
-// {series, previous: {id, visitNumber, date} | null, values: [{measurement, previous, change}]}
+// {series, previous: {id, visitNumber, date} | null,
+//  values: [{measurement, previous, change, text, previousText}]}: `text` and `previousText`
+// are the values as shown (valueText), previousText null without a previous value.
 Json toJson(const SidePanelData& panel);
 
 }  // namespace quillary
