@@ -1,9 +1,11 @@
+import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CommandError } from '../../api/client';
 import type { Visit } from '../../api/commands';
 import { answer, callsOf } from '../../testing/fake_client';
-import { practiceWorkspace, renderInWorkspace } from '../../testing/render';
+import { practiceWorkspace, renderInWorkspace } from '../../testing/live_workspace';
 import { jonah, makeVisit, section } from '../../testing/visits';
+import { markDictation } from '../panel/dictation_mark';
 import { longerHint, NoteView } from './NoteView';
 import { sampleDictationFirst, sampleDictationFollowUp } from './samples';
 
@@ -153,6 +155,42 @@ describe('NoteView: taking the dictation', () => {
     const followUp = await openNote(second, { visits: [{ ...finalized, id: 'v_1' }] });
     await followUp.view.click(followUp.view.button('Use the sample dictation'));
     expect(followUp.box().value).toBe(sampleDictationFollowUp);
+  });
+
+  it('marks the words of a value chosen in the side panel, opening the dictation', async () => {
+    const { view, box } = await openNote({ ...written, transcript: 'Um, pain is six out of ten.' });
+    expect(view.container.querySelector('#dictation-box')).toBeNull();
+    await act(async () => markDictation({ visitId: 'v_other', start: 0, end: 2, words: 'Um' }));
+    expect(view.container.querySelector('#dictation-box')).toBeNull();
+    await act(async () =>
+      markDictation({ visitId: 'v_1', start: 12, end: 26, words: 'six out of ten' }),
+    );
+    await view.click(document.body);
+    expect(box().value.slice(box().selectionStart, box().selectionEnd)).toBe('six out of ten');
+    expect(document.activeElement).toBe(box());
+  });
+
+  it('stores an uploaded recording and refuses a file that is not audio', async () => {
+    const { view, alert } = await openNote(draft);
+    answer({ service_config: () => ready, attach_recording: () => ({ id: 'f_1' }) });
+    const input = view.container.querySelector<HTMLInputElement>('input[type="file"]')!;
+    expect(input.accept).toBe('audio/*,.m4a,.mp3,.wav,.webm');
+    const choose = async (file: File) => {
+      Object.defineProperty(input, 'files', { value: [file], configurable: true });
+      await act(async () => input.dispatchEvent(new Event('change', { bubbles: true })));
+      await view.click(document.body);
+      await view.click(document.body);
+    };
+    await choose(new File(['<html>'], 'notes.html', { type: 'text/html' }));
+    expect(alert().textContent).toBe(
+      'That file is not a recording. Upload an audio file: m4a, mp3, wav or webm.',
+    );
+    expect(callsOf('attach_recording')).toEqual([]);
+    await choose(new File([new Uint8Array([1, 2])], 'visit.m4a', { type: '' }));
+    expect(alert().textContent).toBe('');
+    expect(callsOf('attach_recording')).toEqual([
+      { workspaceId: 'w_sample', visitId: 'v_1', audioBase64: 'AQI=', mediaType: '', duration: 0 },
+    ]);
   });
 
   it('tells a practice without transcription that audio is kept, and offers no sample', async () => {

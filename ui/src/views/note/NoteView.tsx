@@ -19,6 +19,13 @@ import { SectionEditor } from './SectionEditor';
 import './note.css';
 
 const EMPTY_DICTATION = 'There is no dictation yet. Record, upload a recording, or type it in.';
+const NOT_AUDIO = 'That file is not a recording. Upload an audio file: m4a, mp3, wav or webm.';
+
+/** An uploaded file the recording hand-off can take: typed as audio, or named as one. */
+export function isAudioFile(file: { name: string; type: string }): boolean {
+  if (file.type.startsWith('audio/')) return true;
+  return file.type === '' && /\.(m4a|mp3|wav|webm)$/i.test(file.name);
+}
 
 /** Runs of non-white-space characters. */
 export function wordCount(text: string): number {
@@ -296,7 +303,14 @@ export function NoteView({ visitId }: { visitId: string }) {
               onChange={(event) => {
                 const file = event.target.files?.[0];
                 event.target.value = '';
-                if (file) onRecording(file, 0);
+                if (file === undefined) return;
+                if (!isAudioFile(file)) {
+                  setNotice('');
+                  setError(NOT_AUDIO);
+                  return;
+                }
+                setError('');
+                onRecording(file, 0);
               }}
             />
             {synthetic && (

@@ -1,9 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AuditEntry, ProgressSeries, SidePanel as PanelData } from '../../api/commands';
 import { answer, callsOf } from '../../testing/fake_client';
-import { renderInWorkspace } from '../../testing/render';
+import { renderInWorkspace } from '../../testing/live_workspace';
 import { jonah, makeVisit, section } from '../../testing/visits';
 import { badgeClass, badgeText, badgeTooltip } from './ChangeBadge';
+import { onDictationMark } from './dictation_mark';
 import { SidePanel } from './SidePanel';
 import { sparkPath, sparkPoints } from './Sparkline';
 
@@ -200,6 +201,21 @@ describe('SidePanel: values of an open note', () => {
     expect(spark.querySelector('path')?.getAttribute('d')).toBe('M4.0 4.0 L116.0 24.0');
     const radii = [...spark.querySelectorAll('circle')].map((c) => c.getAttribute('r'));
     expect(radii).toEqual(['2', '3']);
+  });
+
+  it('marks the words a value came from when the value is chosen', async () => {
+    const said = { start: 8, end: 22, words: 'four out of ten' };
+    answer({
+      side_panel: () => ({ ...secondPanel, values: [{ ...secondPanel.values[0]!, span: said }] }),
+    });
+    const view = await renderInWorkspace(<SidePanel />, noteContext());
+    const marks: unknown[] = [];
+    const stop = onDictationMark((mark) => marks.push(mark));
+    const pick = view.button('Pain');
+    expect(pick.getAttribute('title')).toBe('“four out of ten”');
+    await view.click(pick);
+    stop();
+    expect(marks).toEqual([{ visitId: 'v_2', ...said }]);
   });
 
   it('reads the values again when a reload brings an edited note', async () => {

@@ -1,4 +1,4 @@
-// Renders a screen inside an open workspace for unit tests, with a context the test controls.
+// Renders a screen inside an open workspace whose context the test changes as a reload would.
 //
 //   const view = await renderInWorkspace(<NoteView visitId="v_1" />, { visits: [draft] });
 //   await view.click(view.button('Write the note'));
