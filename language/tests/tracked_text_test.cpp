@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "language/extract.h"
 #include "language/normalise.h"
 
 namespace quillary {
 namespace {
+
+using Span = std::pair<std::size_t, std::size_t>;
 
 // What the cleaned text's bytes [start, end) were in the dictation.
 std::string said(const std::string& dictation, const TrackedText& clean, std::size_t start,
@@ -31,13 +36,13 @@ TEST(TrackedText, ReplacedBytesComeFromTheWholeMatchAndOthersStay) {
   text.replaceAll(kDigits, [](const Match& m) { return "<" + m.str() + ">"; });
   text.trim();
   EXPECT_EQ(text.text(), "a <12> b <345>");
-  EXPECT_EQ(text.sourceSpan(0, 1), std::make_pair<std::size_t, std::size_t>(2, 3));
-  EXPECT_EQ(text.sourceSpan(2, 6), std::make_pair<std::size_t, std::size_t>(4, 6));
-  EXPECT_EQ(text.sourceSpan(3, 4), std::make_pair<std::size_t, std::size_t>(4, 6));
-  EXPECT_EQ(text.sourceSpan(9, 14), std::make_pair<std::size_t, std::size_t>(9, 12));
+  EXPECT_EQ(text.sourceSpan(0, 1), Span(2, 3));
+  EXPECT_EQ(text.sourceSpan(2, 6), Span(4, 6));
+  EXPECT_EQ(text.sourceSpan(3, 4), Span(4, 6));
+  EXPECT_EQ(text.sourceSpan(9, 14), Span(9, 12));
   // An empty range sits where its neighbour came from.
-  EXPECT_EQ(text.sourceSpan(7, 7), std::make_pair<std::size_t, std::size_t>(7, 7));
-  EXPECT_EQ(TrackedText("").sourceSpan(0, 3), std::make_pair<std::size_t, std::size_t>(0, 0));
+  EXPECT_EQ(text.sourceSpan(7, 7), Span(7, 7));
+  EXPECT_EQ(TrackedText("").sourceSpan(0, 3), Span(0, 0));
 }
 
 TEST(TrackedText, DeletionsShiftWhatFollows) {
@@ -45,7 +50,7 @@ TEST(TrackedText, DeletionsShiftWhatFollows) {
   TrackedText text("um, pain um 6");
   text.replaceAll(kFiller, [](const Match&) { return std::string(); });
   EXPECT_EQ(text.text(), "pain 6");
-  EXPECT_EQ(text.sourceSpan(5, 6), std::make_pair<std::size_t, std::size_t>(12, 13));
+  EXPECT_EQ(text.sourceSpan(5, 6), Span(12, 13));
 }
 
 TEST(CleanDictation, CleansAsTheComposerDoes) {

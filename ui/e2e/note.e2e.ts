@@ -1,6 +1,7 @@
 // A whole visit in the browser against a real `quillary serve`: the first and the second visit
 // of the synthetic records, from the dictation to the PDF, with the side panel beside the note.
 import { mkdir } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
@@ -11,6 +12,9 @@ import {
   type ChromiumSession,
   type QuillaryServer,
 } from './harness';
+
+// Screenshots of the note view to look at; not checked by the run.
+const screenshots = process.env.QUILLARY_SCREENSHOTS ?? join(tmpdir(), 'quillary-e2e-screens');
 
 let server: QuillaryServer;
 let browser: ChromiumSession;
@@ -256,8 +260,8 @@ describe('a whole visit in the browser', () => {
       `${record.entries.at(-1)!.hash.slice(0, 24)}…`,
     );
 
-    await mkdir(join(process.cwd(), 'e2e-output'), { recursive: true });
-    await page.screenshot({ path: join(process.cwd(), 'e2e-output', 'note-first-visit.png') });
+    await mkdir(screenshots, { recursive: true });
+    await page.screenshot({ path: join(screenshots, 'note-first-visit.png') });
     expect(problems()).toEqual([]);
     await page.close();
   });
@@ -323,7 +327,7 @@ describe('a whole visit in the browser', () => {
     );
     expect(await panel(page).getByText('Why these suggestions:').count()).toBe(1);
 
-    await page.screenshot({ path: join(process.cwd(), 'e2e-output', 'note-second-visit.png') });
+    await page.screenshot({ path: join(screenshots, 'note-second-visit.png') });
     expect(problems()).toEqual([]);
     await page.close();
   });
