@@ -58,7 +58,8 @@ TEST_F(PanelCommands, AnOpenNoteBesideTheFinalizedVisitBeforeIt) {
   EXPECT_EQ((*pain)["previous"]["value"], 8);
   EXPECT_EQ((*pain)["change"], Json::parse(R"({"dir":"better","delta":-2,"meaningful":true})"));
   EXPECT_EQ((*pain)["text"], "6/10");
-  EXPECT_EQ((*pain)["span"], Json::parse(R"({"start":8,"end":22,"words":"six out of ten"})"));
+  EXPECT_EQ((*pain)["span"],
+            Json::parse(R"({"start":0,"end":22,"words":"Pain is six out of ten"})"));
   EXPECT_EQ((*pain)["previousText"], "8/10");
   const Json* bp = row(panel, "bp");
   ASSERT_NE(bp, nullptr) << panel.dump(2);

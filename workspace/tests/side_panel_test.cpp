@@ -231,13 +231,13 @@ TEST(SidePanel, ValuesLeadBackToTheirSpokenWords) {
   for (const PanelValue& value : panel.values) {
     ASSERT_TRUE(value.span) << value.measurement.key;
   }
-  EXPECT_EQ(panel.values[0].span->words, "six out of ten");
-  EXPECT_EQ(panel.values[1].span->words, "thirty five degrees");
-  // "Okay 🙂, um, pain is " is 21 UTF-16 units.
-  EXPECT_EQ(panel.values[0].span->start, 21u);
+  EXPECT_EQ(panel.values[0].span->words, "pain is six out of ten");
+  EXPECT_EQ(panel.values[1].span->words, "cervical flexion is thirty five degrees");
+  // "Okay 🙂, um, " is 13 UTF-16 units.
+  EXPECT_EQ(panel.values[0].span->start, 13u);
   EXPECT_EQ(panel.values[0].span->end, 35u);
   const Json row = toJson(panel)["values"][0]["span"];
-  EXPECT_EQ(row, Json::parse(R"({"start":21,"end":35,"words":"six out of ten"})"));
+  EXPECT_EQ(row, Json::parse(R"({"start":13,"end":35,"words":"pain is six out of ten"})"));
 }
 
 TEST(SidePanel, AnEditedValueHasNoSpokenWords) {
