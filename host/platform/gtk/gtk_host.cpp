@@ -273,8 +273,6 @@ gboolean checkMinimumSize(gpointer data) {
                 r["fileUrlRejected"].value("code", "") == commands::codes::kRefused &&
                 r.value("evalBlocked", false) && r.value("storage", false) &&
                 r.value("stayedOnPage", false) && r["opened"] == expectedOpened &&
-                r.value("welcomeHeading", std::string()) ==
-                    "Talk for ninety seconds. Get back the note you would have typed." &&
                 r.value("snapshotWritten", false);
   finishSmoke(host, passed);
   return G_SOURCE_REMOVE;

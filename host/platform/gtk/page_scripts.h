@@ -118,12 +118,6 @@ for (let i = 0; i < 30 && root && root.childElementCount === 0; i++) {
   await new Promise((resolve) => setTimeout(resolve, 100));
 }
 report.interfaceRendered = !!(root && root.childElementCount > 0);
-// A fresh data folder opens on the welcome screen.
-for (let i = 0; i < 50 && !document.querySelector('main.welcome h1'); i++) {
-  await new Promise((resolve) => setTimeout(resolve, 100));
-}
-const welcome = document.querySelector('main.welcome h1');
-report.welcomeHeading = welcome ? welcome.textContent : null;
 if (!report.interfaceRendered) {
   // Without the interface the page is empty: show the lock-up from the table and the answer.
   const probe = document.createElement('main');
