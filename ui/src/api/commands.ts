@@ -240,6 +240,15 @@ export interface SidePanelValue {
   measurement: Measurement;
   previous: Measurement | null;
   change: ValueChange | null;
+  /** The value as shown ("6/10", "45°"). */
+  text: string;
+  /** The previous value as shown, or null without one. */
+  previousText: string | null;
+  /**
+   * Where the value was said in the visit's transcript (UTF-16 offsets, end exclusive, and the
+   * words themselves); null when the transcript does not hold it (an edited or imported note).
+   */
+  span: { start: number; end: number; words: string } | null;
 }
 
 export interface SidePanel {
@@ -300,6 +309,18 @@ export interface TeachResult {
   errors: string[];
   learned: boolean;
   template: NoteTemplate | null;
+}
+
+/** The current template as a note writes it, for the format screen. */
+export interface FormatPreview {
+  /** One per template section, in order: numbering, case and colon applied. */
+  headings: string[];
+  /** One per template section: the role's display name. */
+  roles: string[];
+  /** The sign-off lines, dated today. */
+  signoff: string[];
+  /** 2026-09-21 in the template's date format. */
+  dateExample: string;
 }
 
 /** A deliverable either saved (path) or handed back for a download (bytesBase64). */
@@ -368,11 +389,13 @@ export interface CommandSignatures {
   };
   note_text: { args: VisitArgs; result: { text: string } };
   note_copied: { args: VisitArgs; result: AuditEntry };
+  note_transcribed: { args: VisitArgs & { transcript: string }; result: AuditEntry };
 
   // Teaching the format
   teach_from_files: { args: WorkspaceArgs & { files: NamedBytes[] }; result: TeachResult };
   teach_from_samples: { args: WorkspaceArgs; result: TeachResult };
   phrasing_preview: { args: WorkspaceArgs; result: { chips: string[] } };
+  format_preview: { args: WorkspaceArgs; result: FormatPreview };
 
   // Archive import
   sample_archive_files: { args: NoArgs; result: NamedBytes[] };
@@ -445,9 +468,11 @@ const commandNameSet = {
   side_panel: true,
   note_text: true,
   note_copied: true,
+  note_transcribed: true,
   teach_from_files: true,
   teach_from_samples: true,
   phrasing_preview: true,
+  format_preview: true,
   sample_archive_files: true,
   import_read_file: true,
   import_plan: true,
