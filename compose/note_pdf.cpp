@@ -227,9 +227,9 @@ std::string renderNotePdf(const NotePdfInput& input) {
     // Room for the heading and the first line of its body, at least 30 points: a one-line
     // heading with its first line needs 31, and with only 30 the heading could stand alone.
     const double headingHeight =
-        16.5 * static_cast<double>(
-                   wrapForPdf(pdfSafeText(section.heading), PdfFont::TimesBold, 11.5, kTextWidth)
-                       .size());
+        16.5 *
+        static_cast<double>(
+            wrapForPdf(pdfSafeText(section.heading), PdfFont::TimesBold, 11.5, kTextWidth).size());
     doc.makeRoom(std::max(30.0, headingHeight + 14.5));
     doc.block(section.heading, PdfFont::TimesBold, 11.5, kInk, 5);
     doc.block(section.body, PdfFont::TimesRoman, 11, kInk, 3.5);

@@ -35,8 +35,8 @@ namespace quillary::commands {
 namespace codes {
 inline constexpr const char* kUnknownCommand = "unknown_command";
 inline constexpr const char* kInvalidArguments = "invalid_arguments";
-inline constexpr const char* kRefused = "refused";  // outside the permitted scope
-inline constexpr const char* kFailed = "failed";    // an outside failure (file system, network)
+inline constexpr const char* kRefused = "refused";    // outside the permitted scope
+inline constexpr const char* kFailed = "failed";      // an outside failure (file system, network)
 inline constexpr const char* kDatabase = "database";  // a workspace or meta database failed
 inline constexpr const char* kInternal = "internal";
 }  // namespace codes
