@@ -43,6 +43,11 @@ class WordTable {
          "ehl",           "great",          "elbow",    "knee"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
+    add({"goal",    "goals",    "stg",      "stgs", "ltg",   "ltgs",     "target",
+         "targets", "expected", "aim",      "aims", "will",  "achieve",  "attain",
+         "regain",  "restore",  "ambulate", "walk", "reach", "increase", "improve",
+         "reduce",  "decrease", "return",   "get"},
+        kGoalWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);

@@ -41,6 +41,7 @@ enum SearchFeature : std::uint32_t {
   kWalkWord = 1u << 17,           // 6mwt, six, 6, gait, ambulat..., walk...
   kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
   kMotionWord = 1u << 19,         // the first word of any motion name
+  kGoalWord = 1u << 20,           // a word that a goal statement's cue needs (goal, will, ...)
 };
 
 class SearchPlan {
