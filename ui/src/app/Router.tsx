@@ -5,7 +5,9 @@
 //
 // One case per view; each screen reads the workspace context itself.
 
+import { FormatView } from '../views/format/FormatView';
 import { HelpPage, type HelpPageProps } from '../views/help/HelpPage';
+import { ArchiveImportView } from '../views/import/ArchiveImportView';
 import { PatientView } from '../views/patient/PatientView';
 import { TodayView } from '../views/today/TodayView';
 import type { Route } from './workspace';
@@ -29,9 +31,9 @@ export function MainView({ route, help }: { route: Route; help: HelpPageProps })
     case 'note':
       return <Unavailable title="Note" />;
     case 'format':
-      return <Unavailable title="Your format" />;
+      return <FormatView />;
     case 'import':
-      return <Unavailable title="Import past notes" />;
+      return <ArchiveImportView />;
     case 'help':
       return <HelpPage {...help} />;
   }
