@@ -6,6 +6,8 @@
 // One case per view; each screen reads the workspace context itself.
 
 import { HelpPage, type HelpPageProps } from '../views/help/HelpPage';
+import { NoteView } from '../views/note/NoteView';
+import { SidePanel } from '../views/panel/SidePanel';
 import { PatientView } from '../views/patient/PatientView';
 import { TodayView } from '../views/today/TodayView';
 import type { Route } from './workspace';
@@ -27,7 +29,7 @@ export function MainView({ route, help }: { route: Route; help: HelpPageProps })
     case 'patient':
       return <PatientView patientId={route.patientId} />;
     case 'note':
-      return <Unavailable title="Note" />;
+      return <NoteView visitId={route.visitId} />;
     case 'format':
       return <Unavailable title="Your format" />;
     case 'import':
@@ -40,5 +42,5 @@ export function MainView({ route, help }: { route: Route; help: HelpPageProps })
 /** The side panel beside every view: values, trends, plan and record of actions. */
 export function SideRegion({ route }: { route: Route }) {
   void route;
-  return null;
+  return <SidePanel />;
 }
