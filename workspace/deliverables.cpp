@@ -70,13 +70,9 @@ std::string lossyUtf8(std::string_view bytes) {
   return out;
 }
 
-DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home) {
-  DeliverablesFolderResult result;
+Outcome<std::string> deliverablesDir(const std::filesystem::path& home) {
   std::filesystem::path base = home.empty() ? userHomeDir() : home;
-  if (base.empty()) {
-    result.message = "unknown path";
-    return result;
-  }
+  if (base.empty()) return Failure{"unknown path"};
   std::filesystem::path folder = std::filesystem::absolute(base) / "Documents" / kProductName;
   std::error_code error;
   // create_directories uses mode 0777 before the umask; an existing folder is no error, so two
@@ -85,15 +81,10 @@ DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home) {
   if (!error && !std::filesystem::is_directory(folder, error) && !error) {
     error = std::make_error_code(std::errc::not_a_directory);
   }
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
+  if (error) return Failure{error.message()};
   std::string text = lossyUtf8(folder.lexically_normal().string());
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  result.ok = true;
-  result.path = std::move(text);
-  return result;
+  return text;
 }
 
 }  // namespace quillary

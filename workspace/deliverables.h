@@ -1,9 +1,9 @@
 #pragma once
 // The deliverables folder: where exported notes and records go, home + "/Documents/Quillary".
 //
-//   DeliverablesFolderResult folder = deliverablesDir();
-//   if (!folder.ok) log(folder.message);  // "unknown path" or the system's error text
-//   else write(folder.path + "/...");
+//   Outcome<std::string> folder = deliverablesDir();
+//   if (!folder) log(folder.message());  // "unknown path" or the system's error text
+//   else write(*folder + "/...");
 //
 // Each call recomputes the path and creates the folder (with missing parents) again when it was
 // deleted meanwhile; calls may run at once from several threads. The folder is never emptied.
@@ -12,21 +12,18 @@
 #include <string>
 #include <string_view>
 
+#include "common/outcome.h"
+
 namespace quillary {
 
 inline constexpr const char* kProductName = "Quillary";
 
-struct DeliverablesFolderResult {
-  bool ok = false;
-  std::string path;     // absolute, no trailing separator, valid UTF-8
-  std::string message;  // when not ok
-};
-
 // The user's home folder: $HOME when set, else the password database. Empty when neither knows.
 std::filesystem::path userHomeDir();
 
-// `home` empty means userHomeDir().
-DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home = {});
+// The folder's path: absolute, no trailing separator, valid UTF-8. `home` empty means
+// userHomeDir().
+Outcome<std::string> deliverablesDir(const std::filesystem::path& home = {});
 
 // Bytes that are not valid UTF-8 become U+FFFD, one per maximal invalid subsequence.
 std::string lossyUtf8(std::string_view bytes);

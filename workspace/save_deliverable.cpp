@@ -20,52 +20,31 @@ std::string cleanDeliverableName(std::string_view name) {
   return cleaned;
 }
 
-DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderParts,
-                                      std::string_view fileName, std::string_view bytes,
-                                      const fs::path& home) {
-  DeliverableSaveResult result;
-  const DeliverablesFolderResult base = deliverablesDir(home);
-  if (!base.ok) {
-    result.message = base.message;
-    return result;
-  }
-  fs::path folder = fs::path(base.path);
+Outcome<std::string> saveDeliverable(const std::vector<std::string>& folderParts,
+                                     std::string_view fileName, std::string_view bytes,
+                                     const fs::path& home) {
+  const Outcome<std::string> base = deliverablesDir(home);
+  if (!base) return Failure{base.message()};
+  fs::path folder = fs::path(*base);
   for (const std::string& part : folderParts) folder /= cleanDeliverableName(part);
   const std::string name = cleanDeliverableName(fileName);
 
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
+  if (error) return Failure{error.message()};
   int n = 1;
   while (fs::exists(folder / ("v" + std::to_string(n)) / name, error)) ++n;
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
+  if (error) return Failure{error.message()};
   const fs::path versionFolder = folder / ("v" + std::to_string(n));
   fs::create_directories(versionFolder, error);
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
+  if (error) return Failure{error.message()};
   const fs::path target = versionFolder / name;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    result.message = std::strerror(errno);
-    return result;
-  }
+  if (!out) return Failure{std::strerror(errno)};
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) {
-    result.message = "could not write " + target.string();
-    return result;
-  }
-  result.ok = true;
-  result.path = target.string();
-  return result;
+  if (!out) return Failure{"could not write " + target.string()};
+  return target.string();
 }
 
 std::vector<std::string> visitPdfFolderParts(std::string_view patientName, int visitNumber) {

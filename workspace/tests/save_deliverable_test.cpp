@@ -40,22 +40,22 @@ TEST(SaveDeliverable, VersionFoldersCountPerFileName) {
   const fs::path folder = home.path() / "Documents" / "Quillary" / "Jonah Whitlock" / "visit-2";
 
   const auto first = saveDeliverable(parts, name, "one", home.path());
-  ASSERT_TRUE(first.ok) << first.message;
-  EXPECT_EQ(first.path, (folder / "v1" / name).string());
-  EXPECT_EQ(readBytes(first.path), "one");
+  ASSERT_TRUE(first.ok()) << first.message();
+  EXPECT_EQ(*first, (folder / "v1" / name).string());
+  EXPECT_EQ(readBytes(*first), "one");
 
   const auto second = saveDeliverable(parts, name, "two", home.path());
-  ASSERT_TRUE(second.ok);
-  EXPECT_EQ(second.path, (folder / "v2" / name).string());
-  EXPECT_EQ(readBytes(first.path), "one");  // earlier versions are never touched
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, (folder / "v2" / name).string());
+  EXPECT_EQ(readBytes(*first), "one");  // earlier versions are never touched
 
   fs::remove_all(folder / "v1");
   const auto third = saveDeliverable(parts, name, "three", home.path());
-  EXPECT_EQ(third.path, (folder / "v1" / name).string());
+  EXPECT_EQ(*third, (folder / "v1" / name).string());
 
   // Another file name starts again at v1, beside the first.
   const auto other = saveDeliverable(parts, "other.pdf", "x", home.path());
-  EXPECT_EQ(other.path, (folder / "v1" / "other.pdf").string());
+  EXPECT_EQ(*other, (folder / "v1" / "other.pdf").string());
 }
 
 TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
@@ -64,13 +64,13 @@ TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
   const auto slashes =
       saveDeliverable(visitPdfFolderParts("A/B: C", 1), visitPdfFileName("A/B: C", "2026-01-02", 1),
                       "x", home.path());
-  ASSERT_TRUE(slashes.ok);
-  EXPECT_EQ(slashes.path,
+  ASSERT_TRUE(slashes.ok());
+  EXPECT_EQ(*slashes,
             (base / "A-B- C" / "visit-1" / "v1" / "A-B--C-2026-01-02-visit-1.pdf").string());
 
   const auto dots = saveDeliverable({"..", ".."}, "..", "x", home.path());
-  ASSERT_TRUE(dots.ok);
-  EXPECT_EQ(dots.path, (base / "-" / "-" / "v1" / "-").string());
+  ASSERT_TRUE(dots.ok());
+  EXPECT_EQ(*dots, (base / "-" / "-" / "v1" / "-").string());
   EXPECT_FALSE(fs::exists(home.path() / "Documents" / "v1"));
 }
 
@@ -79,8 +79,8 @@ TEST(SaveDeliverable, AFileInTheWayGivesTheSystemsError) {
   fs::create_directories(home.path() / "Documents");
   std::ofstream(home.path() / "Documents" / "Quillary") << "not a folder";
   const auto saved = saveDeliverable({}, "x.json", "{}", home.path());
-  EXPECT_FALSE(saved.ok);
-  EXPECT_FALSE(saved.message.empty());
+  EXPECT_FALSE(saved.ok());
+  EXPECT_FALSE(saved.message().empty());
 }
 
 TEST(RecordsExport, MemberOrderAndTemplate) {
