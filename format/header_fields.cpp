@@ -38,6 +38,14 @@ HeaderSlot learnedSlotOf(std::string_view label) {
   return headerSlotOf(label);
 }
 
+// Labels whose values belong to the patient, however alike the sample notes happen to be.
+bool perPatientLabel(std::string_view label) {
+  static const Pattern kPerPatient(
+      R"(^\s*(?:referr\w*(?: physician| provider| doctor| by)?|dx|diagnos[ie]s|mrn|chart(?: #| no\.?)?|acct(?: #)?|account(?: #| no\.?)?|insurance|claim(?: #)?|case(?: #)?|age|sex|gender|re|regarding)\s*$)",
+      Pattern::kCaseless);
+  return kPerPatient.test(label);
+}
+
 bool boldLabelIn(std::string_view line, std::string_view label) {
   return line.find("**" + std::string(label)) != std::string_view::npos;
 }
@@ -139,7 +147,7 @@ std::vector<HeaderLine> learnHeader(const std::vector<std::vector<std::string>>&
           field.sep = line.find(f.label + ":") != std::string::npos ? ": " : " ";
         }
         const auto& values = valuesByLabel[asciiLower(f.label)];
-        if (values.size() == headers.size() && values.size() > 1 &&
+        if (!perPatientLabel(f.label) && values.size() == headers.size() && values.size() > 1 &&
             std::all_of(values.begin(), values.end(),
                         [&](const std::string& v) { return v == values.front(); })) {
           field.constant = values.front();

@@ -90,6 +90,7 @@ TEST(HeadingCandidates, DressedLabelsAndUnmarkedTitles) {
        "Knee pain after a fall"},
       {"**Plan:** continue care 2x/wk", 0, "plan", false, "continue care 2x/wk"},
       {"S: Pt c/o low back pain.", 0, "s", false, "Pt c/o low back pain."},
+      {"**Subjective:**\nPt better.", 0, "subjective", true, std::nullopt},
       {"\nPresenting Complaint\n\nNeck pain.", 1, "presenting complaint", true, std::nullopt},
       {"\nTreatment Given\nAdjusted C5.", 1, "treatment given", true, std::nullopt},
       // Title Case alone but neither followed by a blank line nor named for a role.
@@ -219,6 +220,19 @@ TEST(LearnTemplate, LettersAreLearnedAsLetters) {
   EXPECT_EQ(t.signoff, (std::vector<std::string>{"Yours sincerely,", "Elspeth Marwood, MCSP",
                                                  "Chartered Physiotherapist"}));
   EXPECT_TRUE(t.warnings.empty());
+}
+
+// A referring doctor, a diagnosis or a chart number belongs to the patient even when the sample
+// notes happen to share it; the clinic's own provider is a constant.
+TEST(LearnHeader, ValuesOfThePatientAreNeverConstants) {
+  const std::vector<std::string> top{"Referring: Dr. Quayle    Provider: Dr. Kemp, DC",
+                                     "Dx: Lumbar strain    MRN: 4471"};
+  const auto header = learnHeader({top, top, top});
+  ASSERT_EQ(header.size(), 2u);
+  EXPECT_EQ(header[0].fields[0].constant, std::nullopt);
+  EXPECT_EQ(header[0].fields[1].constant, "Dr. Kemp, DC");
+  EXPECT_EQ(header[1].fields[0].constant, std::nullopt);
+  EXPECT_EQ(header[1].fields[1].constant, std::nullopt);
 }
 
 }  // namespace
