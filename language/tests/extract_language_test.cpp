@@ -11,6 +11,7 @@
 #include "language/extract.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
+#include "language/phrasing.h"
 
 namespace quillary {
 namespace {
@@ -223,6 +224,20 @@ TEST(ExtractLanguage, CelsiusBesideFahrenheit) {
       {"Temp 37", {}},
       {"tender at C 5", {}},
   });
+}
+
+// A temperature is written in the scale it was taken in, whatever scale the exemplar names.
+TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
+  const auto celsius = extractMeasurements("Temp 36.9 C");
+  ASSERT_EQ(celsius.size(), 1u);
+  EXPECT_EQ(phraseMeasurement(celsius[0], defaultPhrasingProfile()), "Temp 36.9 °C");
+  EXPECT_EQ(valueText(celsius[0]), "36.9 °C");
+  const auto fahrenheit = extractMeasurements("Temp 98.6");
+  ASSERT_EQ(fahrenheit.size(), 1u);
+  PhrasingProfile learned = defaultPhrasingProfile();
+  learned.exemplar.set("temp", "T: {v} °C");
+  EXPECT_EQ(phraseMeasurement(fahrenheit[0], learned), "T: 98.6 °F");
+  EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
 }
 
 TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
