@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/hash.h"
 #include "common/ids.h"
@@ -125,10 +126,10 @@ std::string visitPlainText(const Visit& visit, const NoteTemplate& noteTemplate)
 }
 
 std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patientId) {
+  // Through the store's index: the other patients' visits are never read.
   std::vector<Visit> visits;
-  for (const Json& record : db.all(kVisitsStore)) {
-    if (record.value("patientId", std::string()) == patientId)
-      visits.push_back(Visit::fromJson(record));
+  for (const Json& record : db.allWhere(kVisitsStore, "patientId", patientId)) {
+    visits.push_back(Visit::fromJson(record));
   }
   return visits;
 }
@@ -137,7 +138,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
                       std::string_view source) {
   Patient patient;
   patient.id = newId("p_");
-  patient.name = trimmed(name);
+  patient.name = trimmed(cleanSingleLine(name));
   patient.dob = std::move(dob);
   patient.createdAt = nowIso();
   patient.source = std::string(source);
@@ -164,8 +165,9 @@ Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_vie
 }
 
 Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& patient,
-                   const NoteTemplate& noteTemplate, std::string_view dictation,
+                   const NoteTemplate& noteTemplate, std::string_view givenDictation,
                    std::string_view actor) {
+  const std::string dictation = cleanStoredText(givenDictation);
   if (trimmed(dictation).empty()) {
     throw Refusal("There is no dictation yet. Record, upload a recording, or type it in.");
   }
@@ -175,7 +177,7 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
                                      patient.carried};
     const ComposedNote note = composeNote(dictation, noteTemplate, context);
 
-    visit.transcript = std::string(dictation);
+    visit.transcript = dictation;
     visit.header = note.header;
     visit.sections = note.sections;
     visit.signoff = note.signoff;
@@ -195,14 +197,15 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
 }
 
 Visit editSection(const WorkspaceDb& db, const Visit& given, std::string_view sectionKey,
-                  std::string_view body, std::string_view actor) {
+                  std::string_view givenBody, std::string_view actor) {
+  const std::string body = cleanStoredText(givenBody);
   return db.transaction([&] {
     Visit visit = currentDraft(db, given);
     std::optional<std::string> heading;
     for (VisitSection& section : visit.sections) {
       if (section.key != sectionKey) continue;
       if (!heading) heading = section.heading;
-      section.body = std::string(body);
+      section.body = body;
     }
     // An edit of a section the note does not have would change nothing, yet be recorded as an
     // edit in the note's record of actions.
@@ -323,8 +326,9 @@ Visit suggestPlan(const WorkspaceDb& db, const Visit& given, const std::vector<V
   });
 }
 
-Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view text, bool approve,
+Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view givenText, bool approve,
                std::string_view actor) {
+  const std::string text = cleanStoredText(givenText);
   return db.transaction([&] {
     Visit visit = current(db, given);
     // Saving without a plan would store nothing and still answer with the note, as if saved.
@@ -332,7 +336,7 @@ Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view text,
     if (visit.plan->status == "approved") {
       throw Refusal("the plan is approved and can no longer be changed");
     }
-    visit.plan->text = std::string(text);
+    visit.plan->text = text;
     if (approve) {
       visit.plan->status = "approved";
       visit.plan->approvedAt = nowIso();

@@ -11,7 +11,9 @@
 // Each operation runs as one transaction of the workspace database: its record writes and its
 // audit entries commit together or not at all, and operations on one workspace never
 // interleave. Each starts from the stored copy of the visit when there is one, so an operation
-// given an older copy cannot undo what another has written meanwhile.
+// given an older copy cannot undo what another has written meanwhile. Names, dictations, section
+// and plan texts are stored without NUL and other control characters (line feeds and tabs stay in
+// texts that have lines).
 //
 // A finalized or imported note never changes: composing, editing, dating, recording and
 // finalizing refuse it, as does editing a section the note does not have, and an approved plan
