@@ -1,6 +1,7 @@
 #include "language/extract.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -130,6 +131,23 @@ Measurement make(MeasurementKind kind, double value, std::string unit) {
   return m;
 }
 
+// The rest of the clause after `end`: up to ".", ";" or a line break, at most `limit` code
+// points (and, at the limit, possibly cut inside a number).
+std::string_view clauseAfter(std::string_view text, std::size_t end, std::size_t limit) {
+  const std::string_view rest = firstCodePoints(text.substr(end), limit);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == ';' || c == '\n') return rest.substr(0, i);
+    // A decimal point does not end the clause.
+    if (c == '.' &&
+        !(i > 0 && std::isdigit(static_cast<unsigned char>(rest[i - 1])) && i + 1 < rest.size() &&
+          std::isdigit(static_cast<unsigned char>(rest[i + 1])))) {
+      return rest.substr(0, i);
+    }
+  }
+  return rest;
+}
+
 // The first of the groups that names a side.
 std::optional<std::string> firstSide(const Match& m, std::initializer_list<std::size_t> groups) {
   for (std::size_t g : groups) {
@@ -169,7 +187,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)), "mmHg");
@@ -187,19 +205,62 @@ struct VitalSign {
   std::uint32_t required;  // the words a match cannot do without
 };
 
-void vitalSign(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
+// Lines of vital signs: a line that names them ("Vitals:", "VS", "V/S") or holds a blood
+// pressure. Inside one, a lone letter labels a vital sign ("P 66, T 97.9, R 14"); anywhere else
+// "P 72" is a page and "T 4" a vertebra.
+class VitalsLines {
+ public:
+  explicit VitalsLines(const Accepted& acc) : acc_(acc) {}
+
+  bool at(std::size_t offset) {
+    const std::string_view text = acc_.text();
+    const std::size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+    if (auto known = lines_.find(start); known != lines_.end()) return known->second;
+    const std::size_t stop = std::min(text.find('\n', offset), text.size());
+    static const Pattern kNamed(R"(\b(?:vitals?|vital signs|vs|v\/s)\b)", Pattern::kCaseless);
+    bool vitals = kNamed.test(text.substr(start, stop - start));
+    for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp)) {
+      vitals = vitals || (bp->start >= start && bp->start < stop);
+    }
+    lines_[start] = vitals;
+    return vitals;
+  }
+
+ private:
+  const Accepted& acc_;
+  std::map<std::size_t, bool> lines_;  // line start -> is a vitals line
+};
+
+// A number that a grade, an angle, a percentage or a length follows is no vital sign.
+bool followedByOtherUnit(std::string_view text, std::size_t end) {
+  static const Pattern kOther(R"(^(?:\s*[+-]?\s*\/|\s*(?:°|º|%|deg|cm|mm|x\b)|\.\d))",
+                              Pattern::kCaseless);
+  return kOther.test(firstCodePoints(text.substr(end), 8));
+}
+
+void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const Pattern& pattern,
                const VitalSign& sign) {
+  const std::string_view text = acc.text();
   plan.forEachMatch(pattern, sign.required | kDigit, [&](const Match& m, std::size_t base) {
     const double value = toNumber(m.group(1));
-    if (value < sign.low || value > sign.high) return;
-    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
-      return;
-    }
     std::string unit = sign.unit;
+    double low = sign.low;
+    double high = sign.high;
+    const std::string said = m.has(2) ? asciiLower(trimSpace(m.group(2))) : std::string();
+    // A temperature said in Celsius is kept in Celsius, with the same range of plausible body
+    // temperatures.
+    if (sign.kind == MeasurementKind::Temp && said.find('c') != std::string::npos) {
+      unit = "°C";
+      low = 32;
+      high = 42.2;
+    }
     // A weight said in kilograms stays in kilograms.
-    if (sign.kind == MeasurementKind::Weight && m.has(2) &&
-        asciiLower(trimSpace(m.group(2))) == "kg") {
-      unit = "kg";
+    if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
+    if (value < low || value > high) return;
+    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
+      if (!vitals.at(base + m.start())) return;
+      if (followedByOtherUnit(text, base + m.end())) return;
     }
     acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
   });
@@ -208,26 +269,41 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
       R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\s:=]*(?:is|was|of|at)?\s*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
+  // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
+  // the line.
+  static const Pattern kRrLetter(R"(\br\b[\s:=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   static const Pattern kSpo2(
       R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*%)?)",
       Pattern::kCaseless);
+  // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
+  static const Pattern kSpo2First(
+      R"((?<![\d.])(\d{2,3})(\s*%\s*(?:on\s+)?(?:(?:o2|oxygen)\s+sat(?:uration)?s?|spo2|sp02|sats?|saturation|room air|ra)\b))",
+      Pattern::kCaseless);
   static const Pattern kTemp(
-      R"(\b(?:temp(?:erature)?|t)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:°\s*f|° ?|degrees(?: f(?:ahrenheit)?)?|f\b))?)",
+      R"(\b(?:temp(?:erature)?|t)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
-  vitalSign(acc, plan, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
-  vitalSign(acc, plan, kRr,
+  VitalsLines vitals(acc);
+  vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
+  vitalSign(acc, plan, vitals, kRr,
             {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0, kRespirationWord});
-  vitalSign(acc, plan, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
-  vitalSign(acc, plan, kTemp, {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
-  vitalSign(acc, plan, kWeight,
+  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, "/min", 4, 60, 'r', kSideWord});
+  vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
+  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, "%", 70, 100, 0, 0});
+  vitalSign(acc, plan, vitals, kTemp,
+            {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
+  // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
+  static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
+                              Pattern::kCaseless);
+  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, "°F", 90, 108, 0, 0});
+  vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0, kWeightWord});
 }
 
@@ -242,7 +318,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
-      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   static const Pattern kNdi(
       R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
@@ -266,8 +342,10 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s*(?:on the\\s+)?(" + std::string(kSideWords) +
-      "))?[\\s:=,-]*(?:is|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      "(?:\\s*(?:on the\\s+)?(" +
+      std::string(kSideWords) +
+      "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   plan.forEachMatch(kStrength, kMuscleWord | kFiveWord, [&](const Match& m, std::size_t base) {
@@ -303,6 +381,73 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     setGrade(s, m.group(2), m.group(3));
     acc.accept(std::move(s), start, end);
   });
+}
+
+// The other side's grade said after its own grade: "Grip 4+/5 R, 5/5 L", "hip abductors 4+/5 on
+// the right and 4/5 on the left".
+void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kOther(
+      "^(?:\\s*\\(?[a-z]+\\)?){0,3}?\\s*(?:,|\\band\\b)\\s*(\\d)([+-])?\\s*\\/"
+      "\\s*5\\b\\s*(?:on the\\s+)?(" +
+          std::string(kSideWords) + ")(?![\\w(])",
+      Pattern::kCaseless);
+  // A spoken grade without "over five": "left 4 plus", "right 4 minus".
+  static const Pattern kSpoken("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" + std::string(kSideWords) +
+                                   ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
+                                   "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
+                               Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
+    const std::string_view rest = clauseAfter(text, s->end, 40);
+    if (const auto m = kOther.search(rest)) {
+      auto side = canonicalSide(m->group(3));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, m->group(1), m->group(2));
+      acc.accept(std::move(other), s->end + m->groupStart(1), s->end + m->end());
+    } else if (const auto spoken = kSpoken.search(rest)) {
+      auto side = canonicalSide(spoken->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
+      acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    }
+  }
+  // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
+  static const Pattern kMuscleSpoken(
+      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:on the\\s+)?(" + std::string(kSideWords) +
+          ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
+      Pattern::kCaseless);
+  std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
+  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit,
+                    [&](const Match& m, std::size_t base) {
+                      Measurement g = make(MeasurementKind::Strength, 0, "/5");
+                      g.muscle = canonicalMuscle(m.group(1));
+                      g.side = canonicalSide(m.group(2));
+                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                      spokenSpans.emplace_back(base + m.start(), base + m.end());
+                    });
+  for (const auto& [start, end] : spokenSpans) {
+    const auto spoken = kSpoken.search(clauseAfter(text, end, 40));
+    if (!spoken) continue;
+    const Measurement* first = nullptr;
+    for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
+      if (s->start == start) first = s;
+    }
+    auto side = canonicalSide(spoken->group(1));
+    if (!first || !side || side == first->side) continue;
+    Measurement other = make(MeasurementKind::Strength, 0, "/5");
+    other.muscle = first->muscle;
+    other.side = side;
+    setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
+    acc.accept(std::move(other), end + spoken->groupStart(1), end + spoken->end());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,9 +523,14 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                       pain.qualifier = q;
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
+  // "rates her neck pain a 3 today": a rating of pain needs no "/10".
+  static const Pattern kRatesPain(
+      R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
+      {&kRatesPain, kRatesWord | kPainWord | kDigit},
       {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
@@ -445,7 +595,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     if (acc.overlaps(start, base + m.end())) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore"}) == std::string::npos) return;
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
     const std::string recent = asciiLower(lastCodePoints(windowView, 20));
     const std::string qualifier = containsWord(recent, "worst")  ? "worst"
                                   : containsWord(recent, "best") ? "best"
@@ -458,14 +608,6 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     pain.qualifier = qualifier;
     acc.accept(std::move(pain), start, base + m.end());
   });
-}
-
-// The rest of the clause after `end`: up to ".", ";" or a line break, at most `limit` code
-// points.
-std::string_view clauseAfter(std::string_view text, std::size_t end, std::size_t limit) {
-  std::string_view rest = firstCodePoints(text.substr(end), limit);
-  const std::size_t stop = rest.find_first_of(".;\n");
-  return stop == std::string_view::npos ? rest : rest.substr(0, stop);
 }
 
 // Scores said after a pain score without the word pain again: "pain is 2/10 sitting and about
@@ -515,8 +657,56 @@ void painContinuations(Accepted& acc) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Vital signs taken again
+
+// A blood pressure or heart rate taken again, said right after the first without its name:
+// "BP sitting 118/72, standing 114/70", "HR 78 pre, 104 post", "heart rate at rest 68, after the
+// walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
+void vitalsTakenAgain(Accepted& acc) {
+  static const Pattern kAgainBp(
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      Pattern::kCaseless);
+  static const Pattern kAgainHr(
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kCircumstance(
+      R"(\b(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|rest|with|during|following|recovery|peak|max)\b)",
+      Pattern::kCaseless);
+  static const Pattern kCircumstanceAfter(
+      R"(^\s+(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|at rest|with|during|following)\b)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
+    const std::string_view rest = clauseAfter(text, bp->end, 48);
+    const auto m = kAgainBp.search(rest);
+    if (!m) continue;
+    Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)), "mmHg");
+    again.value2 = toNumber(m->group(2));
+    if (again.value <= *again.value2) continue;
+    acc.accept(std::move(again), bp->end + m->groupStart(1), bp->end + m->end());
+  }
+  for (const Measurement* hr : acc.ofKind(MeasurementKind::Hr)) {
+    const std::string_view rest = clauseAfter(text, hr->end, 48);
+    const auto m = kAgainHr.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(2));
+    if (value < 30 || value > 220 || followedByOtherUnit(rest, m->end())) continue;
+    const bool said = m->has(3) || kCircumstance.test(rest.substr(0, m->groupStart(2))) ||
+                      kCircumstanceAfter.test(rest.substr(m->end()));
+    if (!said) continue;
+    acc.accept(make(MeasurementKind::Hr, value, "bpm"), hr->end + m->groupStart(2),
+               hr->end + m->end());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Girth and walking distance
 
+void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end);
+
+// A girth said with where it was taken ("at the joint line"), and the side said after its unit
+// ("37 cm on the right"). A number that a place follows ("10 cm above the patella") or a
+// difference ("1 cm larger") is no girth.
 void girth(Accepted& acc, const SearchPlan& plan) {
   // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
   // carries no unit.
@@ -524,21 +714,79 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)(?:\\s*(" +
       std::string(kSideWords) +
-      "))?[\\s:=]*(?:is|was|at|of)?\\s*(\\d{1,3}(?:\\.\\d)?)\\s*"
-      "(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)";
+      "))?(?:\\s+(?:at|@)\\s+(?:the\\s+)?(?:joint line|jt line|mid[- ]?patella|patella|malleoli|"
+      "mid[- ]?thigh|mid[- ]?calf|widest point))?[\\s:=]*(?:is|was|at|of|measures|measured)?\\s*"
+      "(\\d{1,3}(?:\\.\\d)?)\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)"
+      "(?:\\s+on the\\s+(left|right)\\b)?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
+      Pattern::kCaseless);
+  // Where the tape was laid, said before the girth: "thigh girth 10 cm above the patella is 48".
+  static const std::string kPlacedSource =
+      "(?:\\b(" + std::string(kSideWords) +
+      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)\\s+"
+      "\\d{1,2}(?:\\.\\d)?\\s*(cm|centimeters|in|inches)\\s+(?:above|below|proximal to|distal "
+      "to|from)\\s+(?:the\\s+)?(?:[a-z]+\\s+){0,2}?(?:is|was|measures|measured|:)\\s*"
+      "(\\d{1,3}(?:\\.\\d)?)(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?"
+      "(?:\\s+on the\\s+(left|right)\\b)?";
+  static const Pattern kPlaced(kPlacedSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPlaced, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::string_view unit = m.has(5) ? m.group(5) : m.group(3);
+    Measurement g =
+        make(MeasurementKind::Girth, toNumber(m.group(4)), (unit[0] | 0x20) == 'c' ? "cm" : "in");
+    if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
+    g.side = firstSide(m, {1, 6});
+    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
+  });
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t unitEnd = base + m.groupEnd(5);
+    if (kNotGirth.test(firstCodePoints(text.substr(unitEnd), 16))) return;
     const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
     Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 3});
-    acc.accept(std::move(g), base + m.start(), base + m.end());
+    g.side = firstSide(m, {1, 3, 6});
+    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
+}
+
+// Accepts a girth and the other side's girth said right after it.
+void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
+      Pattern::kCaseless);
+  // The other side's girth right after: ", L 39 cm", ", left 35.5", "15 on the right".
+  static const std::string kOtherSource =
+      "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d)?)(?![\\d.]|\\s*[+-]?\\s*\\/)|"
+      "(\\d{1,3}(?:\\.\\d)?)"
+      "(?:\\s*(?:cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?\\s+on the\\s+(left|right)\\b)"
+      "(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?";
+  static const Pattern kOther(kOtherSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  {
+    const std::optional<std::string> region = g.region;
+    std::optional<std::string> side = g.side;
+    const std::string unit = g.unit;
+    if (!acc.accept(std::move(g), start, end)) return;
+    const auto o = kOther.search(clauseAfter(text, end, 40));
+    if (!o) return;
+    auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
+    if (!otherSide || otherSide == side) return;
+    if (kNotGirth.test(firstCodePoints(text.substr(end + o->end()), 16))) return;
+    Measurement other =
+        make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
+    if (o->has(5)) other.unit = (o->group(5)[0] | 0x20) == 'c' ? "cm" : "in";
+    other.region = region;
+    other.side = otherSide;
+    acc.accept(std::move(other), end + o->start(), end + o->end());
+  }
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kDistance(
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\d]{0,30}?)(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
       Pattern::kCaseless);
   plan.forEachMatch(kDistance, kWalkWord | kDigit, [&](const Match& m, std::size_t base) {
     const std::string keyword = asciiLower(m.group(1));
@@ -858,9 +1106,11 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   goals(acc, plan);
   bloodPressure(acc, plan);
   vitalSigns(acc, plan);
+  vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
+  strengthOtherSide(acc, plan);
   painScores(acc, plan);
   painByQualifier(acc, plan);
   painOutOfTenNearPainWord(acc, plan);

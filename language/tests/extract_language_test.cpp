@@ -11,6 +11,7 @@
 #include "language/extract.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
+#include "language/phrasing.h"
 
 namespace quillary {
 namespace {
@@ -96,7 +97,8 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Hydrocodone/APAP 5/325 mg q4-6h prn pain\n4. Gabapentin 300 mg PO TID", {}},
       {"Naproxen 500 mg BID prn pain\nPain 6/10 at rest", {"pain.current = 6"}},
       {"Low back pain, Norco 5/10 mg at night", {}},
-      {"Wrist extensors 4/5 L with pain, 5/5 R", {"strength.wrist extensor = 4"}},
+      {"Wrist extensors 4/5 L with pain, 5/5 R",
+       {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
       // Scores that stand on their own are still read.
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
@@ -187,6 +189,111 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
       {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
       {"Cervical flexion 40. Rotation 60 degrees",
        {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+  });
+}
+
+TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
+  expectAll({
+      {"Vitals: BP 124/78, P 66, T 97.9, R 14",
+       {"bp = 124/78", "hr = 66", "temp = 97.9 °F", "rr = 14"}},
+      {"VS: T 36.8 °C, P 80, R 18, SpO2 98%",
+       {"temp = 36.8 °C", "hr = 80", "rr = 18", "spo2 = 98"}},
+      {"BP 132/86 P 72 R 16", {"bp = 132/86", "hr = 72", "rr = 16"}},
+      // Outside a vitals line a lone letter is a page, a vertebra or a side.
+      {"P 72", {}},
+      {"Page 2 of 3\nP 72", {}},
+      {"Palpation: tender at C 5 and T 4, P 2 of intake form", {}},
+      {"R 14 lumbar paraspinals tender", {}},
+      // Inside one, grades, angles and implausible rates are still not vital signs.
+      {"Vitals: BP 120/80, hip flexors R 4/5, R 3", {"bp = 120/80", "strength.hip flexor.R = 4"}},
+      {"Vitals: P 250, T 4", {}},
+  });
+}
+
+TEST(ExtractLanguage, CelsiusBesideFahrenheit) {
+  expectAll({
+      {"Temp 36.9 C", {"temp = 36.9 °C"}},
+      {"temperature 38.1 °C", {"temp = 38.1 °C"}},
+      {"temperature was 38.1 degrees Celsius", {"temp = 38.1 °C"}},
+      {"rechecked 37.2 °C", {"temp = 37.2 °C"}},
+      {"Temp 98.6 F", {"temp = 98.6 °F"}},
+      {"T 98.6 °F", {"temp = 98.6 °F"}},
+      // Celsius bounds, and the unit is what makes a bare number a temperature.
+      {"Temp 98.6 C", {}},
+      {"Temp 31 C", {}},
+      {"Temp 37", {}},
+      {"tender at C 5", {}},
+  });
+}
+
+// A temperature is written in the scale it was taken in, whatever scale the exemplar names.
+TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
+  const auto celsius = extractMeasurements("Temp 36.9 C");
+  ASSERT_EQ(celsius.size(), 1u);
+  EXPECT_EQ(phraseMeasurement(celsius[0], defaultPhrasingProfile()), "Temp 36.9 °C");
+  EXPECT_EQ(valueText(celsius[0]), "36.9 °C");
+  const auto fahrenheit = extractMeasurements("Temp 98.6");
+  ASSERT_EQ(fahrenheit.size(), 1u);
+  PhrasingProfile learned = defaultPhrasingProfile();
+  learned.exemplar.set("temp", "T: {v} °C");
+  EXPECT_EQ(phraseMeasurement(fahrenheit[0], learned), "T: 98.6 °F");
+  EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
+}
+
+TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
+  expectAll({
+      {"96% O2 saturation on room air", {"spo2 = 96"}},
+      {"97% on RA at rest, 91% on RA after stairs", {"spo2 = 97", "spo2 = 91"}},
+      {"she's 97 percent on room air", {}},
+      {"SpO2 99 %", {"spo2 = 99"}},
+      {"20 % body weight support on the treadmill", {}},
+      {"60% on RA", {}},
+  });
+  EXPECT_EQ(readSpoken("she's ninety seven percent on room air"), V{"spo2 = 97"});
+}
+
+TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
+  expectAll({
+      {"calf girth 37 cm, left 35.5", {"girth.calf = 37", "girth.calf.L = 35.5"}},
+      {"R knee girth at joint line 42.5 cm, L 39 cm", {"girth.knee.R = 42.5", "girth.knee.L = 39"}},
+      {"wrist circumference is 16.5 cm on the left, 15 on the right",
+       {"girth.wrist.L = 16.5", "girth.wrist.R = 15"}},
+      {"Thigh girth 10 cm above the patella is 48 on the right and 50 on the left",
+       {"girth.thigh.R = 48", "girth.thigh.L = 50"}},
+      // A place or a difference is not a girth.
+      {"forearm circumference is 1 cm larger on the left", {}},
+      {"calf girth 15 cm below the joint line", {}},
+      {"calf girth 37 cm, left 4/5", {"girth.calf = 37"}},
+  });
+}
+
+TEST(ExtractLanguage, StrengthOfBothSides) {
+  expectAll({
+      {"quads right 4/5 left 5/5", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
+      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip = 4.3", "strength.grip.L = 5"}},
+      {"Hip abductors 4+/5 on the right and 4/5 on the left",
+       {"strength.hip abductor.R = 4.3", "strength.hip abductor.L = 4"}},
+      {"glute med on the right is 3+/5 and the left is 4/5",
+       {"strength.gluteus medius.R = 3.3", "strength.gluteus medius.L = 4"}},
+      {"hamstrings right 4 minus left 4 plus",
+       {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 4.3"}},
+      {"Grip right 5/5, left 4 plus.", {"strength.grip.R = 5", "strength.grip.L = 4.3"}},
+      {"Hip flex R 4/5, L 5/5", {"strength.hip flexor.R = 4", "strength.hip flexor.L = 5"}},
+      // A spoken "plus" that is not a grade, and a count after a grade, are not read.
+      {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
+      {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+  });
+}
+
+TEST(ExtractLanguage, VitalsTakenAgain) {
+  expectAll({
+      {"BP sitting 118/72, standing 114/70", {"bp = 118/72", "bp = 114/70"}},
+      {"Blood pressure 146/88 sitting, 138/84 standing", {"bp = 146/88", "bp = 138/84"}},
+      {"HR 78 pre, 104 post 6MWT", {"hr = 78", "hr = 104"}},
+      {"Heart rate at rest 68, after the walk 94", {"hr = 68", "hr = 94"}},
+      // A number after a heart rate needs a circumstance to be another heart rate.
+      {"HR 78, 104 patients seen", {"hr = 78"}},
+      {"BP 120/80, pain 3/10", {"bp = 120/80", "pain.current = 3"}},
   });
 }
 

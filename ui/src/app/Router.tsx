@@ -8,19 +8,11 @@
 import { FormatView } from '../views/format/FormatView';
 import { HelpPage, type HelpPageProps } from '../views/help/HelpPage';
 import { ArchiveImportView } from '../views/import/ArchiveImportView';
+import { NoteView } from '../views/note/NoteView';
+import { SidePanel } from '../views/panel/SidePanel';
 import { PatientView } from '../views/patient/PatientView';
 import { TodayView } from '../views/today/TodayView';
 import type { Route } from './workspace';
-
-/** Shown for a screen that this build does not have yet. */
-function Unavailable({ title }: { title: string }) {
-  return (
-    <section className="doc-col" aria-labelledby="unavailable-title">
-      <h1 id="unavailable-title">{title}</h1>
-      <p className="muted">This screen is not part of this build yet.</p>
-    </section>
-  );
-}
 
 export function MainView({ route, help }: { route: Route; help: HelpPageProps }) {
   switch (route.view) {
@@ -29,7 +21,7 @@ export function MainView({ route, help }: { route: Route; help: HelpPageProps })
     case 'patient':
       return <PatientView patientId={route.patientId} />;
     case 'note':
-      return <Unavailable title="Note" />;
+      return <NoteView visitId={route.visitId} />;
     case 'format':
       return <FormatView />;
     case 'import':
@@ -42,5 +34,5 @@ export function MainView({ route, help }: { route: Route; help: HelpPageProps })
 /** The side panel beside every view: values, trends, plan and record of actions. */
 export function SideRegion({ route }: { route: Route }) {
   void route;
-  return null;
+  return <SidePanel />;
 }

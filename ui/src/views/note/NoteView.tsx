@@ -10,7 +10,7 @@ import type { Visit } from '../../api/commands';
 import { downloadExport } from '../../api/download';
 import { insideDesktopHost } from '../../api/host';
 import { useWorkspace } from '../../app/workspace';
-import { formatDate } from '../../components/formatDate';
+import { formatDate } from '../../components/dates';
 import { onDictationMark } from '../panel/dictation_mark';
 import { handleRecording, type Readiness } from '../recorder/handleRecording';
 import { VisitRecorder } from '../recorder/VisitRecorder';

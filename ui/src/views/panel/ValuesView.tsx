@@ -8,7 +8,7 @@ import { useEffect, useState } from 'react';
 import { invoke } from '../../api/client';
 import type { ProgressSeries, SidePanel as PanelData, Visit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
-import { formatDate } from '../../components/formatDate';
+import { formatDate } from '../../components/dates';
 import { ChangeBadge } from './ChangeBadge';
 import { markDictation } from './dictation_mark';
 import { Sparkline } from './Sparkline';

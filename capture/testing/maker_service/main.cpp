@@ -18,7 +18,7 @@ const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  quillary::tools::MakerServiceSettings settings;
+  quillary::test_support::MakerServiceSettings settings;
   int port = 0;
   try {
     for (int i = 1; i < argc; ++i) {
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  quillary::tools::MakerService service(settings);
+  quillary::test_support::MakerService service(settings);
   try {
     service.start(port);
   } catch (const std::exception& error) {

@@ -3,7 +3,7 @@
 // and tests. It listens on 127.0.0.1 only, keeps everything in memory, and prints the sign-in
 // link it would have e-mailed instead of sending mail.
 //
-//   quillary::tools::MakerService service({.jobSeconds = 0, .transcript = "Pain 4/10."});
+//   quillary::test_support::MakerService service({.jobSeconds = 0, .transcript = "Pain 4/10."});
 //   int port = service.start();                  // an ephemeral port
 //   setenv("QUILLARY_SERVICE_URL", service.baseUrl().c_str(), 1);
 //   ... sign in with service.signInLinks().back(), start a transcription ...
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace quillary::tools {
+namespace quillary::test_support {
 
 struct MakerServiceSettings {
   bool transcriptionReady = true;
@@ -77,4 +77,4 @@ class MakerService {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace quillary::tools
+}  // namespace quillary::test_support
