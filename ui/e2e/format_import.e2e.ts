@@ -106,10 +106,12 @@ describe('the format screen', () => {
     await page
       .getByRole('button', { name: 'Use the three sample notes (Word, PDF, text)' })
       .click();
-    await page.getByText('Learned from', { exact: false }).waitFor();
-    expect(await page.locator('.page-head .meta').textContent()).toBe(
-      'Learned from hollowbrook-note-1.docx, hollowbrook-note-2.pdf, hollowbrook-note-3.txt.',
-    );
+    // The title line changes once the shell has reloaded the learned template.
+    await expect
+      .poll(() => page.locator('.page-head .meta').textContent())
+      .toBe(
+        'Learned from hollowbrook-note-1.docx, hollowbrook-note-2.pdf, hollowbrook-note-3.txt.',
+      );
     await expect
       .poll(() => page.locator('.fmt-table td.h').allTextContents())
       .toEqual([
