@@ -1,6 +1,7 @@
 #include "capture/auth_client.h"
 
 #include "capture/http_client.h"
+#include "common/json_read.h"
 
 namespace quillary {
 namespace {
@@ -12,13 +13,6 @@ long long secondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::optional<std::string> stringField(const Json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 }  // namespace
@@ -35,18 +29,18 @@ Json AuthSession::toJson() const {
 }
 
 std::optional<AuthSession> AuthSession::fromJson(const Json& json) {
-  const auto access = stringField(json, "access_token");
+  const auto access = json::readOptionalString(json, "access_token");
   if (!access || access->empty()) return std::nullopt;
   AuthSession session;
   session.accessToken = *access;
-  session.refreshToken = stringField(json, "refresh_token").value_or("");
+  session.refreshToken = json::readOptionalString(json, "refresh_token").value_or("");
   if (const auto it = json.find("expires_at"); it != json.end() && it->is_number()) {
     session.expiresAt = it->get<long long>();
   } else if (const auto in = json.find("expires_in"); in != json.end() && in->is_number()) {
     session.expiresAt = secondsNow() + in->get<long long>();
   }
   if (const auto user = json.find("user"); user != json.end()) {
-    session.email = stringField(*user, "email");
+    session.email = json::readOptionalString(*user, "email");
     if (session.email && session.email->empty()) session.email.reset();
   }
   return session;

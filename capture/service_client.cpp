@@ -6,6 +6,7 @@
 #include "capture/http_client.h"
 #include "capture/url.h"
 #include "common/base64.h"
+#include "common/json_read.h"
 #include "common/text.h"
 
 #ifndef QUILLARY_DEFAULT_SERVICE_URL
@@ -33,13 +34,6 @@ std::string trustedBase(const std::string& base) {
 std::string settingOr(const char* variable, const char* built) {
   const char* value = std::getenv(variable);
   return value && *value ? std::string(value) : std::string(built);
-}
-
-std::optional<std::string> stringMember(const Json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 Json parseOr(const std::string& body, Json fallback) {
@@ -118,11 +112,11 @@ std::shared_ptr<const ServiceConfig> ServiceClient::loadServiceConfig() {
   if (json.is_discarded() || !json.is_object()) return nullptr;
 
   auto config = std::make_shared<ServiceConfig>();
-  if (auto url = stringMember(json, "supabaseUrl")) {
+  if (auto url = json::readOptionalString(json, "supabaseUrl")) {
     std::string trusted = trustedBase(*url);
     if (!trusted.empty()) config->supabaseUrl = std::move(trusted);
   }
-  if (auto key = stringMember(json, "supabaseAnonKey"); key && !key->empty()) {
+  if (auto key = json::readOptionalString(json, "supabaseAnonKey"); key && !key->empty()) {
     config->supabaseAnonKey = std::move(key);
   }
   if (const auto it = json.find("transcription"); it != json.end() && it->is_object()) {
@@ -182,7 +176,7 @@ SignUpResult ServiceClient::requestSignInLink(const SignUpRequest& signUp) {
   const auto ok = json.is_object() ? json.find("ok") : json.end();
   result.ok = answer.success() && json.is_object() && ok != json.end() && ok->is_boolean() &&
               ok->get<bool>();
-  result.reason = stringMember(json, "reason");
+  result.reason = json::readOptionalString(json, "reason");
   return result;
 }
 
@@ -224,9 +218,10 @@ SignInResult ServiceClient::verifySignInLink(const std::string& link) {
   if (!answer.success()) {
     const Json json = answer.sent ? parseOr(answer.body, Json()) : Json();
     auth->signOut();
-    result.reason = stringMember(json, "reason") == std::optional<std::string>("not_your_account")
-                        ? service_messages::kOtherEmail
-                        : service_messages::kNoWorkspace;
+    result.reason =
+        json::readOptionalString(json, "reason") == std::optional<std::string>("not_your_account")
+            ? service_messages::kOtherEmail
+            : service_messages::kNoWorkspace;
     return result;
   }
   result.ok = true;
@@ -274,7 +269,8 @@ TranscriptionStart ServiceClient::startTranscription(const RecordedAudio& audio,
     }
     return result;
   }
-  result.message = stringMember(json, "message").value_or(service_messages::kDidNotStart);
+  result.message =
+      json::readOptionalString(json, "message").value_or(service_messages::kDidNotStart);
   return result;
 }
 
@@ -293,9 +289,9 @@ TranscriptionStatus ServiceClient::transcriptionStatus(const std::string& jobId)
   const Json json = Json::parse(answer.body, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return failed;
   TranscriptionStatus status;
-  status.status = stringMember(json, "status").value_or("");
-  status.transcript = stringMember(json, "transcript");
-  status.message = stringMember(json, "message");
+  status.status = json::readOptionalString(json, "status").value_or("");
+  status.transcript = json::readOptionalString(json, "transcript");
+  status.message = json::readOptionalString(json, "message");
   return status;
 }
 

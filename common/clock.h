@@ -27,6 +27,8 @@ std::optional<TimePoint> parseIso(std::string_view text);
 // The calendar date in UTC, YYYY-MM-DD: late in the evening west of Greenwich it is already
 // tomorrow.
 std::string todayDate();
+// True for a date written YYYY-MM-DD that is on the calendar (no February 30th).
+bool isCalendarDate(std::string_view text);
 // The local calendar date, YYYY-MM-DD, in the machine's time zone.
 std::string localDate();
 

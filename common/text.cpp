@@ -285,4 +285,69 @@ std::string collationKey(std::string_view text) {
   return key;
 }
 
+std::string lossyUtf8(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  int needed = 0;
+  int seen = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (needed == 0) {
+      if (b <= 0x7F) {
+        out.push_back(static_cast<char>(b));
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+        cp = b & 0x1F;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;
+        if (b == 0xED) upper = 0x9F;
+        needed = 2;
+        cp = b & 0x0F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;
+        if (b == 0xF4) upper = 0x8F;
+        needed = 3;
+        cp = b & 0x07;
+      } else {
+        appendCodePoint(out, 0xFFFD);
+      }
+      continue;
+    }
+    if (b < lower || b > upper) {
+      needed = seen = 0;
+      cp = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      appendCodePoint(out, 0xFFFD);
+      --i;  // the byte starts afresh
+      continue;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+    cp = (cp << 6) | (b & 0x3F);
+    if (++seen == needed) {
+      appendCodePoint(out, cp);
+      needed = seen = 0;
+      cp = 0;
+    }
+  }
+  if (needed != 0) appendCodePoint(out, 0xFFFD);
+  return out;
+}
+
+bool isBlank(std::string_view text) {
+  return trimSpace(text).empty();
+}
+
+std::string upperFirst(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
 }  // namespace quillary

@@ -10,6 +10,8 @@
 namespace quillary {
 
 bool isValidUtf8(std::string_view text);
+// The text with each maximal invalid subpart replaced by one U+FFFD, as browsers decode.
+std::string lossyUtf8(std::string_view bytes);
 
 // Number of code points.
 std::size_t codePointLength(std::string_view text);
@@ -41,6 +43,10 @@ bool isUnicodeSpace(char32_t cp);
 // Removes Unicode white space from both ends.
 std::string_view trimSpace(std::string_view text);
 std::string trimmed(std::string_view text);
+// Empty or nothing but Unicode white space.
+bool isBlank(std::string_view text);
+// The text with its first byte upper-cased when that is an ASCII lower-case letter.
+std::string upperFirst(std::string_view text);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);

@@ -89,7 +89,7 @@ std::string replaceAllText(std::string text, std::string_view what, std::string_
 std::string addresseeOf(const CarriedValues& carried) {
   static const Pattern kReferring(R"(^\s*referr)", Pattern::kCaseless);
   for (const auto& [label, value] : carried) {
-    if (kReferring.test(label) && !trimSpace(value).empty()) return std::string(trimSpace(value));
+    if (kReferring.test(label) && !isBlank(value)) return std::string(trimSpace(value));
   }
   return "Colleague";
 }
@@ -264,7 +264,7 @@ struct Composition {
 std::vector<std::optional<Pattern>> spokenTemplateHeadings(const NoteTemplate& tmpl) {
   std::vector<std::optional<Pattern>> patterns;
   for (const TemplateSection& section : tmpl.sections) {
-    if (trimSpace(section.heading).empty()) {
+    if (isBlank(section.heading)) {
       patterns.emplace_back();
       continue;
     }

@@ -4,10 +4,6 @@
 
 namespace quillary {
 
-bool isBlank(std::string_view text) {
-  return trimSpace(text).empty();
-}
-
 std::string noteToText(const std::vector<std::string>& header,
                        const std::vector<NoteSectionText>& sections,
                        const std::vector<std::string>& signoff, bool inlineHeadings) {

@@ -18,9 +18,6 @@ struct NoteSectionText {
   std::string body;  // lines separated by line feeds
 };
 
-// True when the text holds nothing but white space.
-bool isBlank(std::string_view text);
-
 // Blocks (header, each non-blank section, sign-off) separated by one empty line. With
 // `inlineHeadings` a one-line section reads "HEADING body" on one line.
 std::string noteToText(const std::vector<std::string>& header,

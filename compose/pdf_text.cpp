@@ -56,10 +56,6 @@ bool standardFontsShow(char32_t cp) {
   return cp == 0x2013 || cp == 0x2014 || cp == 0x2022 || cp == 0x2026 || cp == 0x20AC;
 }
 
-bool isBlankLine(std::string_view line) {
-  return trimSpace(line).empty();
-}
-
 }  // namespace
 
 const char* pdfFontName(PdfFont font) {
@@ -172,7 +168,7 @@ std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double 
       bool firstWord = true;
       const double indentWidth = pdfTextWidth(indent, font, size);
       for (const std::string& word : words) {
-        const bool noSpace = firstWord || isBlankLine(current);
+        const bool noSpace = firstWord || isBlank(current);
         std::string candidate = current + (noSpace ? "" : " ") + word;
         firstWord = false;
         if (pdfTextWidth(candidate, font, size) <= maxWidth) {
@@ -180,7 +176,7 @@ std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double 
           continue;
         }
         if (pdfTextWidth(indent + word, font, size) <= maxWidth || codePointLength(word) <= 1) {
-          if (!isBlankLine(current)) out.push_back(std::move(current));
+          if (!isBlank(current)) out.push_back(std::move(current));
           current = indent + word;
           continue;
         }
@@ -188,7 +184,7 @@ std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double 
         // time, so that it never runs past the margin. It starts on the current line when that
         // holds nothing but a list mark.
         std::string piece = indent;
-        if (current == prefix || isBlankLine(current)) {
+        if (current == prefix || isBlank(current)) {
           piece = current;
         } else {
           out.push_back(std::move(current));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/hash.h"
+#include "common/json_read.h"
 #include "common/numbers.h"
 #include "common/pattern.h"
 #include "common/text.h"
@@ -99,8 +100,9 @@ Json optionalJson(const std::optional<std::string>& value) {
 }
 
 // Strict readers for what comes back from the screen: the caller learns which field was wrong.
+// (A missing field reads "must be present", a null one "must be a text" where a text is wanted.)
 [[noreturn]] void refuseField(std::string_view field, std::string_view what) {
-  throw std::invalid_argument("\"" + std::string(field) + "\" must be " + std::string(what));
+  throw json::FieldError(std::string(field), std::string(what));
 }
 
 const Json& requireObjectValue(const Json& json, std::string_view what) {

@@ -615,7 +615,7 @@ TemplateSection learnSection(const KeyGroup& group, const std::vector<Sample>& s
       if (heading.inlineBody) body.push_back(*heading.inlineBody);
       for (std::size_t l = span.start + 1; l < span.end && l < notes[s].lines.size(); ++l) {
         const SampleLine& line = notes[s].lines[l];
-        if (trimSpace(line.text).empty()) continue;
+        if (isBlank(line.text)) continue;
         if (line.hint == "list" && !startsWithListMarker(line.text)) {
           body.push_back("• " + line.text);
         } else {

@@ -325,7 +325,7 @@ class Converter {
       if (text.empty()) return;
       // White space between runs takes the weight of the text before it, so "bold space bold"
       // still reads as one bold stretch.
-      const bool blank = trimSpace(text).empty();
+      const bool blank = isBlank(text);
       const bool weight =
           blank && !segments.empty() && segments.back().text != "\n" ? segments.back().bold : bold;
       if (!segments.empty() && segments.back().text != "\n" && segments.back().bold == weight) {

@@ -153,7 +153,7 @@ std::vector<SampleLine> htmlToSampleLines(std::string_view rawHtml) {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    if (tag == "p" && reading::isBlank(text)) lines.push_back({"", std::nullopt});
+    if (tag == "p" && isBlank(text)) lines.push_back({"", std::nullopt});
   }
   return lines;
 }

@@ -20,10 +20,6 @@ std::string_view trimEndSpace(std::string_view text) {
   return text.substr(0, end);
 }
 
-bool isBlank(std::string_view text) {
-  return trimEndSpace(text).empty();
-}
-
 std::string sizeText(std::size_t bytes) {
   constexpr std::size_t kMegabyte = 1u << 20;
   if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
@@ -64,59 +60,7 @@ NoteFileKind sniffNoteFileKind(std::string_view name, std::string_view bytes) {
 
 std::string decodeUtf8Text(std::string_view bytes, bool dropByteOrderMark) {
   if (dropByteOrderMark && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (isValidUtf8(bytes)) return std::string(bytes);
-
-  // Decoding as browsers do: each maximal invalid subpart becomes one U+FFFD.
-  std::string out;
-  out.reserve(bytes.size() + 16);
-  int needed = 0;
-  int seen = 0;
-  unsigned char lower = 0x80;
-  unsigned char upper = 0xBF;
-  char32_t cp = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (needed == 0) {
-      if (b <= 0x7F) {
-        out.push_back(static_cast<char>(b));
-      } else if (b >= 0xC2 && b <= 0xDF) {
-        needed = 1;
-        cp = b & 0x1F;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        if (b == 0xE0) lower = 0xA0;
-        if (b == 0xED) upper = 0x9F;
-        needed = 2;
-        cp = b & 0x0F;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        if (b == 0xF0) lower = 0x90;
-        if (b == 0xF4) upper = 0x8F;
-        needed = 3;
-        cp = b & 0x07;
-      } else {
-        appendCodePoint(out, 0xFFFD);
-      }
-      continue;
-    }
-    if (b < lower || b > upper) {
-      needed = seen = 0;
-      cp = 0;
-      lower = 0x80;
-      upper = 0xBF;
-      appendCodePoint(out, 0xFFFD);
-      --i;  // the byte starts afresh
-      continue;
-    }
-    lower = 0x80;
-    upper = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-    if (++seen == needed) {
-      appendCodePoint(out, cp);
-      needed = seen = 0;
-      cp = 0;
-    }
-  }
-  if (needed != 0) appendCodePoint(out, 0xFFFD);
-  return out;
+  return lossyUtf8(bytes);
 }
 
 std::vector<SampleLine> readTextNote(std::string_view text) {

@@ -71,7 +71,7 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
 
   std::vector<Row> rows;
   for (const PdfTextItem* item : items) {
-    if (rows.empty() && reading::isBlank(item->str)) continue;
+    if (rows.empty() && isBlank(item->str)) continue;
     const double tolerance = std::max(2.0, 0.3 * itemHeight(*item));
     auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
       return std::fabs(r.items.front()->y - item->y) <= tolerance;
@@ -112,7 +112,7 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
       text += item->str;
       previous = item;
     }
-    if (reading::isBlank(text)) continue;
+    if (isBlank(text)) continue;
 
     double rowHeight = 0;
     bool allBold = true;

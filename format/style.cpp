@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <map>
 
+#include "common/json_read.h"
 #include "common/pattern.h"
 #include "common/text.h"
-#include "format/json_fields.h"
 #include "format/template.h"
 
 namespace quillary {
@@ -333,7 +333,7 @@ Json styleProfileToJson(const StyleProfile& profile) {
 }
 
 StyleProfile styleProfileFromJson(const Json& json) {
-  using namespace jsonfields;
+  using namespace json;
   const StyleProfile fallback = defaultStyleProfile();
   StyleProfile profile;
   profile.patientTerm = readString(json, "patientTerm", fallback.patientTerm);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "format/json_fields.h"
+#include "common/json_read.h"
 #include "format/learn_template.h"
 #include "format/sections.h"
 
@@ -12,7 +12,7 @@ namespace quillary {
 
 namespace {
 
-using namespace jsonfields;
+using namespace json;
 
 constexpr std::array<std::pair<HeaderSlot, std::string_view>, 6> kSlots{{
     {HeaderSlot::Patient, "patient"},

@@ -49,11 +49,6 @@ char asciiLowerChar(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-std::string upperFirst(std::string text) {
-  if (!text.empty()) text[0] = asciiUpperChar(text[0]);
-  return text;
-}
-
 std::string sideWord(std::string_view side) {
   if (side == "L") return "left";
   if (side == "R") return "right";

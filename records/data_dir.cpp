@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/home_folder.h"
+
 namespace quillary {
 namespace {
 
@@ -25,8 +27,10 @@ std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>&
   if (auto xdg = environmentPath("XDG_DATA_HOME"); xdg && xdg->is_absolute()) {
     return *xdg / "quillary";
   }
-  if (auto home = environmentPath("HOME")) return *home / ".local" / "share" / "quillary";
-  throw std::runtime_error("no data folder: HOME is not set");
+  if (const std::filesystem::path home = homeFolder(); !home.empty()) {
+    return home / ".local" / "share" / "quillary";
+  }
+  throw std::runtime_error("no data folder: the home folder is not known");
 }
 
 void ensureDataDir(const std::filesystem::path& dir) {

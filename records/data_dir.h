@@ -12,8 +12,8 @@
 
 namespace quillary {
 
-// Where the data folder is; reads the environment, touches nothing on disk. Throws
-// std::runtime_error when no location can be found (no HOME and nothing else set).
+// Where the data folder is; reads the environment (the home folder as common/home_folder.h finds
+// it), touches nothing on disk. Throws std::runtime_error when no location can be found.
 std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>& flag);
 
 // Creates the folder and any missing parents readable by the owner only (0700); a folder that

@@ -1,6 +1,6 @@
 #include "records/template_record.h"
 
-#include "format/json_fields.h"
+#include "common/json_read.h"
 
 namespace quillary {
 
@@ -20,7 +20,7 @@ Json TemplateRecord::toJson() const {
 }
 
 TemplateRecord TemplateRecord::fromJson(const Json& json) {
-  using namespace jsonfields;
+  using namespace json;
   TemplateRecord record;
   record.id = readString(json, "id", "");
   const Json* stored = field(json, "template");

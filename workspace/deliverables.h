@@ -23,10 +23,7 @@ struct DeliverablesFolderResult {
   std::string message;  // when not ok
 };
 
-// The user's home folder: $HOME when set, else the password database. Empty when neither knows.
-std::filesystem::path userHomeDir();
-
-// `home` empty means userHomeDir().
+// `home` empty means homeFolder() (common/home_folder.h).
 DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home = {});
 
 inline constexpr const char* kDiskFullMessage = "The disk is full.";
@@ -37,8 +34,5 @@ std::string fileErrorText(int error);
 // Creates `folder` and its missing parents, each new one 0700 whatever the umask; folders that
 // exist keep their mode. False with the reason in `message` when a step fails.
 bool createPrivateFolders(const std::filesystem::path& folder, std::string& message);
-
-// Bytes that are not valid UTF-8 become U+FFFD, one per maximal invalid subsequence.
-std::string lossyUtf8(std::string_view bytes);
 
 }  // namespace quillary

@@ -169,7 +169,7 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
                    const NoteTemplate& noteTemplate, std::string_view givenDictation,
                    std::string_view actor) {
   const std::string dictation = cleanStoredText(givenDictation);
-  if (trimmed(dictation).empty()) {
+  if (isBlank(dictation)) {
     throw Refusal("There is no dictation yet. Record, upload a recording, or type it in.");
   }
   return db.transaction([&] {

@@ -127,5 +127,17 @@ TEST_F(ClockTest, TodayIsTheUtcDateLateInTheEveningWestOfGreenwich) {
   EXPECT_EQ(localDate(), "2026-07-06");
 }
 
+TEST(CalendarDate, OnlyDaysThatExistWrittenYyyyMmDd) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2026-09-21", true},     {"2024-02-29", true},  {"2000-02-29", true},
+      {"2026-02-29", false},    {"1900-02-29", false}, {"1975-02-30", false},
+      {"2026-13-01", false},    {"2026-00-10", false}, {"2026-04-31", false},
+      {"2026-09-00", false},    {"2026-9-21", false},  {"21.09.2026", false},
+      {"2026-09-21T10", false}, {"2026/09/21", false}, {"", false},
+      {"２026-09-21", false},  // digits are ASCII digits
+  };
+  for (const auto& [text, ok] : cases) EXPECT_EQ(isCalendarDate(text), ok) << text;
+}
+
 }  // namespace
 }  // namespace quillary

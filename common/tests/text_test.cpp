@@ -123,6 +123,48 @@ TEST(Text, JoinAndAffixes) {
   EXPECT_FALSE(endsWith("pdf", ".pdf"));
 }
 
+TEST(LossyUtf8, EachMaximalInvalidSubpartBecomesOneReplacement) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/home/ana/Documents", "/home/ana/Documents"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},            // valid two-byte sequence kept
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // valid four-byte sequence kept
+      {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},        // a byte order mark is text here
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},     // byte that never starts a sequence
+      {"a\xC3", "a" + r},  // cut short at the end
+      {"end\xF0\x9F\x98", "end" + r},
+      {"a\xE2\x82"
+       "b",
+       "a" + r + "b"},  // a cut three-byte sequence is one replacement
+      {"a\xC3"
+       "\xC3\xA9",
+       "a" + r + "\xC3\xA9"},               // the byte that breaks a sequence starts afresh
+      {"\xC0\xAF", r + r},                  // overlong form
+      {"\xE0\x80\xAF", r + r + r},          // overlong three-byte form
+      {"\xED\xA0\x80", r + r + r},          // surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // beyond U+10FFFF
+      {"\x80\x80", r + r},                  // stray continuation bytes
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(lossyUtf8(in), out) << in;
+}
+
+TEST(Text, BlankAndFirstLetter) {
+  const std::pair<const char*, bool> blanks[] = {
+      {"", true},   {" \t\r\n", true}, {"\u00A0\u3000\uFEFF", true},
+      {"x", false}, {"  .  ", false},  {"\u00A0a", false},
+  };
+  for (const auto& [text, blank] : blanks) EXPECT_EQ(isBlank(text), blank) << text;
+
+  const std::pair<const char*, const char*> firsts[] = {
+      {"left knee", "Left knee"},     {"Left", "Left"},   {"", ""},
+      {"3 sessions", "3 sessions"},  // only a letter in first place changes
+      {"\u00e9paule", "\u00e9paule"}, {" knee", " knee"},
+  };
+  for (const auto& [text, upper] : firsts) EXPECT_EQ(upperFirst(text), upper) << text;
+}
+
 TEST(CollationKey, OrdersNamesAsAReaderExpects) {
   const std::pair<const char*, const char*> cases[] = {
       {"Jonah Whitlock", "jonah whitlock"},

@@ -59,24 +59,13 @@ TEST(ReadTextNote, LineEndsTabsAndTrailingSpace) {
   EXPECT_EQ(readTextNote(""), std::vector<SampleLine>{plain("")});
 }
 
+// Invalid bytes are decoded as lossyUtf8 does (common/tests/text_test.cpp); here the mark.
 TEST(DecodeUtf8Text, ByteOrderMarkAndInvalidBytes) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"\xEF\xBB\xBFPain 5/10", "Pain 5/10"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"a\xFF"
-       "b",
-       "a\xEF\xBF\xBD"
-       "b"},
-      {"a\xE2\x82"
-       "b",
-       "a\xEF\xBF\xBD"
-       "b"},  // a cut sequence is one replacement
-      {"a\xC0\xAF"
-       "b",
-       "a\xEF\xBF\xBD\xEF\xBF\xBD"
-       "b"},                                                     // overlong: two
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not text
-      {"end\xF0\x9F\x98", "end\xEF\xBF\xBD"},
+      {"\xEF\xBB\xBF"
+       "a\xFF",
+       "a\xEF\xBF\xBD"},
       {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},  // only a leading mark is dropped
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decodeUtf8Text(in), out) << in;

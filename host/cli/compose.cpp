@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "common/clock.h"
 #include "common/json.h"
 #include "compose/composer.h"
 #include "compose/note_pdf.h"
@@ -22,14 +23,6 @@
 #include "host/cli/subcommand.h"
 
 namespace {
-
-bool isIsoDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  return true;
-}
 
 int runCompose(const std::vector<std::string>& args) {
   std::string templatePath, carriedPath, pdfPath, dictationPath;
@@ -50,13 +43,13 @@ int runCompose(const std::vector<std::string>& args) {
       if (!value(context.patientName)) break;
       havePatient = true;
     } else if (arg == "--dob") {
-      if (!value(text) || !isIsoDate(text)) {
+      if (!value(text) || !quillary::isCalendarDate(text)) {
         std::cerr << "--dob wants a date written YYYY-MM-DD.\n";
         return 2;
       }
       context.dob = text;
     } else if (arg == "--date") {
-      if (!value(text) || !isIsoDate(text)) {
+      if (!value(text) || !quillary::isCalendarDate(text)) {
         std::cerr << "--date wants a date written YYYY-MM-DD.\n";
         return 2;
       }

@@ -1,8 +1,8 @@
 #include "host/commands/command_args.h"
 
-#include <chrono>
-
 #include "common/base64.h"
+#include "common/clock.h"
+#include "common/json_read.h"
 #include "common/text.h"
 
 namespace quillary::commands {
@@ -13,11 +13,15 @@ namespace {
                      std::string("argument \"") + key + "\" must be " + what);
 }
 
-const Json* field(const Json& args, const char* key) {
-  const Json& object = requireObject(args);
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return nullptr;
-  return &*it;
+// Reads `args` strictly: a field of the wrong type is refused naming the argument.
+template <typename Read>
+decltype(auto) strictly(const Json& args, Read read) {
+  requireObject(args);
+  try {
+    return read();
+  } catch (const json::FieldError& error) {
+    refuse(error.field().c_str(), error.expected().c_str());
+  }
 }
 
 }  // namespace
@@ -29,43 +33,32 @@ const Json& requireObject(const Json& args) {
   return args;
 }
 
+std::string requireString(const Json& args, const char* key) {
+  return strictly(args, [&] { return json::requireString(args, key); });
+}
+
 std::optional<std::string> optionalString(const Json& args, const char* key) {
-  const Json* value = field(args, key);
-  if (!value) return std::nullopt;
-  if (!value->is_string()) refuse(key, "a text");
-  return value->get<std::string>();
+  return strictly(args, [&] { return json::optionalString(args, key); });
 }
 
 bool requireBool(const Json& args, const char* key) {
-  const Json* value = field(args, key);
-  if (!value || !value->is_boolean()) refuse(key, "true or false");
-  return value->get<bool>();
+  return strictly(args, [&] { return json::requireBool(args, key); });
 }
 
 bool optionalBool(const Json& args, const char* key, bool fallback) {
-  const Json* value = field(args, key);
-  if (!value) return fallback;
-  if (!value->is_boolean()) refuse(key, "true or false");
-  return value->get<bool>();
+  return strictly(args, [&] { return json::optionalBool(args, key, fallback); });
 }
 
 double requireNumber(const Json& args, const char* key) {
-  const auto value = optionalNumber(args, key);
-  if (!value) refuse(key, "a number");
-  return *value;
+  return strictly(args, [&] { return json::requireNumber(args, key); });
 }
 
 std::optional<double> optionalNumber(const Json& args, const char* key) {
-  const Json* value = field(args, key);
-  if (!value) return std::nullopt;
-  if (!value->is_number()) refuse(key, "a number");
-  return value->get<double>();
+  return strictly(args, [&] { return json::optionalNumber(args, key); });
 }
 
 const Json& requireArray(const Json& args, const char* key) {
-  const Json* value = field(args, key);
-  if (!value || !value->is_array()) refuse(key, "a list");
-  return *value;
+  return strictly(args, [&]() -> const Json& { return json::requireArray(args, key); });
 }
 
 std::string requireBase64(const Json& args, const char* key) {
@@ -76,24 +69,8 @@ std::string requireBase64(const Json& args, const char* key) {
 
 std::string requireNonBlankString(const Json& args, const char* key) {
   std::string text = requireString(args, key);
-  if (trimmed(text).empty()) refuse(key, "a text that is not empty");
+  if (isBlank(text)) refuse(key, "a text that is not empty");
   return text;
-}
-
-bool isCalendarDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-  for (int i = 0; i < 3; ++i) {
-    for (std::size_t k = starts[i]; k < starts[i] + lengths[i]; ++k) {
-      if (text[k] < '0' || text[k] > '9') return false;
-      parts[i] = parts[i] * 10 + (text[k] - '0');
-    }
-  }
-  const std::chrono::year_month_day date{std::chrono::year(parts[0]),
-                                         std::chrono::month(static_cast<unsigned>(parts[1])),
-                                         std::chrono::day(static_cast<unsigned>(parts[2]))};
-  return date.ok();
 }
 
 std::optional<std::string> optionalDate(const Json& args, const char* key) {

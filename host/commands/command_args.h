@@ -43,7 +43,6 @@ std::string requireNonBlankString(const Json& args, const char* key);
 // A calendar date YYYY-MM-DD that exists on the calendar; a missing field, null or "" gives
 // nothing. Dates are compared as text, so anything else would misplace the record.
 std::optional<std::string> optionalDate(const Json& args, const char* key);
-bool isCalendarDate(std::string_view text);
 
 // Opens the workspace named by args["workspaceId"] (see workspace/workspaces.h): an id the meta
 // database does not list is refused, so no command can create a database file by naming one.

@@ -76,16 +76,4 @@ bool registerCommand(const char* name, CommandHandler handler) {
   return true;
 }
 
-std::string requireString(const Json& args, const char* key) {
-  if (!args.is_object()) {
-    throw CommandError(codes::kInvalidArguments, "arguments must be an object");
-  }
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_string()) {
-    throw CommandError(codes::kInvalidArguments,
-                       std::string("argument \"") + key + "\" must be a text");
-  }
-  return it->get<std::string>();
-}
-
 }  // namespace quillary::commands

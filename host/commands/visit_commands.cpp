@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/clock.h"
 #include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
 #include "records/audit.h"

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "common/home_folder.h"
+#include "common/testing/scoped_environment.h"
 #include "temp_dir.h"
 
 namespace quillary {
@@ -13,30 +15,7 @@ namespace {
 
 using test_support::TempDir;
 
-// Sets the environment variables of one case and puts the old values back afterwards.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::map<std::string, std::optional<std::string>>& values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      apply(name, value);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) apply(name, value);
-  }
-
- private:
-  static void apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using test_support::ScopedEnvironment;
 
 TEST(DataDir, ResolvesFlagThenEnvironmentThenXdgThenHome) {
   using Opt = std::optional<std::string>;
@@ -65,10 +44,17 @@ TEST(DataDir, ResolvesFlagThenEnvironmentThenXdgThenHome) {
     if (c.flag) flag = *c.flag;
     EXPECT_EQ(resolveDataDir(flag), std::filesystem::path(c.expected)) << c.name;
   }
+  // Without HOME the home folder comes from the password database, as for the documents folder.
   ScopedEnvironment none({{"QUILLARY_DATA_DIR", std::nullopt},
                           {"XDG_DATA_HOME", std::nullopt},
                           {"HOME", std::nullopt}});
-  EXPECT_THROW(resolveDataDir(std::nullopt), std::runtime_error);
+  const std::filesystem::path home = homeFolder();
+  if (home.empty()) {
+    EXPECT_THROW(resolveDataDir(std::nullopt), std::runtime_error);
+  } else {
+    EXPECT_NE(home, std::filesystem::path("/home/u"));
+    EXPECT_EQ(resolveDataDir(std::nullopt), home / ".local" / "share" / "quillary");
+  }
 }
 
 mode_t modeOf(const std::filesystem::path& path) {

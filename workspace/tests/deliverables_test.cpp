@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/testing/scoped_environment.h"
+
 namespace fs = std::filesystem;
 using quillary::deliverablesDir;
-using quillary::lossyUtf8;
 
 namespace {
 
@@ -92,39 +93,10 @@ TEST_F(TempHome, CallsAtTheSameTimeAllSucceed) {
 }
 
 TEST_F(TempHome, HomeComesFromTheEnvironmentWhenNotGiven) {
-  const char* saved = std::getenv("HOME");
-  std::string previous = saved ? saved : "";
-  setenv("HOME", home.c_str(), 1);
+  const quillary::test_support::ScopedEnvironment env({{"HOME", home.string()}});
   auto result = deliverablesDir();
-  if (saved)
-    setenv("HOME", previous.c_str(), 1);
-  else
-    unsetenv("HOME");
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_EQ(result.path, (home / "Documents" / "Quillary").string());
-}
-
-TEST(LossyUtf8, InvalidBytesBecomeTheReplacementCharacter) {
-  struct Case {
-    std::string in, out;
-  };
-  const std::string r = "\xEF\xBF\xBD";
-  const std::vector<Case> cases = {
-      {"/home/ana/Documents", "/home/ana/Documents"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},            // valid two-byte sequence kept
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // valid four-byte sequence kept
-      {"a\xFF"
-       "b",
-       "a" + r + "b"},     // byte that never starts a sequence
-      {"a\xC3", "a" + r},  // truncated at the end
-      {"\xE2\x82"
-       "x",
-       r + "x"},                    // truncated three-byte sequence: one U+FFFD
-      {"\xC0\xAF", r + r},          // overlong form
-      {"\xED\xA0\x80", r + r + r},  // surrogate
-      {"\x80\x80", r + r},          // stray continuation bytes
-  };
-  for (const auto& c : cases) EXPECT_EQ(lossyUtf8(c.in), c.out) << c.in;
 }
 
 }  // namespace
