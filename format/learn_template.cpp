@@ -27,8 +27,8 @@ constexpr auto kCaseless = Pattern::kCaseless;
 const Pattern& signatureLinePattern() {
   static const Pattern pattern(
       R"(\b(electronically signed|e-?signed|signed(?: by)?|signature|attest\w*|provider signature|rendering provider)\b|^_{3,}|^\s*\/s\/)"
-      R"(|^(?:yours (?:sincerely|faithfully|truly)|sincerely|kind regards|best regards|with (?:kind|best) regards|regards),?$)"
-      R"(|^licen[cs]e\b|^lic\.?\s*(?:#|no\b))",
+      R"(|^(?:yours (?:sincerely|faithfully|truly)|sincerely|respectfully|(?:with )?(?:(?:kind|best|warm|warmest) )?regards),?$)"
+      R"(|^licen[cs]e\b|^lic\.?\s*(?:#|no\b)|^npi\b)",
       kCaseless);
   return pattern;
 }
@@ -44,8 +44,10 @@ const Pattern& clinicianLinePattern() {
 const Pattern& signerLinePattern() {
   static const Pattern pattern(
       R"(^(?:(?i:therapist|provider|clinician|physician|treating (?:therapist|provider|clinician)|rendering provider|signed by)\s*:\s*)?)"
-      R"((?:(?i:dr)\.?\s+)?[A-Z][a-z]+(?:\s+[A-Z]\.)?(?:\s+[A-Z][A-Za-z'-]+){1,2},\s*)"
-      R"((?:[A-Z]{2,6}|PA-C|LAc|OTR\/L|MSc|PhD|MPT|MSPT)(?:,\s*(?:[A-Z]{2,6}|PA-C|LAc|OTR\/L|MSc|PhD|MPT|MSPT))*\.?$)");
+      R"((?:(?i:dr)\.?\s+)?[A-Z][a-z]+(?:\s+[A-Z]\.)?(?:\s+[A-Z][A-Za-z'-]+){1,2})"
+      R"((?:,\s*(?:[A-Z]{2,6}|PA-C|LAc|OTR\/L|MSc|PhD|MPT|MSPT))"
+      R"(|\s+(?:DC|MD|DO|DPT|PT|PTA|NP|PA-C|PA|OT|OTR|ATC|LAc|RN|MCSP)))"
+      R"((?:,\s*(?:[A-Z]{2,6}|PA-C|LAc|OTR\/L|MSc|PhD|MPT|MSPT))*\.?$)");
   return pattern;
 }
 
@@ -466,7 +468,7 @@ bool madeOfHeadingWords(const std::string& key) {
 
 const Pattern& closingLinePattern() {
   static const Pattern pattern(
-      R"(^\s*(?:yours (?:sincerely|faithfully|truly)|sincerely|kind regards|best regards|with (?:kind|best) regards|regards),?\s*$)",
+      R"(^\s*(?:yours (?:sincerely|faithfully|truly)|sincerely|respectfully|(?:with )?(?:(?:kind|best|warm|warmest) )?regards),?\s*$)",
       kCaseless);
   return pattern;
 }
@@ -763,11 +765,17 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
   static const Pattern kEndsWithColon(R"(:\s*$)");
   static const Pattern kMarkdown(R"(^#{1,6}\s)");
   static const Pattern kSentenceEnd(R"([.!?]$)");
+  // A line wholly in bold mark-up ('**Subjective:**') is a bold line of that text.
+  static const Pattern kBoldLine(R"(^\*\*([^*]+?)\*\*\s*(:?)\s*$)");
   std::vector<HeadingCandidate> out;
   for (std::size_t index = 0; index < note.lines.size(); ++index) {
-    const SampleLine& line = note.lines[index];
-    const std::string text = trimmed(line.text);
+    SampleLine line = note.lines[index];
+    std::string text = trimmed(line.text);
     if (text.empty()) continue;
+    if (auto bold = kBoldLine.search(text)) {
+      text = trimmed(bold->group(1)) + bold->str(2);
+      if (!line.hint) line.hint = "bold";
+    }
     const bool numbered = numberedHeadingPattern().test(text);
     if (startsWithListMarker(text) && !numbered) continue;
 
@@ -806,7 +814,10 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
                             index + 1 < note.lines.size() &&
                             (blankLine(note, index + 1) || roleOfHeading(shown)) &&
                             isTitleCase(shown);
-    if (headingWords <= 7 &&
+    // 'NPI: 1234567890' is a label and its number, not a heading in capitals.
+    static const Pattern kDigit(R"(\d)");
+    const bool labelledNumber = inlineMatch && kDigit.test(inlineMatch->group(2));
+    if (headingWords <= 7 && !labelledNumber &&
         (isAllCaps(shown) || kEndsWithColon.test(text) || hinted || markdown || titleAlone ||
          (numbered && headingWords <= 5 && !kSentenceEnd.test(text)))) {
       HeadingCandidate candidate;

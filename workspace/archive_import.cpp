@@ -4,8 +4,10 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/ids.h"
+#include "common/refusal.h"
 #include "records/audit.h"
 #include "records/visit.h"
 #include "workspace/visit_lifecycle.h"
@@ -25,15 +27,16 @@ Visit importedVisit(const ArchiveNote& note, const Patient& patient, int visitNu
   visit.status = kImported;
   visit.source = kImported;
   visit.transcript = "";
+  // The note comes back from the screen: its texts are cleaned like every stored text.
   visit.sections = {VisitSection{.key = kImported,
-                                 .heading = fileNameOnly(note.file),
+                                 .heading = cleanSingleLine(fileNameOnly(note.file)),
                                  .role = SectionRole::Other,
-                                 .body = note.text,
+                                 .body = cleanStoredText(note.text),
                                  .fromFormat = {},
                                  .standardWording = {},
                                  .typicalWords = 0}};
   for (const Measurement& m : note.measures) visit.measures.push_back(zeroOffsets(m));
-  visit.file = note.file;
+  visit.file = cleanSingleLine(note.file);
   visit.importHash = note.hash;
   visit.createdAt = nowIso();
   visit.updatedAt = visit.createdAt;
@@ -43,10 +46,7 @@ Visit importedVisit(const ArchiveNote& note, const Patient& patient, int visitNu
 // Numbers the patient's visits 1, 2, 3 ... by date (equal dates in store order). Only the
 // number changes: the records are otherwise written back exactly as stored.
 void renumberVisits(const WorkspaceDb& db, const std::string& patientId) {
-  std::vector<Json> visits;
-  for (Json& record : db.all(kVisitsStore)) {
-    if (record.value("patientId", std::string()) == patientId) visits.push_back(std::move(record));
-  }
+  std::vector<Json> visits = db.allWhere(kVisitsStore, "patientId", patientId);
   std::stable_sort(visits.begin(), visits.end(), [](const Json& a, const Json& b) {
     return a.value("date", std::string()) < b.value("date", std::string());
   });
@@ -78,10 +78,14 @@ ImportCommit commitImportGroup(const WorkspaceDb& db, const ImportGroup& group,
                                std::string_view target, std::string_view actor) {
   return db.transaction([&] {
     ImportCommit result;
-    std::optional<Json> stored;
-    if (target != "new") stored = db.get(kPatientsStore, target);
-    result.patient =
-        stored ? Patient::fromJson(*stored) : createPatient(db, group.name, group.dob, kImported);
+    if (target == "new") {
+      result.patient = createPatient(db, group.name, group.dob, kImported);
+    } else if (const std::optional<Json> stored = db.get(kPatientsStore, target)) {
+      result.patient = Patient::fromJson(*stored);
+    } else {
+      // An id nobody has is a mistake, not a wish for a new patient.
+      throw Refusal("no patient " + std::string(target));
+    }
 
     const int count = static_cast<int>(patientVisits(db, result.patient.id).size());
     for (const ArchiveNote& note : group.notes) {

@@ -90,6 +90,7 @@ TEST(HeadingCandidates, DressedLabelsAndUnmarkedTitles) {
        "Knee pain after a fall"},
       {"**Plan:** continue care 2x/wk", 0, "plan", false, "continue care 2x/wk"},
       {"S: Pt c/o low back pain.", 0, "s", false, "Pt c/o low back pain."},
+      {"**Subjective:**\nPt better.", 0, "subjective", true, std::nullopt},
       {"\nPresenting Complaint\n\nNeck pain.", 1, "presenting complaint", true, std::nullopt},
       {"\nTreatment Given\nAdjusted C5.", 1, "treatment given", true, std::nullopt},
       // Title Case alone but neither followed by a blank line nor named for a role.

@@ -464,6 +464,9 @@ TEST(LearnTemplate, SignoffWalk) {
       {{"Therapist: Jonas Eberle, PT", "Date signed: 05.03.2026"},
        {"Therapist: Jonas Eberle, PT", "Date signed: {date}"},
        "Continue care."},
+      {{"Kind regards,", "Ada Fenwick DC", "NPI: 1234567890"},
+       {"Kind regards,", "Ada Fenwick DC", "NPI: 1234567890"},
+       "Continue care."},
       // A name without credentials is text of the plan.
       {{"Ada Fenwick"}, {}, "Continue care.\nAda Fenwick"},
       {{"______________", "Sept. 3, 2026"}, {"______________", "{date}"}, "Continue care."},
