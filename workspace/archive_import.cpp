@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/ids.h"
 #include "records/audit.h"
@@ -25,15 +26,16 @@ Visit importedVisit(const ArchiveNote& note, const Patient& patient, int visitNu
   visit.status = kImported;
   visit.source = kImported;
   visit.transcript = "";
+  // The note comes back from the screen: its texts are cleaned like every stored text.
   visit.sections = {VisitSection{.key = kImported,
-                                 .heading = fileNameOnly(note.file),
+                                 .heading = cleanSingleLine(fileNameOnly(note.file)),
                                  .role = SectionRole::Other,
-                                 .body = note.text,
+                                 .body = cleanStoredText(note.text),
                                  .fromFormat = {},
                                  .standardWording = {},
                                  .typicalWords = 0}};
   for (const Measurement& m : note.measures) visit.measures.push_back(zeroOffsets(m));
-  visit.file = note.file;
+  visit.file = cleanSingleLine(note.file);
   visit.importHash = note.hash;
   visit.createdAt = nowIso();
   visit.updatedAt = visit.createdAt;
@@ -43,10 +45,7 @@ Visit importedVisit(const ArchiveNote& note, const Patient& patient, int visitNu
 // Numbers the patient's visits 1, 2, 3 ... by date (equal dates in store order). Only the
 // number changes: the records are otherwise written back exactly as stored.
 void renumberVisits(const WorkspaceDb& db, const std::string& patientId) {
-  std::vector<Json> visits;
-  for (Json& record : db.all(kVisitsStore)) {
-    if (record.value("patientId", std::string()) == patientId) visits.push_back(std::move(record));
-  }
+  std::vector<Json> visits = db.allWhere(kVisitsStore, "patientId", patientId);
   std::stable_sort(visits.begin(), visits.end(), [](const Json& a, const Json& b) {
     return a.value("date", std::string()) < b.value("date", std::string());
   });

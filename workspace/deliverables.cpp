@@ -1,10 +1,12 @@
 #include "workspace/deliverables.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
 namespace quillary {
@@ -20,6 +22,34 @@ std::filesystem::path userHomeDir() {
     return found->pw_dir;
   }
   return {};
+}
+
+std::string fileErrorText(int error) {
+  if (error == ENOSPC || error == EDQUOT) return kDiskFullMessage;
+  return std::strerror(error);
+}
+
+bool createPrivateFolders(const std::filesystem::path& folder, std::string& message) {
+  std::filesystem::path current;
+  for (const std::filesystem::path& part : folder) {
+    current /= part;
+    struct stat info {};
+    if (::stat(current.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      message = fileErrorText(ENOTDIR);
+      return false;
+    }
+    if (::mkdir(current.c_str(), 0700) == 0) {
+      ::chmod(current.c_str(), 0700);
+      continue;
+    }
+    const int error = errno;
+    // Another save may have created it meanwhile.
+    if (error == EEXIST && ::stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    message = fileErrorText(error);
+    return false;
+  }
+  return true;
 }
 
 std::string lossyUtf8(std::string_view bytes) {
@@ -78,17 +108,8 @@ DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home) {
     return result;
   }
   std::filesystem::path folder = std::filesystem::absolute(base) / "Documents" / kProductName;
-  std::error_code error;
-  // create_directories uses mode 0777 before the umask; an existing folder is no error, so two
-  // calls at once both succeed.
-  std::filesystem::create_directories(folder, error);
-  if (!error && !std::filesystem::is_directory(folder, error) && !error) {
-    error = std::make_error_code(std::errc::not_a_directory);
-  }
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
+  // An existing folder is no error, so two calls at once both succeed.
+  if (!createPrivateFolders(folder, result.message)) return result;
   std::string text = lossyUtf8(folder.lexically_normal().string());
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   result.ok = true;

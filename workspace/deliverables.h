@@ -5,8 +5,9 @@
 //   if (!folder.ok) log(folder.message);  // "unknown path" or the system's error text
 //   else write(folder.path + "/...");
 //
-// Each call recomputes the path and creates the folder (with missing parents) again when it was
-// deleted meanwhile; calls may run at once from several threads. The folder is never emptied.
+// Each call recomputes the path and creates the folder (with missing parents, private to the
+// user) again when it was deleted meanwhile; calls may run at once from several threads. The folder
+// is never emptied.
 
 #include <filesystem>
 #include <string>
@@ -27,6 +28,15 @@ std::filesystem::path userHomeDir();
 
 // `home` empty means userHomeDir().
 DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home = {});
+
+inline constexpr const char* kDiskFullMessage = "The disk is full.";
+
+// The system's text for an errno, except "The disk is full." for a full disk or quota.
+std::string fileErrorText(int error);
+
+// Creates `folder` and its missing parents, each new one 0700 whatever the umask; folders that
+// exist keep their mode. False with the reason in `message` when a step fails.
+bool createPrivateFolders(const std::filesystem::path& folder, std::string& message);
 
 // Bytes that are not valid UTF-8 become U+FFFD, one per maximal invalid subsequence.
 std::string lossyUtf8(std::string_view bytes);

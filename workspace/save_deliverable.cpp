@@ -1,10 +1,13 @@
 #include "workspace/save_deliverable.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/pattern.h"
 #include "workspace/deliverables.h"
@@ -13,9 +16,61 @@ namespace quillary {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Longest cleaned name in bytes: file systems allow 255, and a version folder's file name must
+// still fit after a cut name.
+constexpr std::size_t kMaxNameBytes = 200;
+// An extension of at most this many bytes survives the cut of a long name.
+constexpr std::size_t kMaxKeptExtensionBytes = 16;
+
+// The longest prefix of at most `limit` bytes that ends on a code point boundary.
+std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::string shortened(std::string cleaned) {
+  if (cleaned.size() <= kMaxNameBytes) return cleaned;
+  const std::size_t dot = cleaned.rfind('.');
+  std::string extension;
+  if (dot != std::string::npos && dot > 0 && cleaned.size() - dot <= kMaxKeptExtensionBytes) {
+    extension = cleaned.substr(dot);
+  }
+  std::string stem(utf8Prefix(cleaned, kMaxNameBytes - extension.size()));
+  return stem + extension;
+}
+
+// Writes all bytes to a new file that must not exist yet. Returns 0, or the errno of the failure
+// (EEXIST when the file is already there); a file that could not be written whole is removed.
+int writeNewFile(const fs::path& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::fchmod(fd, 0600);
+  std::size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(target.c_str());
+  return error;
+}
+
+}  // namespace
+
 std::string cleanDeliverableName(std::string_view name) {
   static const Pattern unsafe(R"([\\/:*?"<>|]+)");
-  std::string cleaned = unsafe.replaceAll(name, "-");
+  std::string cleaned = shortened(unsafe.replaceAll(cleanFileNameText(name), "-"));
   if (cleaned.empty() || cleaned == "." || cleaned == "..") cleaned = "-";
   return cleaned;
 }
@@ -32,39 +87,26 @@ DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderPart
   fs::path folder = fs::path(base.path);
   for (const std::string& part : folderParts) folder /= cleanDeliverableName(part);
   const std::string name = cleanDeliverableName(fileName);
+  if (!createPrivateFolders(folder, result.message)) return result;
 
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) {
-    result.message = error.message();
+  // The lowest version whose file does not exist yet; the file is created exclusively, so two
+  // saves at once take two versions instead of one replacing the other.
+  for (int n = 1; n <= kMaxDeliverableVersions; ++n) {
+    const fs::path versionFolder = folder / ("v" + std::to_string(n));
+    if (!createPrivateFolders(versionFolder, result.message)) return result;
+    const fs::path target = versionFolder / name;
+    const int error = writeNewFile(target, bytes);
+    if (error == EEXIST) continue;
+    if (error != 0) {
+      result.message = fileErrorText(error);
+      return result;
+    }
+    result.ok = true;
+    result.path = target.string();
     return result;
   }
-  int n = 1;
-  while (fs::exists(folder / ("v" + std::to_string(n)) / name, error)) ++n;
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
-  const fs::path versionFolder = folder / ("v" + std::to_string(n));
-  fs::create_directories(versionFolder, error);
-  if (error) {
-    result.message = error.message();
-    return result;
-  }
-  const fs::path target = versionFolder / name;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    result.message = std::strerror(errno);
-    return result;
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    result.message = "could not write " + target.string();
-    return result;
-  }
-  result.ok = true;
-  result.path = target.string();
+  result.message = "There are already " + std::to_string(kMaxDeliverableVersions) +
+                   " versions of " + name + " in " + folder.string() + ".";
   return result;
 }
 

@@ -22,12 +22,18 @@ struct DeliverableSaveResult {
   std::string message;  // why the file could not be written (for the log, not the user)
 };
 
-// Every run of \ / : * ? " < > | becomes "-". A part that is then empty, "." or ".." becomes "-",
-// so no name can climb out of the deliverables folder.
+inline constexpr int kMaxDeliverableVersions = 10000;
+
+// Control characters, terminal escape sequences and bidirectional controls are dropped, then
+// every run of \ / : * ? " < > | becomes "-"; a name longer than 200 bytes is cut on a character
+// boundary, keeping a short extension. A part that is then empty, "." or ".." becomes "-", so no
+// name can climb out of the deliverables folder or hide what it is.
 std::string cleanDeliverableName(std::string_view name);
 
 // Writes the bytes to <deliverables folder>/<cleaned parts...>/v<n>/<cleaned file name> with the
-// lowest n whose file does not exist yet. `home` empty means the user's home folder.
+// lowest n whose file does not exist yet (the file is created exclusively, so a save never
+// replaces another). New folders are 0700 and the file 0600 whatever the umask. Gives up with a
+// message after kMaxDeliverableVersions versions. `home` empty means the user's home folder.
 DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderParts,
                                       std::string_view fileName, std::string_view bytes,
                                       const std::filesystem::path& home = {});

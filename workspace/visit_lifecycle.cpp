@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/hash.h"
 #include "common/ids.h"
@@ -93,10 +94,10 @@ std::string visitPlainText(const Visit& visit, const NoteTemplate& noteTemplate)
 }
 
 std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patientId) {
+  // Through the store's index: the other patients' visits are never read.
   std::vector<Visit> visits;
-  for (const Json& record : db.all(kVisitsStore)) {
-    if (record.value("patientId", std::string()) == patientId)
-      visits.push_back(Visit::fromJson(record));
+  for (const Json& record : db.allWhere(kVisitsStore, "patientId", patientId)) {
+    visits.push_back(Visit::fromJson(record));
   }
   return visits;
 }
@@ -105,7 +106,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
                       std::string_view source) {
   Patient patient;
   patient.id = newId("p_");
-  patient.name = trimmed(name);
+  patient.name = trimmed(cleanSingleLine(name));
   patient.dob = std::move(dob);
   patient.createdAt = nowIso();
   patient.source = std::string(source);
@@ -132,15 +133,16 @@ Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_vie
 }
 
 Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& patient,
-                   const NoteTemplate& noteTemplate, std::string_view dictation,
+                   const NoteTemplate& noteTemplate, std::string_view givenDictation,
                    std::string_view actor) {
+  const std::string dictation = cleanStoredText(givenDictation);
   return db.transaction([&] {
     Visit visit = current(db, given);
     const CompositionContext context{patient.name, patient.dob, visit.date, visit.visitNumber,
                                      patient.carried};
     const ComposedNote note = composeNote(dictation, noteTemplate, context);
 
-    visit.transcript = std::string(dictation);
+    visit.transcript = dictation;
     visit.header = note.header;
     visit.sections = note.sections;
     visit.signoff = note.signoff;
@@ -160,14 +162,15 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
 }
 
 Visit editSection(const WorkspaceDb& db, const Visit& given, std::string_view sectionKey,
-                  std::string_view body, std::string_view actor) {
+                  std::string_view givenBody, std::string_view actor) {
+  const std::string body = cleanStoredText(givenBody);
   return db.transaction([&] {
     Visit visit = current(db, given);
     std::optional<std::string> heading;
     for (VisitSection& section : visit.sections) {
       if (section.key != sectionKey) continue;
       if (!heading) heading = section.heading;
-      section.body = std::string(body);
+      section.body = body;
     }
     visit.measures = noteMeasures(visit);
     visit.updatedAt = nowIso();
@@ -283,12 +286,13 @@ Visit suggestPlan(const WorkspaceDb& db, const Visit& given, const std::vector<V
   });
 }
 
-Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view text, bool approve,
+Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view givenText, bool approve,
                std::string_view actor) {
+  const std::string text = cleanStoredText(givenText);
   return db.transaction([&] {
     Visit visit = current(db, given);
     if (!visit.plan) return visit;
-    visit.plan->text = std::string(text);
+    visit.plan->text = text;
     if (approve) {
       visit.plan->status = "approved";
       visit.plan->approvedAt = nowIso();

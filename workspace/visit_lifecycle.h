@@ -11,8 +11,9 @@
 // Each operation runs as one transaction of the workspace database: its record writes and its
 // audit entries commit together or not at all, and operations on one workspace never
 // interleave. Each starts from the stored copy of the visit when there is one, so an operation
-// given an older copy cannot undo what another has written meanwhile. Database failures throw
-// DatabaseError.
+// given an older copy cannot undo what another has written meanwhile. Names, dictations, section
+// and plan texts are stored without NUL and other control characters (line feeds and tabs stay in
+// texts that have lines). Database failures throw DatabaseError.
 
 #include <optional>
 #include <string>

@@ -1,9 +1,12 @@
 #include "workspace/save_deliverable.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "common/clock.h"
 #include "records/tests/temp_dir.h"
@@ -27,6 +30,12 @@ TEST(CleanDeliverableName, Table) {
       {"", "-"},
       {"/", "-"},
       {"...", "..."},
+      // Controls, escape sequences and direction overrides never reach a file name.
+      {std::string("Ann\0Lee", 7), "AnnLee"},
+      {"\x1b[2J\x1b[31mAnn Lee\n", "Ann Lee"},
+      {"Ann \u202egdp.exe", "Ann gdp.exe"},
+      {std::string("\0\0", 2), "-"},
+      {"\x1b[1m..\x1b[0m", "-"},
   };
   for (const auto& [name, expected] : cases)
     EXPECT_EQ(cleanDeliverableName(name), expected) << name;
@@ -72,6 +81,86 @@ TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
   ASSERT_TRUE(dots.ok);
   EXPECT_EQ(dots.path, (base / "-" / "-" / "v1" / "-").string());
   EXPECT_FALSE(fs::exists(home.path() / "Documents" / "v1"));
+}
+
+TEST(CleanDeliverableName, LongNamesAreCutOnACharacterKeepingTheExtension) {
+  const std::string longWord(70000, 'w');
+  const std::string cleaned = cleanDeliverableName(longWord + ".pdf");
+  EXPECT_EQ(cleaned, std::string(196, 'w') + ".pdf");
+  // Two-byte letters: the cut never splits one.
+  std::string accents;
+  for (int i = 0; i < 150; ++i) accents += "é";
+  const std::string cut = cleanDeliverableName(accents);
+  EXPECT_EQ(cut.size(), 200u);
+  EXPECT_EQ(cut, accents.substr(0, 200));
+}
+
+// A NUL in a patient's name once cut the path short at the NUL, so the probe for a free version
+// always found the shorter folder and never ended.
+TEST(SaveDeliverable, NamesWithControlCharactersAndAnyLengthAreSaved) {
+  TempDir home;
+  const fs::path base = home.path() / "Documents" / "Quillary";
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {std::string("Ann\0Lee", 7), "AnnLee"},
+      {"\x1b[31mAnn\x1b[0m\u202eLee", "AnnLee"},
+      {std::string(70000, 'x'), std::string(200, 'x')},
+  };
+  for (const auto& [name, folderName] : names) {
+    const auto saved = saveDeliverable(visitPdfFolderParts(name, 1),
+                                       visitPdfFileName(name, "2026-01-02", 1), "pdf", home.path());
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_EQ(fs::path(saved.path).parent_path(), base / folderName / "visit-1" / "v1");
+    EXPECT_EQ(readBytes(saved.path), "pdf");
+    const auto again = saveDeliverable(visitPdfFolderParts(name, 1),
+                                       visitPdfFileName(name, "2026-01-02", 1), "pdf", home.path());
+    ASSERT_TRUE(again.ok) << again.message;
+    EXPECT_EQ(fs::path(again.path).parent_path(), base / folderName / "visit-1" / "v2");
+  }
+}
+
+TEST(SaveDeliverable, TheVersionSearchIsBounded) {
+  TempDir home;
+  const fs::path folder = home.path() / "Documents" / "Quillary" / "P";
+  for (int n = 1; n <= kMaxDeliverableVersions; ++n) {
+    fs::create_directories(folder / ("v" + std::to_string(n)));
+    std::ofstream(folder / ("v" + std::to_string(n)) / "f.pdf") << "old";
+  }
+  const auto saved = saveDeliverable({"P"}, "f.pdf", "new", home.path());
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.message, "There are already 10000 versions of f.pdf in " + folder.string() + ".");
+}
+
+TEST(SaveDeliverable, SavesAtOnceNeverReplaceEachOther) {
+  TempDir home;
+  std::vector<std::thread> threads;
+  std::vector<std::string> paths(8);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    threads.emplace_back([&, i] {
+      paths[i] = saveDeliverable({"P"}, "f.pdf", std::to_string(i), home.path()).path;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::string> distinct(paths.begin(), paths.end());
+  EXPECT_EQ(distinct.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(readBytes(paths[i]), std::to_string(i));
+}
+
+TEST(SaveDeliverable, FilesArePrivateWhateverTheUmask) {
+  TempDir home;
+  const mode_t previous = ::umask(0);
+  const auto saved = saveDeliverable({"P", "visit-1"}, "f.pdf", "x", home.path());
+  ::umask(previous);
+  ASSERT_TRUE(saved.ok) << saved.message;
+  auto modeOf = [](const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(modeOf(saved.path), 0600u);
+  for (fs::path folder = fs::path(saved.path).parent_path(); folder != home.path() / "Documents";
+       folder = folder.parent_path()) {
+    EXPECT_EQ(modeOf(folder), 0700u) << folder;
+  }
 }
 
 TEST(SaveDeliverable, AFileInTheWayGivesTheSystemsError) {

@@ -75,6 +75,28 @@ TEST_F(Lifecycle, NumbersVisitsAfterEveryEarlierVisit) {
   EXPECT_EQ(createVisit(db, patient, kActor).visitNumber, 2);
 }
 
+// A NUL once cut the export path of a patient's note short and hung the export; nothing stored
+// from outside carries one, nor any other control character.
+TEST_F(Lifecycle, StoredTextsLoseControlCharacters) {
+  using namespace std::string_literals;
+  const Patient patient = createPatient(db, " Ann\0Lee\x1b[0m\t"s, std::nullopt);
+  EXPECT_EQ(patient.name, "AnnLee[0m");
+  EXPECT_EQ(Patient::fromJson(*db.get(kPatientsStore, patient.id)).name, "AnnLee[0m");
+
+  Visit visit = createVisit(db, patient, kActor);
+  visit = composeDraft(db, visit, patient, tmpl,
+                       "Neck pain 4/10.\0\r\nCervical\x07 rotation 60 degrees."s, kActor);
+  EXPECT_EQ(visit.transcript, "Neck pain 4/10.\nCervical rotation 60 degrees.");
+  const std::string key = visit.sections.front().key;
+  visit = editSection(db, visit, key, "Neck\0 pain\x1b 3/10.\tbetter"s, kActor);
+  EXPECT_EQ(visit.sections.front().body, "Neck pain 3/10.\tbetter");
+  const Visit stored = Visit::fromJson(*db.get(kVisitsStore, visit.id));
+  EXPECT_EQ(stored.sections.front().body, "Neck pain 3/10.\tbetter");
+  // The audit entry's fingerprint is of the text as stored.
+  const std::string detail = audit(visit.id).back().second;
+  EXPECT_EQ(detail.substr(detail.size() - 16), shortHash("Neck pain 3/10.\tbetter")) << detail;
+}
+
 TEST_F(Lifecycle, WholeVisitWithExactAuditDetails) {
   const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
   Visit visit = createVisit(db, patient, kActor);
