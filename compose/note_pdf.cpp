@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text.h"
 #include "compose/pdf_text.h"
 
 namespace quillary {
@@ -79,6 +80,26 @@ std::string drawable(const std::string& line) {
   return out;
 }
 
+// The longest start of `text` that fits the width, ending in an ellipsis when it was cut.
+std::string fitToWidth(const std::string& text, PdfFont font, double size, double width) {
+  if (pdfTextWidth(text, font, size) <= width) return text;
+  const std::string ellipsis = "\u2026";
+  double used = pdfTextWidth(ellipsis, font, size);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = codePointSize(text, i);
+    const std::string_view character = std::string_view(text).substr(i, length);
+    used += pdfTextWidth(character, font, size);
+    if (used > width) break;
+    out.append(character);
+    i += length;
+  }
+  return out + ellipsis;
+}
+
+// Document information strings have a length limit in the writer; a title never needs more.
+constexpr std::size_t kMaxTitleCharacters = 500;
+
 class NoteDocument {
  public:
   NoteDocument() : doc_(HPDF_New(onError, &errors_)) {
@@ -94,7 +115,10 @@ class NoteDocument {
   NoteDocument& operator=(const NoteDocument&) = delete;
 
   void setInfo(const std::string& title) {
-    HPDF_SetInfoAttr(doc_, HPDF_INFO_TITLE, toPdfDocEncoding(pdfSafeText(title)).c_str());
+    const std::string safe = pdfSafeText(title);
+    HPDF_SetInfoAttr(
+        doc_, HPDF_INFO_TITLE,
+        toPdfDocEncoding(std::string(firstCodePoints(safe, kMaxTitleCharacters))).c_str());
     HPDF_SetInfoAttr(doc_, HPDF_INFO_CREATOR,
                      toPdfDocEncoding(std::string(kProduct) + " \u2014 Powered by Orvane").c_str());
     HPDF_SetInfoAttr(doc_, HPDF_INFO_PRODUCER, kProduct);
@@ -137,16 +161,20 @@ class NoteDocument {
   void ruleAcross() { rule(pages_.back(), kMargin, y_, kRight, y_, 0.6); }
 
   void footers(const std::string& footLeft, bool synthetic) {
-    const std::string left = pdfSafeText(footLeft) +
-                             (synthetic ? " \u00b7 Synthetic records" : "") + " \u00b7 " + kProduct;
+    // The end of the left footer always shows; a name too long for the line is cut short.
+    const std::string tail =
+        std::string(synthetic ? " \u00b7 Synthetic records" : "") + " \u00b7 " + kProduct;
     const std::size_t count = pages_.size();
     for (std::size_t i = 0; i < count; ++i) {
       HPDF_Page page = pages_[i];
       rule(page, kMargin, 44, kRight, 44, 0.5);
-      drawText(page, left, PdfFont::Helvetica, 8, kMargin, 30, kMuted, 1.0);
       const std::string right = "Page " + std::to_string(i + 1) + " of " + std::to_string(count) +
                                 " \u00b7 Powered by Orvane";
       const double width = pdfTextWidth(right, PdfFont::Helvetica, 8);
+      const double leftRoom = kTextWidth - width - 12 - pdfTextWidth(tail, PdfFont::Helvetica, 8);
+      const std::string left =
+          fitToWidth(pdfSafeText(footLeft), PdfFont::Helvetica, 8, leftRoom) + tail;
+      drawText(page, left, PdfFont::Helvetica, 8, kMargin, 30, kMuted, 1.0);
       drawText(page, right, PdfFont::Helvetica, 8, kRight - width, 30, kMuted, 0.8);
     }
     check();
@@ -227,9 +255,9 @@ std::string renderNotePdf(const NotePdfInput& input) {
     // Room for the heading and the first line of its body, at least 30 points: a one-line
     // heading with its first line needs 31, and with only 30 the heading could stand alone.
     const double headingHeight =
-        16.5 * static_cast<double>(
-                   wrapForPdf(pdfSafeText(section.heading), PdfFont::TimesBold, 11.5, kTextWidth)
-                       .size());
+        16.5 *
+        static_cast<double>(
+            wrapForPdf(pdfSafeText(section.heading), PdfFont::TimesBold, 11.5, kTextWidth).size());
     doc.makeRoom(std::max(30.0, headingHeight + 14.5));
     doc.block(section.heading, PdfFont::TimesBold, 11.5, kInk, 5);
     doc.block(section.body, PdfFont::TimesRoman, 11, kInk, 3.5);

@@ -162,16 +162,46 @@ std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double 
       const std::string indent(codePointLength(prefix), ' ');
       std::string current = prefix;
       bool firstWord = true;
+      const double indentWidth = pdfTextWidth(indent, font, size);
       for (const std::string& word : words) {
         const bool noSpace = firstWord || isBlankLine(current);
         std::string candidate = current + (noSpace ? "" : " ") + word;
         firstWord = false;
-        if (pdfTextWidth(candidate, font, size) > maxWidth && !isBlankLine(current)) {
-          out.push_back(std::move(current));
-          current = indent + word;
-        } else {
+        if (pdfTextWidth(candidate, font, size) <= maxWidth) {
           current = std::move(candidate);
+          continue;
         }
+        if (pdfTextWidth(indent + word, font, size) <= maxWidth || codePointLength(word) <= 1) {
+          if (!isBlankLine(current)) out.push_back(std::move(current));
+          current = indent + word;
+          continue;
+        }
+        // A word wider than a whole line is broken where the line is full, one character at a
+        // time, so that it never runs past the margin. It starts on the current line when that
+        // holds nothing but a list mark.
+        std::string piece = indent;
+        if (current == prefix || isBlankLine(current)) {
+          piece = current;
+        } else {
+          out.push_back(std::move(current));
+        }
+        double width = pdfTextWidth(piece, font, size);
+        bool holdsPartOfWord = false;
+        for (std::size_t i = 0; i < word.size();) {
+          const std::size_t length = codePointSize(word, i);
+          const std::string_view character = std::string_view(word).substr(i, length);
+          const double characterWidth = pdfTextWidth(character, font, size);
+          if (width + characterWidth > maxWidth && holdsPartOfWord) {
+            out.push_back(std::move(piece));
+            piece = indent;
+            width = indentWidth;
+          }
+          piece.append(character);
+          width += characterWidth;
+          holdsPartOfWord = true;
+          i += length;
+        }
+        current = std::move(piece);
       }
       out.push_back(std::move(current));
     }

@@ -28,7 +28,7 @@ std::string toWinAnsi(std::string_view utf8);
 double pdfTextWidth(std::string_view utf8, PdfFont font, double size);
 
 // Wraps each line (split at line feeds) to the width; list items keep a hanging indent under
-// their text. A word wider than the width stands alone on its line.
+// their text. A word wider than the width is broken across as many lines as it needs.
 std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double size,
                                     double maxWidth);
 

@@ -74,10 +74,26 @@ TEST(WrapForPdf, HangingIndentsAndSpaces) {
   EXPECT_EQ(wrapForPdf("a\n\nb", PdfFont::TimesRoman, 11, 484),
             (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(wrapForPdf("", PdfFont::TimesRoman, 11, 484), std::vector<std::string>{""});
-  // A word wider than the width is never broken.
-  const std::string longWord(200, 'm');
+}
+
+TEST(WrapForPdf, AWordWiderThanTheLineIsBrokenAcrossLines) {
+  // Times-Roman "m" is 778/1000 em: 11 of them at 11 points fill 94.1 of 100 points.
+  const std::string longWord(30, 'm');
   EXPECT_EQ(wrapForPdf("x " + longWord + " y", PdfFont::TimesRoman, 11, 100),
-            (std::vector<std::string>{"x", longWord, "y"}));
+            (std::vector<std::string>{"x", std::string(11, 'm'), std::string(11, 'm'),
+                                      std::string(8, 'm') + " y"}));
+  // A list item's pieces keep its hanging indent; letters of two bytes are never split.
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "é";
+  const auto item = wrapForPdf("- " + accents, PdfFont::TimesRoman, 11, 100);
+  ASSERT_GT(item.size(), 2u);
+  std::string joined;
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    EXPECT_LE(pdfTextWidth(item[i], PdfFont::TimesRoman, 11), 100) << item[i];
+    EXPECT_EQ(item[i].substr(0, 2), i == 0 ? "- " : "  ");
+    joined += item[i].substr(2);
+  }
+  EXPECT_EQ(joined, accents);
 }
 
 TEST(WrapForPdf, WidthsFollowTheStandardMetrics) {
@@ -154,6 +170,29 @@ TEST(RenderNotePdf, EmptyNoteIsOnePageWithFooter) {
   ASSERT_EQ(pdf.pages.size(), 1u);
   EXPECT_NE(pdf.pages[0].find("Page 1 of 1"), std::string::npos);
   EXPECT_EQ(pdf.pages[0].find("Synthetic"), std::string::npos);
+}
+
+// A 70,000-character word once made the writer fail, and a finalized note could then never be
+// exported.
+TEST(RenderNotePdf, WordsAndNamesOfAnyLengthGiveAPdf) {
+  const std::string longWord(70000, 'w');
+  NotePdfInput input;
+  input.header = {longWord, "DOB: 01/02/1970"};
+  input.sections = {{"SUBJECTIVE:", "Pain " + longWord + " 6/10."}, {longWord + ":", "x"}};
+  input.footLeft = longWord + " \u00b7 03/02/2026";
+  input.appendix = {{"Plan", {longWord}}};
+  const std::string bytes = renderNotePdf(input);
+  const ReadPdf pdf = readPdf(bytes);
+  ASSERT_TRUE(pdf.doc);
+  ASSERT_GT(pdf.pages.size(), 1u);
+  std::size_t letters = 0;
+  for (const std::string& page : pdf.pages) {
+    for (char c : page) letters += c == 'w' ? 1 : 0;
+    // The footer keeps its end however long the name.
+    EXPECT_NE(page.find("\u2026 \u00b7 Quillary"), std::string::npos);
+  }
+  // Every letter of the word is on the pages (four times in the text, and cut in the footers).
+  EXPECT_GE(letters, 4 * longWord.size());
 }
 
 TEST(RenderNotePdf, SameInputSameBytes) {
