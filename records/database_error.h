@@ -15,6 +15,11 @@
 
 namespace quillary {
 
+// The messages of the two outside failures a person can do something about.
+inline constexpr const char* kDiskFullDatabaseMessage = "The disk is full.";
+inline constexpr const char* kReadOnlyDatabaseMessage =
+    "The data folder cannot be written to; records can be read but not changed.";
+
 class DatabaseError : public std::runtime_error {
  public:
   // `message` is the database engine's own message; `file` the database file it concerns (may be

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "records/database_error.h"
 
@@ -34,6 +37,17 @@ bool isFieldName(std::string_view name) {
   return true;
 }
 
+// The engine's failure in words a person can act on: a full disk and a folder that cannot be
+// written are said plainly, anything else in the engine's own words.
+std::string failureMessage(sqlite3* db, int rc) {
+  const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT) {
+    return kDiskFullDatabaseMessage;
+  }
+  if ((rc & 0xff) == SQLITE_READONLY || systemError == EROFS) return kReadOnlyDatabaseMessage;
+  return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 // Creates a missing database file readable by its owner only; SQLite gives its -wal and -shm
 // files the same permissions. An existing file is left alone.
 void createPrivateFile(const std::filesystem::path& path) {
@@ -49,26 +63,35 @@ class SqliteStorage final : public StorageEngine {
       if (!isPlainName(store.name)) {
         throw DatabaseError("invalid store name \"" + store.name + "\"", location_);
       }
+      for (const std::string& field : store.indexedFields) {
+        if (!isFieldName(field)) {
+          throw DatabaseError("invalid field name \"" + field + "\"", location_);
+        }
+      }
     }
     createPrivateFile(path);
-    int rc =
-        sqlite3_open_v2(location_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-      std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-      sqlite3_close_v2(db_);
-      db_ = nullptr;
-      throw DatabaseError(message, location_);
-    }
     try {
-      sqlite3_extended_result_codes(db_, 1);
-      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      openWith(location_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       prepareSchema();
-    } catch (...) {
+      // SQLite opens a file it may not write for reading without saying so.
+      readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    } catch (const DatabaseError& error) {
       closeNow();
-      throw;
+      // Records stay readable where nothing can be written (a read-only folder or file system):
+      // the file is opened for reading, or, where not even the shared-memory file of its journal
+      // can be made, read as a file nobody changes. Other failures (a full disk, a file that is
+      // not a database) stay failures.
+      std::error_code ignored;
+      const bool cannotWrite =
+          error.message() == kReadOnlyDatabaseMessage || ::access(path.c_str(), W_OK) != 0 ||
+          ::access(std::filesystem::absolute(path).parent_path().c_str(), W_OK) != 0;
+      if (!cannotWrite || !std::filesystem::is_regular_file(path, ignored) || !openReadOnly(path)) {
+        throw;
+      }
     }
   }
+
+  bool readOnly() const override { return readOnly_; }
 
   ~SqliteStorage() override { closeNow(); }
 
@@ -77,6 +100,7 @@ class SqliteStorage final : public StorageEngine {
   std::vector<StoredRow> all(std::string_view store) override {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
+    if (absentTables_.count(layout.name) != 0) return {};
     Statement st(
         *this, "all", layout,
         "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " ORDER BY id");
@@ -89,16 +113,17 @@ class SqliteStorage final : public StorageEngine {
                                   std::string_view value) override {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
+    if (absentTables_.count(layout.name) != 0) return {};
     if (!isFieldName(field)) {
       throw DatabaseError("invalid field name \"" + std::string(field) + "\"", location_);
     }
-    // The filter runs inside SQLite, so records of other notes or patients are never parsed.
-    Statement st(*this, "where", layout,
-                 "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name +
-                     " WHERE json_extract(record, ?1) = ?2 ORDER BY id");
-    std::string path = "$." + std::string(field);
-    st.bindText(1, path);
-    st.bindText(2, value);
+    // The filter runs inside SQLite, so records of other notes or patients are never parsed; the
+    // path is written into the statement (the field is a plain name) so that the index of an
+    // indexed field, made on exactly this expression, answers it.
+    Statement st(*this, ("where." + std::string(field)).c_str(), layout,
+                 "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " WHERE " +
+                     fieldExpression(field) + " = ?1 ORDER BY id");
+    st.bindText(1, value);
     std::vector<StoredRow> rows;
     while (st.step()) rows.push_back(readRow(st.stmt, layout));
     return rows;
@@ -107,6 +132,7 @@ class SqliteStorage final : public StorageEngine {
   std::optional<StoredRow> get(std::string_view store, std::string_view id) override {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
+    if (absentTables_.count(layout.name) != 0) return std::nullopt;
     Statement st(
         *this, "get", layout,
         "SELECT id, record" + bytesColumn(layout) + " FROM " + layout.name + " WHERE id = ?1");
@@ -118,6 +144,7 @@ class SqliteStorage final : public StorageEngine {
   void put(std::string_view store, const StoredRow& row) override {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
+    requireWritable();
     if (row.bytes && !layout.keepsBytes) {
       throw DatabaseError("the store \"" + layout.name + "\" keeps no bytes", location_);
     }
@@ -135,6 +162,7 @@ class SqliteStorage final : public StorageEngine {
   void del(std::string_view store, std::string_view id) override {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
+    requireWritable();
     Statement st(*this, "del", layout, "DELETE FROM " + layout.name + " WHERE id = ?1");
     st.bindText(1, id);
     st.step();
@@ -157,7 +185,8 @@ class SqliteStorage final : public StorageEngine {
       --depth_;
       return;
     }
-    exec("BEGIN IMMEDIATE");
+    // Opened for reading only, a transaction can still read a consistent view.
+    exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
     depth_ = 1;
     doomed_ = false;
     try {
@@ -224,6 +253,10 @@ class SqliteStorage final : public StorageEngine {
     sqlite3_stmt* stmt;
   };
 
+  static std::string fieldExpression(std::string_view field) {
+    return "json_extract(record, '$." + std::string(field) + "')";
+  }
+
   static std::string bytesColumn(const StoreLayout& layout) {
     return layout.keepsBytes ? ", blob" : "";
   }
@@ -248,8 +281,55 @@ class SqliteStorage final : public StorageEngine {
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
   }
 
-  [[noreturn]] void fail(int rc) const {
-    throw DatabaseError(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), location_);
+  [[noreturn]] void fail(int rc) const { throw DatabaseError(failureMessage(db_, rc), location_); }
+
+  // Opens the file; throws DatabaseError when it cannot.
+  void openWith(const std::string& name, int flags) {
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = failureMessage(db_, rc);
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      throw DatabaseError(message, location_);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  }
+
+  bool openReadOnly(const std::filesystem::path& path) {
+    const std::string uri = "file:" + uriPath(path);
+    for (const char* parameters : {"?mode=ro", "?mode=ro&immutable=1"}) {
+      try {
+        openWith(uri + parameters, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        readOnly_ = true;
+        checkReadOnlySchema();
+        return true;
+      } catch (const DatabaseError&) {
+        closeNow();
+        readOnly_ = false;
+      }
+    }
+    return false;
+  }
+
+  // A path as the path part of a "file:" URI: '%', '?' and '#' escaped.
+  static std::string uriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (const char c : std::filesystem::absolute(path).string()) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char* hex = "0123456789ABCDEF";
+        out += '%';
+        out += hex[static_cast<unsigned char>(c) >> 4];
+        out += hex[static_cast<unsigned char>(c) & 15];
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  void requireWritable() const {
+    if (readOnly_) throw DatabaseError(kReadOnlyDatabaseMessage, location_);
   }
   void check(int rc) const {
     if (rc != SQLITE_OK) fail(rc);
@@ -311,6 +391,23 @@ class SqliteStorage final : public StorageEngine {
     return names;
   }
 
+  // Read only: the version must be known; stores without a table read as empty.
+  void checkReadOnlySchema() {
+    const int version = std::stoi(queryText("PRAGMA user_version"));
+    if (version > kSchemaVersion) {
+      throw DatabaseError("the database has schema version " + std::to_string(version) +
+                              ", newer than this program's " + std::to_string(kSchemaVersion),
+                          location_);
+    }
+    const std::vector<std::string> tables = existingTables();
+    absentTables_.clear();
+    for (const StoreLayout& layout : stores_) {
+      if (std::find(tables.begin(), tables.end(), layout.name) == tables.end()) {
+        absentTables_.insert(layout.name);
+      }
+    }
+  }
+
   void prepareSchema() {
     // The first read of the file: a file that is not a database fails here, before anything is
     // written to it.
@@ -333,7 +430,25 @@ class SqliteStorage final : public StorageEngine {
       }
       return absent;
     };
-    if (version == kSchemaVersion && missing().empty()) return;
+    auto missingIndexes = [&] {
+      std::vector<std::string> present;
+      sqlite3_stmt* stmt = nullptr;
+      check(sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type = 'index'", -1,
+                               &stmt, nullptr));
+      while (sqlite3_step(stmt) == SQLITE_ROW) present.push_back(columnText(stmt, 0));
+      sqlite3_finalize(stmt);
+      std::vector<std::pair<std::string, std::string>> absent;  // index name, its statement
+      for (const StoreLayout& layout : stores_) {
+        for (const std::string& field : layout.indexedFields) {
+          const std::string name = layout.name + "_by_" + field;
+          if (std::find(present.begin(), present.end(), name) != present.end()) continue;
+          absent.emplace_back(name, "CREATE INDEX IF NOT EXISTS " + name + " ON " + layout.name +
+                                        " (" + fieldExpression(field) + ")");
+        }
+      }
+      return absent;
+    };
+    if (version == kSchemaVersion && missing().empty() && missingIndexes().empty()) return;
 
     exec("BEGIN IMMEDIATE");
     try {
@@ -343,6 +458,7 @@ class SqliteStorage final : public StorageEngine {
              " (id TEXT PRIMARY KEY NOT NULL, record TEXT NOT NULL" +
              (layout->keepsBytes ? ", blob BLOB" : "") + ")");
       }
+      for (const auto& [name, statement] : missingIndexes()) exec(statement);
       if (std::stoi(queryText("PRAGMA user_version")) == 0) {
         exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
       }
@@ -363,6 +479,8 @@ class SqliteStorage final : public StorageEngine {
 
   std::recursive_mutex mutex_;
   sqlite3* db_ = nullptr;
+  bool readOnly_ = false;
+  std::set<std::string> absentTables_;  // opened read only: stores the file has no table for
   std::string location_;
   std::vector<StoreLayout> stores_;
   int depth_ = 0;

@@ -21,9 +21,12 @@
 namespace quillary {
 
 // One store of a database. A store that keeps bytes has a column for them beside the record.
+// Each indexed field (a top-level text field of its records) has an index, so that allWhere on
+// it reads only the matching records, however many others the store holds.
 struct StoreLayout {
   std::string name;
   bool keepsBytes = false;
+  std::vector<std::string> indexedFields = {};
 };
 
 // One stored record: its id, its JSON text, and the bytes kept beside it (stores that keep bytes).
@@ -58,6 +61,10 @@ class StorageEngine {
   // exception propagates). Calls made by the same thread inside `body`, including nested
   // transaction() calls, join the open transaction; other threads wait for it to end.
   virtual void transaction(const std::function<void()>& body) = 0;
+
+  // True when the database could only be opened for reading (a read-only folder, file or file
+  // system): reads work, writes throw DatabaseError with kReadOnlyDatabaseMessage.
+  virtual bool readOnly() const { return false; }
 
   // Closes the database; later calls throw DatabaseError. Closing twice is harmless.
   virtual void close() = 0;

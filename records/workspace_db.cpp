@@ -7,10 +7,11 @@
 namespace quillary {
 
 const std::vector<StoreLayout>& workspaceStores() {
+  // A patient's visits and a note's audit entries are read on their own.
   static const std::vector<StoreLayout> stores = {{kPatientsStore, false},
-                                                  {kVisitsStore, false},
+                                                  {kVisitsStore, false, {"patientId"}},
                                                   {kTemplatesStore, false},
-                                                  {kAuditStore, false},
+                                                  {kAuditStore, false, {"noteId"}},
                                                   {kFilesStore, true}};
   return stores;
 }

@@ -138,6 +138,38 @@ TEST(WorkspaceDb, AllWhereKeepsOnlyRecordsWhoseFieldIsThatText) {
   EXPECT_THROW(db.allWhere(kVisitsStore, "", "x"), DatabaseError);
 }
 
+// A patient's visits and a note's entries are found through an index, so the cost of reading
+// them does not grow with the rest of the workspace.
+TEST(WorkspaceDb, AllWhereOnAnIndexedFieldUsesItsIndex) {
+  TempDir dir;
+  {
+    WorkspaceDb db = WorkspaceDb::open(dir.path(), "w_1");
+    db.put(kVisitsStore, Json::parse(R"({"id":"v_1","patientId":"p_1"})"));
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir.path() / "quillary-ws-w_1").c_str(), &raw, SQLITE_OPEN_READONLY,
+                            nullptr),
+            SQLITE_OK);
+  auto plan = [&](const std::string& table, const std::string& field) {
+    const std::string sql = "EXPLAIN QUERY PLAN SELECT id, record FROM " + table +
+                            " WHERE json_extract(record, '$." + field + "') = 'x' ORDER BY id";
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+    std::string detail;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      detail += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+      detail += ";";
+    }
+    sqlite3_finalize(st);
+    return detail;
+  };
+  EXPECT_NE(plan("visits", "patientId").find("USING INDEX visits_by_patientId"), std::string::npos)
+      << plan("visits", "patientId");
+  EXPECT_NE(plan("audit", "noteId").find("USING INDEX audit_by_noteId"), std::string::npos)
+      << plan("audit", "noteId");
+  sqlite3_close(raw);
+}
+
 TEST(WorkspaceDb, StoresAreSeparateAndRecordsKeepTheirFieldOrder) {
   TempDir dir;
   WorkspaceDb db = WorkspaceDb::open(dir.path(), "w_1");
