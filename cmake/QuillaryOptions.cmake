@@ -16,8 +16,13 @@ endif()
 # Hardening for every build that is not instrumented.
 if(NOT QUILLARY_SANITIZE AND NOT QUILLARY_FUZZ)
   target_compile_definitions(quillary_build_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-  target_compile_options(quillary_build_flags INTERFACE -fstack-protector-strong -fPIE)
-  target_link_options(quillary_build_flags INTERFACE -pie -Wl,-z,relro -Wl,-z,now)
+  # Position-independent executables; a loadable module is position-independent code already
+  # (-fPIC from CMake) and must not be linked as an executable.
+  set(quillary_not_module $<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>)
+  target_compile_options(quillary_build_flags INTERFACE -fstack-protector-strong
+    $<${quillary_not_module}:-fPIE>)
+  target_link_options(quillary_build_flags INTERFACE $<${quillary_not_module}:-pie>
+    -Wl,-z,relro -Wl,-z,now)
 endif()
 
 if(QUILLARY_FUZZ)

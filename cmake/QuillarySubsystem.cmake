@@ -6,12 +6,6 @@
 function(quillary_subsystem name)
   cmake_parse_arguments(Q "" "" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources AND NOT Q_SOURCES)
-    # A subsystem whose first sources are still being written still configures.
-    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/quillary_${name}_empty.cpp)
-    file(WRITE ${placeholder} "")
-    set(sources ${placeholder})
-  endif()
   add_library(quillary_${name} STATIC ${sources} ${Q_SOURCES})
   target_include_directories(quillary_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(quillary_${name} PUBLIC ${Q_DEPS} PRIVATE ${Q_PRIVATE_DEPS} quillary_build_flags)

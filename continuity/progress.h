@@ -6,10 +6,8 @@
 //   for (const quillary::ProgressSeries& s : quillary::buildSeries(visits)) { s.label; s.points; }
 //   quillary::ValueChange c = quillary::compareValues(quillary::MeasurementKind::Pain, 6, 4);
 //   // c.dir == "better", c.meaningful == true
-//   quillary::PlanSuggestion plan = quillary::buildPlanSuggestion(visits, [](const std::string& d)
-//   {
-//     return d;   // or formatDate(d, template.dateFormat)
-//   });
+//   quillary::PlanSuggestion plan = quillary::buildPlanSuggestion(
+//       visits, [](const std::string& d) { return d; });  // or formatDate(d, tmpl.dateFormat)
 //
 // Pure: nothing here fails; no visits give no series and the line "Record a visit first.".
 

@@ -30,21 +30,26 @@ void printUsage(std::FILE* out) {
   if (!commands.empty()) {
     std::fputs("\nCommands:\n", out);
     for (const auto& command : commands) {
-      std::fprintf(out, "  %-40s %s\n", command.usage, command.summary);
+      std::fprintf(out, "  %-12s %s\n", command.name, command.summary);
     }
+    std::fputs("\n`quillary COMMAND --help` describes a command's arguments and options.\n", out);
   }
+  std::fputs(
+      "\nExit status: 0 done; 1 a file could not be read or a value was refused (the rest was "
+      "done);\n2 bad usage.\n",
+      out);
 }
 
 int openWindow(const std::optional<std::string>& dataDirFlag, bool dev,
                const std::string& smokeSnapshot) {
-  if (!quillary::desktopSessionAvailable()) {
-    std::fputs(
-        "quillary: no display to open the window on; run `quillary serve` to use Quillary in a "
-        "browser\n",
-        stderr);
-    return 1;
-  }
   try {
+    if (!quillary::desktopSessionAvailable()) {
+      std::fputs(
+          "quillary: no display to open the window on; run `quillary serve` to use Quillary in "
+          "a browser\n",
+          stderr);
+      return 1;
+    }
     quillary::DesktopHostOptions options;
     std::optional<std::filesystem::path> flag;
     if (dataDirFlag) flag = *dataDirFlag;
@@ -58,15 +63,31 @@ int openWindow(const std::optional<std::string>& dataDirFlag, bool dev,
   }
 }
 
+int runSubcommand(const quillary::cli::Subcommand& command, const std::vector<std::string>& args) {
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const std::string& arg : rest) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(quillary::cli::subcommandHelp(command).c_str(), stdout);
+      return quillary::cli::kExitDone;
+    }
+  }
+  // A command reports what it could not do and carries on; whatever escapes it still ends the
+  // process with a line rather than an abort.
+  try {
+    return command.run(rest);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quillary %s: %s\n", command.name, error.what());
+    return quillary::cli::kExitSkipped;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     for (const auto& command : quillary::cli::subcommands()) {
-      if (args[0] == command.name) {
-        return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
-      }
+      if (args[0] == command.name) return runSubcommand(command, args);
     }
   }
   std::optional<std::string> dataDir;
@@ -91,7 +112,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "quillary: unknown argument '%s'\n\n", arg.c_str());
       printUsage(stderr);
-      return 2;
+      return quillary::cli::kExitUsage;
     }
   }
   return openWindow(dataDir, dev, smokeSnapshot);

@@ -18,13 +18,10 @@
 #include "compose/note_text.h"
 #include "format/style.h"
 #include "format/template.h"
+#include "host/cli/input_files.h"
 #include "host/cli/subcommand.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quillary compose [--template FILE.json] --patient NAME [--dob YYYY-MM-DD] --date "
-    "YYYY-MM-DD --visit N [--carried FILE.json] [--json | --pdf OUT.pdf] DICTATION.txt";
 
 bool isIsoDate(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
@@ -86,13 +83,11 @@ int runCompose(const std::vector<std::string>& args) {
       dictationPath = arg;
       haveDictation = true;
     } else {
-      std::cerr << kUsage << "\n";
-      return 2;
+      return quillary::cli::usageError("compose");
     }
   }
   if (!havePatient || !haveDate || !haveVisit || !haveDictation || (json && !pdfPath.empty())) {
-    std::cerr << kUsage << "\n";
-    return 2;
+    return quillary::cli::usageError("compose");
   }
 
   std::string error;
@@ -106,7 +101,7 @@ int runCompose(const std::vector<std::string>& args) {
     const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
       std::cerr << "The template file is not a JSON object.\n";
-      return 2;
+      return quillary::cli::kExitSkipped;
     }
     noteTemplate = quillary::noteTemplateFromJson(parsed);
   }
@@ -119,12 +114,12 @@ int runCompose(const std::vector<std::string>& args) {
     const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
       std::cerr << "The carried values file is not a JSON object of label to text.\n";
-      return 2;
+      return quillary::cli::kExitSkipped;
     }
     for (const auto& [label, v] : parsed.items()) {
       if (!v.is_string()) {
         std::cerr << "The carried value of \"" << label << "\" is not text.\n";
-        return 2;
+        return quillary::cli::kExitSkipped;
       }
       context.carried[label] = v.get<std::string>();
     }
@@ -178,4 +173,16 @@ int runCompose(const std::vector<std::string>& args) {
 QUILLARY_SUBCOMMAND(compose,
                     "compose [--template FILE.json] --patient NAME [--dob YYYY-MM-DD] --date "
                     "YYYY-MM-DD --visit N [--carried FILE.json] [--json | --pdf OUT.pdf] FILE",
-                    "write a dictation as a note in a template's format", runCompose);
+                    "write a dictation as a note in a template's format",
+                    "  FILE                 the dictation, UTF-8 text; - reads standard input\n"
+                    "  --template FILE.json a template from `quillary learn` (default: the "
+                    "built-in one)\n"
+                    "  --patient NAME       the patient's name\n"
+                    "  --dob YYYY-MM-DD     the patient's date of birth\n"
+                    "  --date YYYY-MM-DD    the date of service\n"
+                    "  --visit N            the visit's number, from 1\n"
+                    "  --carried FILE.json  header values carried from the last note: an object "
+                    "of label to text\n"
+                    "  --json               print the whole composed note as JSON\n"
+                    "  --pdf OUT.pdf        write the note as a PDF instead of printing it\n",
+                    runCompose);

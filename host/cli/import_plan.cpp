@@ -9,7 +9,10 @@
 // that workspace's patients and earlier imports (its database must already exist); without it,
 // against an empty workspace. Output: {"groups": [...], "unmatched": [...], "errors": [...]}.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -18,6 +21,7 @@
 
 #include "common/json.h"
 #include "continuity/archive.h"
+#include "host/cli/input_files.h"
 #include "host/cli/subcommand.h"
 #include "records/data_dir.h"
 #include "records/database_error.h"
@@ -28,42 +32,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "usage: quillary import-plan [--data-dir DIR] [--workspace ID] PATH...\n";
+// "Reading 120 of 4,000 files…" on standard error, rewritten in place, when it is a terminal.
+class Progress {
+ public:
+  explicit Progress(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  ~Progress() {
+    if (shown_ && drawn_) std::cerr << "\r\033[K" << std::flush;
+  }
+  void show(std::size_t done) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && done != total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    drawn_ = true;
+    std::cerr << "\r\033[KReading " << grouped(done) << " of " << grouped(total_)
+              << (total_ == 1 ? " file" : " files") << "\u2026" << std::flush;
+  }
 
-bool addFile(const fs::path& file, const std::string& relative,
-             std::vector<quillary::ArchiveFile>& files) {
-  std::string bytes;
-  std::string error;
-  if (!quillary::cli::readInput(file.string(), bytes, error)) {
-    std::cerr << error << "\n";
-    return false;
+ private:
+  static std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
   }
-  files.push_back({file.filename().string(), relative, std::move(bytes)});
-  return true;
-}
-
-// Every regular file below the folder, in path order, named from the folder's parent.
-bool addFolder(const fs::path& folder, std::vector<quillary::ArchiveFile>& files) {
-  const fs::path base = folder.lexically_normal().parent_path();
-  std::vector<fs::path> found;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) found.push_back(it->path());
-  }
-  if (ec) {
-    std::cerr << folder.string() << ": " << ec.message() << "\n";
-    return false;
-  }
-  std::sort(found.begin(), found.end());
-  bool ok = true;
-  for (const fs::path& file : found) {
-    const fs::path normal = file.lexically_normal();
-    const fs::path relative = base.empty() ? normal : normal.lexically_relative(base);
-    ok = addFile(file, relative.generic_string(), files) && ok;
-  }
-  return ok;
-}
+  std::size_t total_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
 
 int runImportPlan(const std::vector<std::string>& args) {
   std::optional<fs::path> dataDirFlag;
@@ -77,29 +73,40 @@ int runImportPlan(const std::vector<std::string>& args) {
         workspaceId = args[++i];
       }
     } else if (args[i].starts_with("--")) {
-      std::cerr << kUsage;
-      return 2;
+      return quillary::cli::usageError("import-plan");
     } else {
       paths.push_back(args[i]);
     }
   }
   if (paths.empty() || (dataDirFlag && !workspaceId)) {
-    std::cerr << kUsage;
-    return 2;
+    return quillary::cli::usageError("import-plan");
   }
 
-  bool failed = false;
-  std::vector<quillary::ArchiveFile> files;
-  for (const std::string& path : paths) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-      failed = !addFolder(path, files) || failed;
-    } else {
-      failed = !addFile(path, "", files) || failed;
+  // One file at a time: only the file being read is held, never the whole archive's bytes.
+  quillary::cli::InputFiles input = quillary::cli::listInputFiles(paths);
+  quillary::ArchiveReadResult read;
+  {
+    Progress progress(input.files.size());
+    std::size_t done = 0;
+    for (const quillary::cli::InputFile& file : input.files) {
+      progress.show(done++);
+      quillary::ArchiveFile archiveFile;
+      if (!quillary::cli::readInputFile(file.path, archiveFile.bytes)) {
+        input.skipped = true;
+        continue;
+      }
+      archiveFile.name = fs::path(file.path).filename().string();
+      // A folder's files are named by their path from the folder's parent; a named file by
+      // nothing more than its name.
+      if (file.relative != archiveFile.name) archiveFile.path = file.relative;
+      quillary::ArchiveReadResult one = quillary::readArchiveFiles({std::move(archiveFile)});
+      for (quillary::ArchiveNote& note : one.parsed) read.parsed.push_back(std::move(note));
+      for (std::string& error : one.errors) read.errors.push_back(std::move(error));
     }
+    progress.show(done);
   }
+  const bool failed = input.skipped;
 
-  const quillary::ArchiveReadResult read = quillary::readArchiveFiles(files);
   quillary::ImportPlan plan;
   try {
     if (workspaceId) {
@@ -126,7 +133,7 @@ int runImportPlan(const std::vector<std::string>& args) {
 
   quillary::Json out = quillary::importPlanToJson(plan);
   out["errors"] = read.errors;
-  std::cout << out.dump(2) << "\n";
+  std::cout << out.dump(2, ' ', false, quillary::Json::error_handler_t::replace) << "\n";
   return failed ? 1 : 0;
 }
 
@@ -135,4 +142,12 @@ int runImportPlan(const std::vector<std::string>& args) {
 [[maybe_unused]] static const bool quillary_subcommand_registered_import_plan =
     quillary::cli::registerSubcommand(
         {"import-plan", "import-plan [--data-dir DIR] [--workspace ID] PATH...",
-         "print the import plan for an archive of past notes, storing nothing", runImportPlan});
+         "print the import plan for an archive of past notes, storing nothing",
+         "  PATH...         note files (.docx, .pdf, .txt, .md); a folder stands for every "
+         "file below it,\n"
+         "                  each named by its path from the folder's parent\n"
+         "  --workspace ID  plan against that workspace's patients and earlier imports\n"
+         "  --data-dir DIR  where that workspace is kept (default: $QUILLARY_DATA_DIR, else\n"
+         "                  $XDG_DATA_HOME/quillary)\n"
+         "A progress line is shown on standard error when it is a terminal.\n",
+         runImportPlan});

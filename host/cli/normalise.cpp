@@ -10,33 +10,32 @@
 #include <iostream>
 
 #include "common/text.h"
+#include "host/cli/input_files.h"
 #include "host/cli/subcommand.h"
 
 namespace {
 
 int runNormalise(const std::vector<std::string>& args) {
   if (args.size() > 1 || (args.size() == 1 && args[0].size() > 1 && args[0][0] == '-')) {
-    std::cerr << "usage: quillary normalise [FILE|-]\n";
-    return 2;
+    return quillary::cli::usageError("normalise");
   }
   std::string text;
-  std::string error;
-  if (!quillary::cli::readInput(args.empty() ? "" : args[0], text, error)) {
-    std::cerr << error << "\n";
-    return 1;
+  if (!quillary::cli::readInputFile(args.empty() ? "" : args[0], text)) {
+    return quillary::cli::kExitSkipped;
   }
   if (!quillary::isValidUtf8(text)) {
     std::cerr << "the text is not valid UTF-8; nothing was read from it\n";
-    return 2;
+    return quillary::cli::kExitSkipped;
   }
   for (const std::string& sentence : quillary::normaliseDictation(text)) {
     std::cout << sentence << "\n";
   }
-  return 0;
+  return quillary::cli::kExitDone;
 }
 
 }  // namespace
 
 QUILLARY_SUBCOMMAND(normalise, "normalise [FILE|-]",
                     "print a dictation cleaned up and cut into sentences, one a line",
+                    "  FILE  the dictation, UTF-8 text; without one, or with -, standard input\n",
                     runNormalise);

@@ -1,11 +1,13 @@
-// `quillary read FILE...`: the lines a note file is read into, with their layout hints.
+// `quillary read [--json] FILE... | DIR`: the lines note files are read into, with their layout
+// hints, file after file (a folder: every file below it).
 //
 //   [bold]    1. REASON FOR VISIT:
 //             Follow-up for low back pain with intermittent R leg symptoms.
 //   [list]    C-flex: 40 deg
 //
-// With --json, one JSON object per file: {"name": ..., "lines": [{"text": ..., "hint": ...}]}.
-// Files that cannot be read are reported on standard error; the others are still printed.
+// With more than one file each starts with "== PATH ==". With --json, one JSON object a line:
+// {"path": ..., "line": 1, "text": ..., "hint": ...} ("hint" only when there is one). A file that
+// cannot be read is named on standard error and the others are still printed.
 
 #include <iostream>
 
@@ -22,41 +24,48 @@ int runRead(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--json") {
       json = true;
+    } else if (arg.starts_with("-")) {
+      return quillary::cli::usageError("read");
     } else {
       paths.push_back(arg);
     }
   }
-  std::vector<quillary::NoteFile> files;
-  const bool failed = !quillary::cli::readNoteFileArgs(paths, files);
-  if (files.empty() && !failed) {
-    std::cerr << "usage: quillary read [--json] FILE...\n";
-    return 2;
-  }
+  if (paths.empty()) return quillary::cli::usageError("read");
 
-  const quillary::NoteFilesResult read = quillary::readNoteFiles(files);
-  for (const std::string& error : read.errors) std::cerr << error << "\n";
-  for (const quillary::ParsedNote& note : read.notes) {
-    if (json) {
-      quillary::Json lines = quillary::Json::array();
+  std::vector<quillary::cli::NamedNoteFile> files;
+  bool skipped = !quillary::cli::readNoteFileArgs(paths, files);
+  const bool headed = files.size() > 1;
+  for (quillary::cli::NamedNoteFile& named : files) {
+    const quillary::NoteFilesResult read = quillary::readNoteFiles({std::move(named.file)});
+    for (const std::string& error : read.errors) std::cerr << named.path << ": " << error << "\n";
+    skipped = skipped || !read.errors.empty();
+    const std::string path = quillary::cli::displayPath(named.path);
+    for (const quillary::ParsedNote& note : read.notes) {
+      if (headed && !json) std::cout << "== " << path << " ==\n";
+      std::size_t number = 0;
       for (const quillary::SampleLine& line : note.lines) {
-        quillary::Json entry = {{"text", line.text}};
-        if (line.hint) entry["hint"] = *line.hint;
-        lines.push_back(std::move(entry));
+        ++number;
+        if (json) {
+          quillary::Json entry = {{"path", path}, {"line", number}, {"text", line.text}};
+          if (line.hint) entry["hint"] = *line.hint;
+          std::cout << entry.dump(-1, ' ', false, quillary::Json::error_handler_t::replace) << "\n";
+          continue;
+        }
+        std::string label = line.hint ? "[" + *line.hint + "]" : "";
+        if (!line.text.empty()) label.resize(10, ' ');
+        std::cout << label << line.text << "\n";
       }
-      std::cout << quillary::Json{{"name", note.name}, {"lines", lines}}.dump(2) << "\n";
-      continue;
-    }
-    if (read.notes.size() > 1) std::cout << "== " << note.name << " ==\n";
-    for (const quillary::SampleLine& line : note.lines) {
-      std::string label = line.hint ? "[" + *line.hint + "]" : "";
-      if (!line.text.empty()) label.resize(10, ' ');
-      std::cout << label << line.text << "\n";
     }
   }
-  return failed || !read.errors.empty() ? 1 : 0;
+  std::cout.flush();
+  return skipped ? quillary::cli::kExitSkipped : quillary::cli::kExitDone;
 }
 
 }  // namespace
 
-QUILLARY_SUBCOMMAND(read, "read [--json] FILE...", "print the lines a note file is read into",
+QUILLARY_SUBCOMMAND(read, "read [--json] FILE... | DIR",
+                    "print the lines note files are read into, with their layout hints",
+                    "  FILE... | DIR  note files (.docx, .pdf, .txt, .md); a folder stands for "
+                    "every file below it\n"
+                    "  --json         one JSON object a line: path, line number, text and hint\n",
                     runRead);

@@ -100,4 +100,12 @@ int runServe(const std::vector<std::string>& args) {
 }  // namespace
 
 QUILLARY_SUBCOMMAND(serve, "serve [--port N] [--data-dir DIR] [--open]",
-                    "serve the interface to a browser on this machine", runServe);
+                    "serve the interface to a browser on this machine",
+                    "  --port N        listen on port N of 127.0.0.1 (default 0: any free port); "
+                    "the address,\n"
+                    "                  with its access token, is printed on the first line\n"
+                    "  --data-dir DIR  keep the records in DIR (default: $QUILLARY_DATA_DIR, "
+                    "else\n"
+                    "                  $XDG_DATA_HOME/quillary)\n"
+                    "  --open          open the address in the default browser\n",
+                    runServe);

@@ -1,10 +1,8 @@
 #include "host/cli/subcommand.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <string_view>
 
 namespace quillary::cli {
 namespace {
@@ -29,24 +27,28 @@ std::vector<Subcommand> subcommands() {
   return sorted;
 }
 
-bool readInput(const std::string& path, std::string& out, std::string& error) {
-  if (path.empty() || path == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    out = buffer.str();
-    return true;
+int usageError(const Subcommand& command) {
+  std::cerr << "usage: quillary " << command.usage << "\n"
+            << "Run `quillary " << command.name << " --help` for more.\n";
+  return kExitUsage;
+}
+
+int usageError(const char* name) {
+  for (const Subcommand& command : registry()) {
+    if (std::string_view(command.name) == name) return usageError(command);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  return true;
+  return kExitUsage;
+}
+
+std::string subcommandHelp(const Subcommand& command) {
+  std::string summary = command.summary;
+  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] -= 'a' - 'A';
+  std::string text = "Usage: quillary " + std::string(command.usage) + "\n\n" + summary + ".\n";
+  if (command.help[0] != '\0') text += "\n" + std::string(command.help);
+  text +=
+      "\nExit status: 0 done; 1 a file could not be read or a value was refused (the rest was "
+      "done);\n2 bad usage.\n";
+  return text;
 }
 
 }  // namespace quillary::cli

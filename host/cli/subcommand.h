@@ -4,22 +4,31 @@
 // Each subcommand lives in its own file in this folder and registers itself:
 //
 //   static int runExtract(const std::vector<std::string>& args);
-//   QUILLARY_SUBCOMMAND(extract, "extract [--spoken] [FILE|-]", "print the values found", runExtract);
+//   QUILLARY_SUBCOMMAND(extract, "extract [--spoken] FILE... | DIR", "print the values found",
+//                       "  --spoken   read the text as spoken first\n", runExtract);
 //
 // The files are compiled straight into the executable, so the registrations are never dropped.
-// A subcommand returns the process exit status: 0 done, 1 failed, 2 refused input or usage.
+// `quillary NAME --help` prints the usage, the summary and the help text; the command itself
+// never sees --help. A subcommand returns the process exit status, the same for every command:
+// kExitDone, kExitSkipped when a file could not be read or a value was refused (the rest is
+// still done), kExitUsage for bad usage.
 
 #include <string>
 #include <vector>
 
 namespace quillary::cli {
 
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitSkipped = 1;
+inline constexpr int kExitUsage = 2;
+
 using SubcommandFn = int (*)(const std::vector<std::string>& args);
 
 struct Subcommand {
   const char* name;
-  const char* usage;
-  const char* summary;
+  const char* usage;    // after "quillary ", e.g. "extract [--spoken] FILE... | DIR"
+  const char* summary;  // one line, lower case, no full stop
+  const char* help;     // the arguments and options, two spaces in, one a line
   SubcommandFn run;
 };
 
@@ -27,11 +36,15 @@ struct Subcommand {
 std::vector<Subcommand> subcommands();
 bool registerSubcommand(const Subcommand& command);
 
-// Reads a whole file, or standard input for "-" or an empty path. False with a message on failure.
-bool readInput(const std::string& path, std::string& out, std::string& error);
+// Writes "usage: quillary <usage>" and a pointer to --help on standard error; returns kExitUsage.
+int usageError(const Subcommand& command);
+int usageError(const char* name);
+
+// The text `quillary NAME --help` prints.
+std::string subcommandHelp(const Subcommand& command);
 
 }  // namespace quillary::cli
 
-#define QUILLARY_SUBCOMMAND(name, usage, summary, fn)                                  \
-  [[maybe_unused]] static const bool quillary_subcommand_registered_##name =           \
-      ::quillary::cli::registerSubcommand({#name, usage, summary, fn})
+#define QUILLARY_SUBCOMMAND(name, usage, summary, help, fn)                  \
+  [[maybe_unused]] static const bool quillary_subcommand_registered_##name = \
+      ::quillary::cli::registerSubcommand({#name, usage, summary, help, fn})

@@ -1,13 +1,14 @@
 #pragma once
 // The desktop window: one window "main" with one web view showing the built-in interface. Each
-// platform has its backend in a folder beside this header (gtk/ for Linux); main() knows only this.
+// platform has its backend in a folder beside this header (gtk/ for Linux), built as the window
+// module that these two functions open on first use (window_module.h); main() knows only this.
 //
 //   DesktopHostOptions options;
 //   options.dataDir = openDataDir(flag);
 //   if (!desktopSessionAvailable()) { ...point to `quillary serve`... }
 //   return runDesktopHost(options);  // returns when the window is closed
 //
-// runDesktopHost throws std::runtime_error when the host cannot start.
+// Both throw std::runtime_error when the host cannot start, the window module's loading included.
 
 #include <filesystem>
 #include <string>

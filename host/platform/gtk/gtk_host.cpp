@@ -1,6 +1,7 @@
-// The Linux desktop window: GTK 3 and WebKitGTK. The built-in file table is served on the
-// "quillary" scheme at host "localhost"; the page reaches the command table through a script
-// message handler that answers each call from a worker thread.
+// The Linux desktop window: GTK 3 and WebKitGTK, built as the window module that the executable
+// opens on demand (see window_module.h). The built-in file table is served on the "quillary"
+// scheme at host "localhost"; the page reaches the command table through a script message
+// handler that answers each call from a worker thread.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -19,6 +20,7 @@
 #include "host/platform/desktop_host.h"
 #include "host/platform/gtk/gio_desktop_actions.h"
 #include "host/platform/gtk/page_scripts.h"
+#include "host/platform/window_module.h"
 
 namespace quillary {
 namespace {
@@ -404,13 +406,7 @@ WebKitWebView* createWebView(Host* host) {
   return view;
 }
 
-}  // namespace
-
-bool desktopSessionAvailable() {
-  return gtk_init_check(nullptr, nullptr) != FALSE;
-}
-
-int runDesktopHost(const DesktopHostOptions& options) {
+int runWindow(const DesktopHostOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
   g_set_prgname("quillary");
   g_set_application_name("Quillary");
@@ -466,4 +462,13 @@ int runDesktopHost(const DesktopHostOptions& options) {
   return host.exitStatus;
 }
 
+}  // namespace
 }  // namespace quillary
+
+QUILLARY_WINDOW_EXPORT bool quillary_window_session_available() {
+  return gtk_init_check(nullptr, nullptr) != FALSE;
+}
+
+QUILLARY_WINDOW_EXPORT int quillary_window_run(const quillary::DesktopHostOptions& options) {
+  return quillary::runWindow(options);
+}
