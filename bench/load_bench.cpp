@@ -27,6 +27,7 @@
 #include "common/json.h"
 #include "host/commands/command_table.h"
 #include "records/audit.h"
+#include "records/record_types.h"
 #include "records/workspace_db.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -131,11 +132,18 @@ std::string toWinAnsi(std::string_view utf8) {
 
 double pdfTextWidth(std::string_view utf8, PdfFont font, double size) {
   const std::string bytes = toWinAnsi(utf8);
-  if (bytes.empty()) return 0;
-  const HPDF_TextWidth width =
-      HPDF_Font_TextWidth(metrics().font(font), reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                          static_cast<HPDF_UINT>(bytes.size()));
-  return static_cast<double>(width.width) * size / 1000.0;
+  // The writer measures at most 65,535 bytes at a time; one byte is one glyph, so a longer text
+  // is measured in parts.
+  constexpr std::size_t kPart = 60000;
+  double total = 0;
+  for (std::size_t start = 0; start < bytes.size(); start += kPart) {
+    const std::size_t length = std::min(kPart, bytes.size() - start);
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(
+        metrics().font(font), reinterpret_cast<const HPDF_BYTE*>(bytes.data() + start),
+        static_cast<HPDF_UINT>(length));
+    total += static_cast<double>(width.width);
+  }
+  return total * size / 1000.0;
 }
 
 std::vector<std::string> wrapForPdf(std::string_view text, PdfFont font, double size,

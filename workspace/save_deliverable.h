@@ -22,7 +22,7 @@ struct DeliverableSaveResult {
   std::string message;  // why the file could not be written (for the log, not the user)
 };
 
-inline constexpr int kMaxDeliverableVersions = 10000;
+inline constexpr int kMaxDeliverableVersions = 1000;
 
 // Control characters, terminal escape sequences and bidirectional controls are dropped, then
 // every run of \ / : * ? " < > | becomes "-"; a name longer than 200 bytes is cut on a character

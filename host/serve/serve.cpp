@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -176,11 +177,16 @@ class GuardedStream final : public httplib::Stream {
 class GuardedHttpServer final : public httplib::Server {
  public:
   void widenListenQueue() { ::listen(svr_sock_, kListenBacklog); }
+  // Connections waiting for their next request end at once instead of after the keep-alive wait.
+  void stopServing() {
+    stopping_ = true;
+    stop();
+  }
 
  private:
   bool process_and_close_socket(socket_t sock) override {
     GuardedStream stream(sock);
-    const auto running = [this] { return is_running(); };
+    const auto running = [this] { return !stopping_ && is_running(); };
     for (std::size_t left = kKeepAliveRequests; left > 0; --left) {
       if (!stream.waitForRequest(kKeepAliveWait, running)) break;
       stream.beginRequest();
@@ -193,6 +199,8 @@ class GuardedHttpServer final : public httplib::Server {
     ::close(sock);
     return true;
   }
+
+  std::atomic<bool> stopping_{false};
 };
 
 // Why a port cannot be had, in words; empty when it can.
@@ -410,7 +418,7 @@ bool Server::run() {
   return state_->http.listen_after_bind();
 }
 void Server::stop() {
-  state_->http.stop();
+  state_->http.stopServing();
 }
 
 }  // namespace quillary::serve

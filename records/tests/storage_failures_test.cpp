@@ -95,8 +95,9 @@ TEST(StorageFailures, RecordsOfAFolderThatCannotBeWrittenAreReadOnly) {
       engine->put("patients", row("p_1"));
       engine->close();
     }
+    std::error_code ignored;
     if (!c.seal(folder, small)) {
-      fs::permissions(folder, fs::perms::owner_all);
+      fs::permissions(folder, fs::perms::owner_all, ignored);
       std::cout << "skipped " << c.name << ": not possible here\n";
       continue;
     }
@@ -114,7 +115,7 @@ TEST(StorageFailures, RecordsOfAFolderThatCannotBeWrittenAreReadOnly) {
       EXPECT_EQ(error.message(), kReadOnlyDatabaseMessage) << c.name;
     }
     engine->close();
-    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(folder, fs::perms::owner_all, ignored);
   }
 }
 

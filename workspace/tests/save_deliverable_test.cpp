@@ -102,7 +102,7 @@ TEST(SaveDeliverable, NamesWithControlCharactersAndAnyLengthAreSaved) {
   const fs::path base = home.path() / "Documents" / "Quillary";
   const std::vector<std::pair<std::string, std::string>> names = {
       {std::string("Ann\0Lee", 7), "AnnLee"},
-      {"\x1b[31mAnn\x1b[0m\u202eLee", "AnnLee"},
+      {"\x1b[31mBea\x1b[0m\u202eCole", "BeaCole"},
       {std::string(70000, 'x'), std::string(200, 'x')},
   };
   for (const auto& [name, folderName] : names) {
@@ -127,7 +127,7 @@ TEST(SaveDeliverable, TheVersionSearchIsBounded) {
   }
   const auto saved = saveDeliverable({"P"}, "f.pdf", "new", home.path());
   EXPECT_FALSE(saved.ok);
-  EXPECT_EQ(saved.message, "There are already 10000 versions of f.pdf in " + folder.string() + ".");
+  EXPECT_EQ(saved.message, "There are already 1000 versions of f.pdf in " + folder.string() + ".");
 }
 
 TEST(SaveDeliverable, SavesAtOnceNeverReplaceEachOther) {
