@@ -86,6 +86,14 @@ std::string replaceAllText(std::string text, std::string_view what, std::string_
   return text;
 }
 
+std::string addresseeOf(const CarriedValues& carried) {
+  static const Pattern kReferring(R"(^\s*referr)", Pattern::kCaseless);
+  for (const auto& [label, value] : carried) {
+    if (kReferring.test(label) && !trimSpace(value).empty()) return std::string(trimSpace(value));
+  }
+  return "Colleague";
+}
+
 std::string sectionBody(const TemplateSection& section, const std::vector<PlacedLine>& lines,
                         const std::vector<Measurement>& gathered, const PhrasingProfile& style) {
   const std::string roleKey(roleName(section.role));
@@ -190,7 +198,13 @@ std::vector<std::string> buildHeaderLines(const NoteTemplate& noteTemplate,
   std::vector<std::string> lines;
   for (const HeaderLine& line : noteTemplate.header) {
     if (line.kind != "fields") {
-      lines.push_back(line.text);
+      // A letter's date line and salutation: the visit's date, and the referring clinician
+      // kept from earlier notes or, without one, a colleague.
+      std::string text = replaceAllText(line.text, "{date}", formattedDate);
+      if (text.find("{addressee}") != std::string::npos) {
+        text = replaceAllText(std::move(text), "{addressee}", addresseeOf(context.carried));
+      }
+      lines.push_back(std::move(text));
       continue;
     }
     std::vector<std::string> fields;
@@ -220,6 +234,11 @@ std::vector<std::string> buildHeaderLines(const NoteTemplate& noteTemplate,
                                text.back() == '\r')) {
         text.pop_back();
       }
+      // A field in parentheses follows the value before it: 'Ann Lee (DOB 03/02/1961)'.
+      if (startsWith(field.label, "(") && !fields.empty()) {
+        fields.back() += " " + text + ")";
+        continue;
+      }
       fields.push_back(std::move(text));
     }
     lines.push_back(join(fields, line.gap ? *line.gap : std::string(kDefaultHeaderGap)));
@@ -227,144 +246,145 @@ std::vector<std::string> buildHeaderLines(const NoteTemplate& noteTemplate,
   return lines;
 }
 
-ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTemplate,
-                         const CompositionContext& context) {
-  static const Pattern kComplaintOpening(
-      R"(\b(follow[- ]?up|here for|presents?|returns?|for (?:his|her|their)?\s*\w+ pain)\b)",
-      Pattern::kCaseless);
-  static const Pattern kStockPieces(R"(,\s+(?=[a-z])|;\s+)", Pattern::kCaseless);
+namespace {
 
-  // A template always has sections; one built by hand without any gets the default ones.
-  NoteTemplate fallbackTemplate;
-  if (givenTemplate.sections.empty()) {
-    fallbackTemplate = givenTemplate;
-    fallbackTemplate.sections = defaultSections();
-  }
-  const NoteTemplate& tmpl = givenTemplate.sections.empty() ? fallbackTemplate : givenTemplate;
-  const PhrasingProfile& measureStyle = tmpl.measureStyle;
-
-  // Heading patterns and the clinician's wording are built once per note.
-  std::vector<std::optional<Pattern>> headingPatterns;
-  for (const TemplateSection& section : tmpl.sections) {
-    // A section without heading text would match every sentence; it cannot be announced.
-    if (trimSpace(section.heading).empty()) {
-      headingPatterns.emplace_back();
-      continue;
-    }
-    try {
-      headingPatterns.emplace_back(std::in_place,
-                                   "^" + escapeForPattern(section.heading) + R"(\b[\s,:.-]*)",
-                                   Pattern::kCaseless | Pattern::kInterpreted);
-    } catch (const std::invalid_argument&) {
-      headingPatterns.emplace_back();
-    }
-  }
-  const ClinicianWording wording(tmpl, context.patientName);
-
-  std::map<std::string, std::vector<PlacedLine>> placedLines;
-  std::map<std::string, std::vector<Measurement>> gathered;
+// What composing one note keeps while it walks through the dictation.
+struct Composition {
+  std::map<std::string, std::vector<PlacedLine>> placedLines;  // by section key
+  std::map<std::string, std::vector<Measurement>> gathered;    // values of value-only sentences
   std::vector<Measurement> allValues;
-  std::optional<SectionRole> explicitRole;
+  std::optional<SectionRole> explicitRole;  // named by the last spoken heading
   SectionRole lastRole = SectionRole::Complaint;
   int placed = 0;
   int stockUsed = 0;
+};
 
+// The template's headings as patterns that find one said at the start of a sentence; none for
+// a section without heading text, which would match every sentence.
+std::vector<std::optional<Pattern>> spokenTemplateHeadings(const NoteTemplate& tmpl) {
+  std::vector<std::optional<Pattern>> patterns;
+  for (const TemplateSection& section : tmpl.sections) {
+    if (trimSpace(section.heading).empty()) {
+      patterns.emplace_back();
+      continue;
+    }
+    try {
+      patterns.emplace_back(std::in_place,
+                            "^" + escapeForPattern(section.heading) + R"(\b[\s,:.-]*)",
+                            Pattern::kCaseless | Pattern::kInterpreted);
+    } catch (const std::invalid_argument&) {
+      patterns.emplace_back();
+    }
+  }
+  return patterns;
+}
+
+// The dictation cleaned up and cut into sentences.
+std::vector<std::string> dictatedSentences(std::string_view dictation) {
   std::string cleaned;
   cleaned.reserve(dictation.size());
   for (char c : dictation) {
     if (c != '\r') cleaned += c;
   }
-  const std::vector<std::string> sentences =
-      splitSentences(writeSpokenForms(removeFillers(cleaned)));
+  return splitSentences(writeSpokenForms(removeFillers(cleaned)));
+}
 
-  for (std::size_t index = 0; index < sentences.size(); ++index) {
-    std::string sentence(trimSpace(sentences[index]));
+// Cuts a sentence written for a section into the pieces that may each be a stock sentence.
+std::vector<std::string> piecesOf(const std::string& text, const TemplateSection& target) {
+  static const Pattern kStockPieces(R"(,\s+(?=[a-z])|;\s+)", Pattern::kCaseless);
+  if (target.style == "bullets" && target.role == SectionRole::Treatment) {
+    return splitTreatmentList(withoutOneTrailingPeriod(text));
+  }
+  if (!target.stock.empty()) return kStockPieces.split(withoutOneTrailingPeriod(text));
+  return {text};
+}
 
-    if (auto spoken = spokenHeadingPrefix(sentence)) {
-      explicitRole = spoken->role;
-      sentence = spoken->rest;
-    } else {
-      for (std::size_t s = 0; s < tmpl.sections.size(); ++s) {
-        if (!headingPatterns[s]) continue;
-        if (auto m = headingPatterns[s]->search(sentence)) {
-          explicitRole = tmpl.sections[s].role;
-          sentence = sentence.substr(m->end());
-          break;
-        }
+// One sentence of the dictation: its section, its values and its wording.
+void placeSentence(std::string sentence, std::size_t index, const NoteTemplate& tmpl,
+                   const std::vector<std::optional<Pattern>>& headingPatterns,
+                   const ClinicianWording& wording, const CompositionContext& context,
+                   Composition& out) {
+  static const Pattern kComplaintOpening(
+      R"(\b(follow[- ]?up|here for|presents?|returns?|for (?:his|her|their)?\s*\w+ pain)\b)",
+      Pattern::kCaseless);
+  sentence = std::string(trimSpace(sentence));
+  if (auto spoken = spokenHeadingPrefix(sentence)) {
+    out.explicitRole = spoken->role;
+    sentence = spoken->rest;
+  } else {
+    for (std::size_t s = 0; s < tmpl.sections.size(); ++s) {
+      if (!headingPatterns[s]) continue;
+      if (auto m = headingPatterns[s]->search(sentence)) {
+        out.explicitRole = tmpl.sections[s].role;
+        sentence = sentence.substr(m->end());
+        break;
       }
     }
-    sentence = std::string(trimSpace(sentence));
-    if (sentence.empty() || !hasAsciiLetterOrDigit(sentence)) continue;
-    if (namesOnlyThePatient(sentence, context.patientName)) continue;
+  }
+  sentence = std::string(trimSpace(sentence));
+  if (sentence.empty() || !hasAsciiLetterOrDigit(sentence)) return;
+  if (namesOnlyThePatient(sentence, context.patientName)) return;
 
-    const std::vector<Measurement> values = extractMeasurements(sentence);
-    allValues.insert(allValues.end(), values.begin(), values.end());
+  const std::vector<Measurement> values = extractMeasurements(sentence);
+  out.allValues.insert(out.allValues.end(), values.begin(), values.end());
 
-    SectionRole role;
-    if (explicitRole) {
-      role = *explicitRole;
-    } else {
-      const CueRole best = bestCueRole(sentence, lastRole);
-      role = best.score > 0 ? best.role : lastRole;
-      if (index == 0 && kComplaintOpening.test(sentence)) role = SectionRole::Complaint;
+  SectionRole role;
+  if (out.explicitRole) {
+    role = *out.explicitRole;
+  } else {
+    const CueRole best = bestCueRole(sentence, out.lastRole);
+    role = best.score > 0 ? best.role : out.lastRole;
+    if (index == 0 && kComplaintOpening.test(sentence)) role = SectionRole::Complaint;
+  }
+  out.lastRole = role;
+
+  if (isMeasurementOnly(sentence, values)) {
+    for (const Measurement& m : values) {
+      out.gathered[sectionForRole(homeRoleOf(m, tmpl.measureStyle), tmpl).key].push_back(m);
     }
-    lastRole = role;
-
-    if (isMeasurementOnly(sentence, values)) {
-      for (const Measurement& m : values) {
-        gathered[sectionForRole(homeRoleOf(m, measureStyle), tmpl).key].push_back(m);
-      }
-      ++placed;
-      continue;
-    }
-
-    std::string text = sentence;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-      if (it->start > it->end || it->end > text.size()) continue;
-      text.replace(it->start, it->end - it->start, phraseMeasurement(*it, measureStyle));
-    }
-
-    const TemplateSection& target = sectionForRole(role, tmpl);
-    text = wording.rewrite(text, target.role);
-
-    std::vector<std::string> pieces;
-    if (target.style == "bullets" && target.role == SectionRole::Treatment) {
-      pieces = splitTreatmentList(withoutOneTrailingPeriod(text));
-    } else if (!target.stock.empty()) {
-      pieces = kStockPieces.split(withoutOneTrailingPeriod(text));
-    } else {
-      pieces = {text};
-    }
-
-    const bool bulletedTreatment =
-        target.style == "bullets" && target.role == SectionRole::Treatment;
-    std::vector<PlacedLine> lines;
-    for (const std::string& piece : pieces) {
-      if (auto stock = matchStockPhrase(piece, target.stock)) {
-        lines.push_back({*stock, false, true});
-        ++stockUsed;
-      } else if (!lines.empty() && !lines.back().stock && !bulletedTreatment) {
-        lines.back().text += ", " + piece;
-      } else {
-        lines.push_back({piece, false, false});
-      }
-    }
-    auto& sectionLines = placedLines[target.key];
-    for (PlacedLine& line : lines) {
-      line.text = finishSentence(capitaliseFirstLetter(trimSpace(line.text)));
-      sectionLines.push_back(std::move(line));
-    }
-    ++placed;
+    ++out.placed;
+    return;
   }
 
-  // Lines the format always has, for the sections that got something from the dictation.
+  std::string text = sentence;
+  for (auto it = values.rbegin(); it != values.rend(); ++it) {
+    if (it->start > it->end || it->end > text.size()) continue;
+    text.replace(it->start, it->end - it->start, phraseMeasurement(*it, tmpl.measureStyle));
+  }
+
+  const TemplateSection& target = sectionForRole(role, tmpl);
+  text = wording.rewrite(text, target.role);
+
+  const bool bulletedTreatment = target.style == "bullets" && target.role == SectionRole::Treatment;
+  std::vector<PlacedLine> lines;
+  for (const std::string& piece : piecesOf(text, target)) {
+    if (auto stock = matchStockPhrase(piece, target.stock)) {
+      lines.push_back({*stock, false, true});
+      ++out.stockUsed;
+    } else if (!lines.empty() && !lines.back().stock && !bulletedTreatment) {
+      lines.back().text += ", " + piece;
+    } else {
+      lines.push_back({piece, false, false});
+    }
+  }
+  auto& sectionLines = out.placedLines[target.key];
+  for (PlacedLine& line : lines) {
+    line.text = finishSentence(capitaliseFirstLetter(trimSpace(line.text)));
+    sectionLines.push_back(std::move(line));
+  }
+  ++out.placed;
+}
+
+// Lines the format always has, for the treatment, assessment and plan sections that got
+// something from the dictation.
+void addLinesTheFormatAlwaysHas(const NoteTemplate& tmpl, Composition& out) {
   for (const TemplateSection& section : tmpl.sections) {
     if (section.role != SectionRole::Treatment && section.role != SectionRole::Assessment &&
         section.role != SectionRole::Plan) {
       continue;
     }
-    auto& lines = placedLines[section.key];
-    if (lines.empty() && gathered[section.key].empty()) continue;
+    auto& lines = out.placedLines[section.key];
+    if (lines.empty() && out.gathered[section.key].empty()) continue;
     std::set<std::string> dictatedTexts;
     for (const PlacedLine& line : lines) dictatedTexts.insert(line.text);
     for (const StockPhrase& phrase : section.stock) {
@@ -375,8 +395,11 @@ ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTe
       lines.push_back({phrase.text, true, false});
     }
   }
+}
 
-  ComposedNote note;
+// Every template section written, in template order, empty ones included.
+std::vector<VisitSection> writeSections(const NoteTemplate& tmpl, Composition& composition) {
+  std::vector<VisitSection> sections;
   std::set<std::string> writtenKeys;
   for (std::size_t s = 0; s < tmpl.sections.size(); ++s) {
     const TemplateSection& section = tmpl.sections[s];
@@ -387,29 +410,54 @@ ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTe
     out.typicalWords = section.medianWords;
     // Keys are unique in a template; should two sections share one, the first takes its text.
     if (writtenKeys.insert(section.key).second) {
-      const auto& lines = placedLines[section.key];
-      out.body = sectionBody(section, lines, gathered[section.key], measureStyle);
+      const auto& lines = composition.placedLines[section.key];
+      out.body = sectionBody(section, lines, composition.gathered[section.key], tmpl.measureStyle);
       for (const PlacedLine& line : lines) {
         if (line.format) out.fromFormat.push_back(line.text);
         if (line.stock) out.standardWording.push_back(line.text);
       }
     }
-    note.sections.push_back(std::move(out));
+    sections.push_back(std::move(out));
   }
+  return sections;
+}
 
+}  // namespace
+
+ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTemplate,
+                         const CompositionContext& context) {
+  // A template always has sections; one built by hand without any gets the default ones.
+  NoteTemplate fallbackTemplate;
+  if (givenTemplate.sections.empty()) {
+    fallbackTemplate = givenTemplate;
+    fallbackTemplate.sections = defaultSections();
+  }
+  const NoteTemplate& tmpl = givenTemplate.sections.empty() ? fallbackTemplate : givenTemplate;
+
+  const std::vector<std::optional<Pattern>> headingPatterns = spokenTemplateHeadings(tmpl);
+  const ClinicianWording wording(tmpl, context.patientName);
+  const std::vector<std::string> sentences = dictatedSentences(dictation);
+  Composition composition;
+  for (std::size_t index = 0; index < sentences.size(); ++index) {
+    placeSentence(sentences[index], index, tmpl, headingPatterns, wording, context, composition);
+  }
+  addLinesTheFormatAlwaysHas(tmpl, composition);
+
+  ComposedNote note;
+  note.sections = writeSections(tmpl, composition);
   const std::string date = formatDate(context.dateOfService, tmpl.dateFormat);
   note.header = buildHeaderLines(tmpl, context, date);
-  for (const std::string& line : tmpl.signoff)
+  for (const std::string& line : tmpl.signoff) {
     note.signoff.push_back(replaceAllText(line, "{date}", date));
-
+  }
   std::set<std::string> seenKeys;
-  for (const Measurement& m : allValues) {
+  for (const Measurement& m : composition.allValues) {
     if (seenKeys.insert(m.key).second) note.measures.push_back(m);
   }
   note.stats = {.sentences = static_cast<int>(sentences.size()),
-                .placed = placed,
-                .stockUsed = stockUsed,
-                .values = static_cast<int>(allValues.size())};
+                .placed = composition.placed,
+                .stockUsed = composition.stockUsed,
+                .values = static_cast<int>(composition.allValues.size())};
   return note;
 }
 

@@ -16,6 +16,11 @@ std::string noteToText(const std::vector<std::string>& header,
   for (const NoteSectionText& section : sections) {
     if (isBlank(section.body)) continue;
     const bool oneLine = section.body.find('\n') == std::string::npos;
+    // A letter's paragraphs have no headings of their own.
+    if (isBlank(section.heading)) {
+      blocks.push_back(section.body);
+      continue;
+    }
     blocks.push_back(section.heading + (inlineHeadings && oneLine ? " " : "\n") + section.body);
   }
   if (!signoff.empty()) blocks.push_back(join(signoff, "\n"));

@@ -11,7 +11,7 @@
 #include "common/numbers.h"
 #include "common/pattern.h"
 #include "common/text.h"
-#include "format/learn_template.h"
+#include "format/header_fields.h"
 #include "format/template.h"
 #include "language/extract.h"
 

@@ -4,9 +4,6 @@
 //   std::vector<ParsedNote> notes = ...;                  // read with readNoteFiles
 //   NoteTemplate learned = learnTemplate(notes);          // sections, header, sign-off, style
 //
-//   parseHeaderFields("Patient: Mara Quintrell    DOB: 03/14/1979");
-//   // {{"Patient", "Mara Quintrell"}, {"DOB", "03/14/1979"}}
-//   headerSlotOf("Date of Service");                      // HeaderSlot::Date
 //   detectDateFormat("Seen 08/03/2026.");                 // "MM/DD/YYYY"
 //
 // Everything is decided by repetition across the notes, layout hints and the section
@@ -18,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/header_fields.h"
 #include "format/sample_line.h"
 #include "format/template.h"
 
@@ -35,14 +33,6 @@ struct HeadingCandidate {
   friend bool operator==(const HeadingCandidate&, const HeadingCandidate&) = default;
 };
 
-// A label and its value on a header line.
-struct HeaderFieldValue {
-  std::string label;
-  std::string value;
-
-  friend bool operator==(const HeaderFieldValue&, const HeaderFieldValue&) = default;
-};
-
 // The lines of a note that may be headings, in line order.
 std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note);
 
@@ -54,16 +44,6 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& notes);
 // sample that has the section; `sampleCount` is the number of samples learned from.
 std::vector<StockPhrase> learnStockPhrases(const std::vector<std::vector<std::string>>& bodies,
                                            std::size_t sampleCount);
-
-// The header lines common to the samples, from each sample's non-blank lines above its first
-// section.
-std::vector<HeaderLine> learnHeader(const std::vector<std::vector<std::string>>& headers);
-
-// Every 'Label: value' on one header line, labels and values trimmed.
-std::vector<HeaderFieldValue> parseHeaderFields(std::string_view line);
-
-// Which fact a header label stands for.
-HeaderSlot headerSlotOf(std::string_view label);
 
 // The sign-off most samples share, with each date replaced by "{date}".
 std::vector<std::string> learnSignoff(const std::vector<std::vector<std::string>>& signoffs);

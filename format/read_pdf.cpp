@@ -156,12 +156,13 @@ constexpr const char* kCouldNotRead = "This PDF could not be read just now; try 
 
 void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
 
+// Poppler's global parameters are checked on every read, not once: another user of the
+// library in the same process (its C++ wrapper) deletes them when its last document closes.
 void preparePoppler() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    setErrorCallback(ignorePopplerMessage);
-    if (!globalParams) globalParams = std::make_unique<GlobalParams>();
-  });
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
+  setErrorCallback(ignorePopplerMessage);
+  if (!globalParams) globalParams = std::make_unique<GlobalParams>();
 }
 
 struct Budget {

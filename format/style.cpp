@@ -71,6 +71,11 @@ std::string learnOpener(std::string_view text, const std::string& patientTerm) {
   for (const Match& m : kOpener.findAll(text)) {
     std::string opener = m.str(1);
     if (startsWith(opener, "Pt.")) opener.erase(2, 1);
+    // 'She reports' is how past notes spoke of their patients; the next patient is named by
+    // the clinician's patient term.
+    if (startsWith(opener, "She ") || startsWith(opener, "He ")) {
+      opener = patientTerm + " " + m.str(2);
+    }
     openers.push_back(std::move(opener));
   }
   if (auto best = mostFrequent(openers)) return *best;
@@ -384,6 +389,19 @@ std::string formatDate(std::string_view isoDate, std::string_view dateFormat) {
   if (dateFormat == "M/D/YY") return m + "/" + d + "/" + twoDigits(year % 100);
   if (dateFormat == "Month D, YYYY") return monthName + " " + d + ", " + y;
   if (dateFormat == "Mon D, YYYY") return monthName.substr(0, 3) + " " + d + ", " + y;
+  const std::string mon = monthName.substr(0, 3);
+  if (dateFormat == "DD/MM/YYYY") return twoDigits(day) + "/" + twoDigits(month) + "/" + y;
+  if (dateFormat == "D/M/YYYY") return d + "/" + m + "/" + y;
+  if (dateFormat == "D/M/YY") return d + "/" + m + "/" + twoDigits(year % 100);
+  if (dateFormat == "MM/DD/YY")
+    return twoDigits(month) + "/" + twoDigits(day) + "/" + twoDigits(year % 100);
+  if (dateFormat == "DD/MM/YY")
+    return twoDigits(day) + "/" + twoDigits(month) + "/" + twoDigits(year % 100);
+  if (dateFormat == "DD.MM.YYYY") return twoDigits(day) + "." + twoDigits(month) + "." + y;
+  if (dateFormat == "D.M.YYYY") return d + "." + m + "." + y;
+  if (dateFormat == "D Month YYYY") return d + " " + monthName + " " + y;
+  if (dateFormat == "D Mon YYYY") return d + " " + mon + " " + y;
+  if (dateFormat == "DD-Mon-YYYY") return twoDigits(day) + "-" + mon + "-" + y;
   return twoDigits(month) + "/" + twoDigits(day) + "/" + y;
 }
 

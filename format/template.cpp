@@ -194,8 +194,10 @@ std::optional<HeaderSlot> headerSlotFromName(std::string_view name) {
 }
 
 const std::vector<std::string>& dateFormatNames() {
-  static const std::vector<std::string> names{"YYYY-MM-DD", "MM/DD/YYYY",    "M/D/YYYY",
-                                              "M/D/YY",     "Month D, YYYY", "Mon D, YYYY"};
+  static const std::vector<std::string> names{
+      "YYYY-MM-DD", "MM/DD/YYYY",   "M/D/YYYY",   "M/D/YY",     "Month D, YYYY", "Mon D, YYYY",
+      "DD/MM/YYYY", "D/M/YYYY",     "D/M/YY",     "MM/DD/YY",   "DD/MM/YY",      "DD.MM.YYYY",
+      "D.M.YYYY",   "D Month YYYY", "D Mon YYYY", "DD-Mon-YYYY"};
   return names;
 }
 

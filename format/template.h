@@ -102,8 +102,9 @@ struct LearnedFromEntry {
   friend bool operator==(const LearnedFromEntry&, const LearnedFromEntry&) = default;
 };
 
-// The six date format names, in the order "YYYY-MM-DD", "MM/DD/YYYY", "M/D/YYYY", "M/D/YY",
-// "Month D, YYYY", "Mon D, YYYY".
+// The date format names: "YYYY-MM-DD", "MM/DD/YYYY", "M/D/YYYY", "M/D/YY", "Month D, YYYY",
+// "Mon D, YYYY", then the day-first, dotted and day-month forms clinics also write
+// ("DD/MM/YYYY", "DD.MM.YYYY", "D Month YYYY", "DD-Mon-YYYY", ...).
 const std::vector<std::string>& dateFormatNames();
 bool isDateFormatName(std::string_view name);
 

@@ -340,11 +340,16 @@ TEST(LearnTemplate, HeadingInOneOfThreeSamplesNeedsRoleOwnLineAndEmphasis) {
     }
   }
 
-  // With one or two samples every heading line of its own is accepted.
+  // With one or two samples every heading line of its own is accepted, when it is made of
+  // heading words or words the notes share: one note's own words never become a heading.
   const NoteTemplate two =
       learnTemplate({noteWith("a", {subjective, {"Billing:", std::nullopt}, plan}),
-                     noteWith("b", {subjective, plan})});
+                     noteWith("b", {subjective, plan, {"Billing code 97110.", std::nullopt}})});
   EXPECT_EQ(keysOf(two), (std::vector<std::string>{"subjective", "billing", "plan"}));
+  const NoteTemplate ownWords = learnTemplate(
+      {noteWith("a", {subjective, {"LEFT KNEE PAIN - FOLLOW UP", std::nullopt}, plan}),
+       noteWith("b", {subjective, plan})});
+  EXPECT_EQ(keysOf(ownWords), (std::vector<std::string>{"subjective", "plan"}));
   EXPECT_EQ(two.warnings,
             (std::vector<std::string>{
                 "Learned from 2 notes. Three gives a steadier read of your format."}));
@@ -446,11 +451,24 @@ TEST(LearnTemplate, SignoffWalk) {
       {{"", "Electronically signed: Ada Fenwick, DC", "08/10/2026"},
        {"Electronically signed: Ada Fenwick, DC", "{date}"},
        "Continue care."},
-      // A clinician line counts once something below it was collected.
       {{"Ada Fenwick, DC", "08/10/2026"}, {"Ada Fenwick, DC", "{date}"}, "Continue care."},
-      {{"Ada Fenwick, DC"}, {}, "Continue care.\nAda Fenwick, DC"},
-      // The optional title of a clinician line is lower-case 'dr' only.
-      {{"Dr. Ada Fenwick, DC", "08/10/2026"}, {"{date}"}, "Continue care.\nDr. Ada Fenwick, DC"},
+      // A signer's line with title and credentials signs the note on its own.
+      {{"Ada Fenwick, DC"}, {"Ada Fenwick, DC"}, "Continue care."},
+      {{"Dr. Ada Fenwick, DC", "08/10/2026"}, {"Dr. Ada Fenwick, DC", "{date}"}, "Continue care."},
+      {{"Marcus Feld, PT, DPT", "License PT-2231"},
+       {"Marcus Feld, PT, DPT", "License PT-2231"},
+       "Continue care."},
+      {{"Yours sincerely,", "", "Elspeth Marwood, MCSP", "Chartered Physiotherapist"},
+       {"Yours sincerely,", "Elspeth Marwood, MCSP", "Chartered Physiotherapist"},
+       "Continue care."},
+      {{"Therapist: Jonas Eberle, PT", "Date signed: 05.03.2026"},
+       {"Therapist: Jonas Eberle, PT", "Date signed: {date}"},
+       "Continue care."},
+      {{"Kind regards,", "Ada Fenwick DC", "NPI: 1234567890"},
+       {"Kind regards,", "Ada Fenwick DC", "NPI: 1234567890"},
+       "Continue care."},
+      // A name without credentials is text of the plan.
+      {{"Ada Fenwick"}, {}, "Continue care.\nAda Fenwick"},
       {{"______________", "Sept. 3, 2026"}, {"______________", "{date}"}, "Continue care."},
       {{"Signature on file", "date signed: 2026-08-10"},
        {"Signature on file", "date signed: {date}"},
@@ -479,7 +497,18 @@ TEST(LearnSignoff, MostFrequentBlockWithDatesReplaced) {
                           {},
                           {"Signed: B, DC", "March 3, 2026"}}),
             (std::vector<std::string>{"Signed: B, DC", "{date}"}));
-  EXPECT_EQ(learnSignoff({{"Signed: A"}, {"Signed: B"}}), (std::vector<std::string>{"Signed: A"}));
+  // No two notes signed alike: only the lines they share are the clinic's sign-off.
+  EXPECT_TRUE(learnSignoff({{"Signed: A"}, {"Signed: B"}}).empty());
+  EXPECT_EQ(learnSignoff({{"Signed by A, PT on 03/03/2026 at 16:42", "Northgate PT"},
+                          {"Signed by B, PT on 03/12/2026 at 11:05", "Northgate PT"},
+                          {"Signed by C, DPT on 03/19/2026 at 09:30", "Northgate PT"}}),
+            (std::vector<std::string>{"Northgate PT"}));
+  // A time of signing is no part of the learned line.
+  EXPECT_EQ(learnSignoff({{"Signed by A, PT on 03-Feb-2026 at 16:42"},
+                          {"Signed by A, PT on 17-Feb-2026 at 9:05 AM"}}),
+            (std::vector<std::string>{"Signed by A, PT on {date}"}));
+  // One note alone is its own sign-off.
+  EXPECT_EQ(learnSignoff({{"Signed: A"}}), (std::vector<std::string>{"Signed: A"}));
   EXPECT_TRUE(learnSignoff({{}, {}}).empty());
   EXPECT_TRUE(learnSignoff({}).empty());
   // Blocks compare whole: a line split differently is another block.

@@ -156,7 +156,7 @@ TEST(StyleProfileJson, MissingOrMistypedFieldsTakeTheDefaults) {
   EXPECT_EQ(partial, expected);
 }
 
-TEST(FormatDate, AllSixFormats) {
+TEST(FormatDate, EveryFormat) {
   struct Case {
     const char* date;
     const char* format;
@@ -176,7 +176,18 @@ TEST(FormatDate, AllSixFormats) {
       {"2005-12-31", "M/D/YY", "12/31/05"},
       // A timestamp is written by its UTC calendar date; an unknown format as MM/DD/YYYY.
       {"2026-09-21T23:59:59.000Z", "Month D, YYYY", "September 21, 2026"},
-      {"2026-09-21", "DD.MM.YYYY", "09/21/2026"},
+      {"2026-09-21", "YY.DD.MM", "09/21/2026"},
+      // The forms of clinics that write the day first or the month in words.
+      {"2026-09-01", "DD/MM/YYYY", "01/09/2026"},
+      {"2026-09-01", "D/M/YYYY", "1/9/2026"},
+      {"2026-09-01", "D/M/YY", "1/9/26"},
+      {"2026-09-01", "MM/DD/YY", "09/01/26"},
+      {"2026-09-01", "DD/MM/YY", "01/09/26"},
+      {"2026-09-01", "DD.MM.YYYY", "01.09.2026"},
+      {"2026-09-01", "D.M.YYYY", "1.9.2026"},
+      {"2026-09-01", "D Month YYYY", "1 September 2026"},
+      {"2026-09-01", "D Mon YYYY", "1 Sep 2026"},
+      {"2026-09-01", "DD-Mon-YYYY", "01-Sep-2026"},
       {"2026-09-21", "", "09/21/2026"},
       // Text that is not a calendar date is left as it is.
       {"soon", "MM/DD/YYYY", "soon"},

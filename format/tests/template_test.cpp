@@ -236,11 +236,12 @@ TEST(TemplateNames, SlotsAndDateFormats) {
   }
   EXPECT_EQ(headerSlotName(HeaderSlot::Dob), "dob");
   EXPECT_EQ(headerSlotFromName("Patient"), std::nullopt);
-  EXPECT_EQ(dateFormatNames(),
-            (std::vector<std::string>{"YYYY-MM-DD", "MM/DD/YYYY", "M/D/YYYY", "M/D/YY",
-                                      "Month D, YYYY", "Mon D, YYYY"}));
+  const std::vector<std::string> firstSix(dateFormatNames().begin(), dateFormatNames().begin() + 6);
+  EXPECT_EQ(firstSix, (std::vector<std::string>{"YYYY-MM-DD", "MM/DD/YYYY", "M/D/YYYY", "M/D/YY",
+                                                "Month D, YYYY", "Mon D, YYYY"}));
   EXPECT_TRUE(isDateFormatName("Mon D, YYYY"));
-  EXPECT_FALSE(isDateFormatName("DD/MM/YYYY"));
+  EXPECT_TRUE(isDateFormatName("DD/MM/YYYY"));
+  EXPECT_FALSE(isDateFormatName("YY-DD-MM"));
 }
 
 }  // namespace

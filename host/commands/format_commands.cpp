@@ -1,10 +1,13 @@
-// Teaching a workspace its clinician's format (from uploaded notes or the built-in samples) and
-// the format screen's preview of how values will be written.
+// Teaching a workspace its clinician's format (from uploaded notes or the built-in samples), and
+// the format screen's preview of how values, headings, the sign-off and dates will be written.
 #include <string>
 #include <vector>
 
 #include "common/base64.h"
+#include "common/clock.h"
 #include "format/read_note.h"
+#include "format/section_role.h"
+#include "format/style.h"
 #include "format/template.h"
 #include "host/commands/builtin_samples.h"
 #include "host/commands/command_args.h"
@@ -100,10 +103,40 @@ Json phrasingPreviewCommand(const Json& args, const CommandContext& context) {
   return Json{{"chips", std::move(chips)}};
 }
 
+// The date every template is shown writing, so that two formats read side by side.
+constexpr const char* kExampleDate = "2026-09-21";
+
+// The template as a note writes it: each section's heading with its numbering and case, what
+// goes there, the sign-off dated today, and the example date.
+Json formatPreviewCommand(const Json& args, const CommandContext& context) {
+  const OpenWorkspace open = openWorkspace(args, context);
+  const NoteTemplate noteTemplate = currentTemplate(open.db).noteTemplate;
+  Json headings = Json::array();
+  Json roles = Json::array();
+  for (std::size_t i = 0; i < noteTemplate.sections.size(); ++i) {
+    const TemplateSection& section = noteTemplate.sections[i];
+    headings.push_back(renderHeading(section, static_cast<int>(i), noteTemplate.headingStyle));
+    roles.push_back(std::string(roleDisplayName(section.role)));
+  }
+  const std::string today = formatDate(todayDate(), noteTemplate.dateFormat);
+  Json signoff = Json::array();
+  for (std::string line : noteTemplate.signoff) {
+    if (const std::size_t at = line.find("{date}"); at != std::string::npos) {
+      line.replace(at, 6, today);
+    }
+    signoff.push_back(std::move(line));
+  }
+  return Json{{"headings", std::move(headings)},
+              {"roles", std::move(roles)},
+              {"signoff", std::move(signoff)},
+              {"dateExample", formatDate(kExampleDate, noteTemplate.dateFormat)}};
+}
+
 }  // namespace
 
 QUILLARY_COMMAND(teach_from_files, teachFromFilesCommand);
 QUILLARY_COMMAND(teach_from_samples, teachFromSamplesCommand);
 QUILLARY_COMMAND(phrasing_preview, phrasingPreviewCommand);
+QUILLARY_COMMAND(format_preview, formatPreviewCommand);
 
 }  // namespace quillary::commands

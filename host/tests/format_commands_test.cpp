@@ -145,6 +145,8 @@ TEST_F(FormatCommands, TeachingRefusesMalformedArgumentsAndUnknownWorkspaces) {
       {"teach_from_samples", Json{{"workspaceId", "w_nosuchworkspace"}}},
       {"phrasing_preview", Json::object()},
       {"phrasing_preview", Json{{"workspaceId", "w_nosuchworkspace"}}},
+      {"format_preview", Json::object()},
+      {"format_preview", Json{{"workspaceId", "w_nosuchworkspace"}}},
   };
   for (const auto& [name, args] : cases) {
     const CommandReply reply = call(name, args);
@@ -165,6 +167,42 @@ TEST_F(FormatCommands, PhrasingPreviewWritesTheFiveValuesInTheCurrentFormat) {
   EXPECT_EQ(after, (Json{{"chips",
                           {"C-flex: 40 deg", "C-rot (L): 60 deg", "Pain: 6/10", "BP 128/82 mmHg",
                            "Grip (R): 4+/5"}}}));
+}
+
+TEST_F(FormatCommands, FormatPreviewWritesHeadingsSignOffAndDatesTheTemplatesWay) {
+  const Json before = ok("format_preview", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(before["headings"],
+            Json::array({"Subjective:", "Objective:", "Treatment:", "Assessment:", "Plan:"}));
+  EXPECT_EQ(before["roles"], Json::array({"History / subjective", "Exam / objective", "Treatment",
+                                          "Assessment", "Plan"}));
+  EXPECT_EQ(before["dateExample"], "09/21/2026");
+
+  ok("teach_from_samples", Json{{"workspaceId", sample.id}});
+  const Json after = ok("format_preview", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(after["headings"],
+            Json::array({"1. REASON FOR VISIT:", "2. INTERVAL HISTORY:", "3. VITALS:",
+                         "4. OBJECTIVE FINDINGS:", "5. TREATMENT RENDERED:", "6. ASSESSMENT:",
+                         "7. PLAN:"}));
+  EXPECT_EQ(after["roles"][0], "Reason for visit");
+  EXPECT_EQ(after["roles"][6], "Plan");
+  // The sign-off's "{date}" line is today (the fixed clock's date) in the learned format.
+  EXPECT_EQ(after["signoff"],
+            Json::array({"Electronically signed: Ada Fenwick, DC", "09/21/2026"}));
+  EXPECT_EQ(after["dateExample"], "09/21/2026");
+}
+
+TEST_F(FormatCommands, FormatPreviewWritesDatesInTheTemplatesDateFormat) {
+  NoteTemplate spelled = defaultTemplate();
+  spelled.dateFormat = "Month D, YYYY";
+  spelled.signoff = {"Signed {date} by {date}", "Clinic stamp"};
+  TemplateRecord record;
+  record.noteTemplate = spelled;
+  WorkspaceDb::open(context.dataDir, sample.id).put(kTemplatesStore, record.toJson());
+  const Json preview = ok("format_preview", Json{{"workspaceId", sample.id}});
+  EXPECT_EQ(preview["dateExample"], "September 21, 2026");
+  // Only the first "{date}" of a line is the date.
+  EXPECT_EQ(preview["signoff"],
+            Json::array({"Signed September 21, 2026 by {date}", "Clinic stamp"}));
 }
 
 }  // namespace

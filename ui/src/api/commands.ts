@@ -302,6 +302,18 @@ export interface TeachResult {
   template: NoteTemplate | null;
 }
 
+/** The current template as a note writes it, for the format screen. */
+export interface FormatPreview {
+  /** One per template section, in order: numbering, case and colon applied. */
+  headings: string[];
+  /** One per template section: the role's display name. */
+  roles: string[];
+  /** The sign-off lines, dated today. */
+  signoff: string[];
+  /** 2026-09-21 in the template's date format. */
+  dateExample: string;
+}
+
 /** A deliverable either saved (path) or handed back for a download (bytesBase64). */
 export interface ExportedFile {
   path: string | null;
@@ -373,6 +385,7 @@ export interface CommandSignatures {
   teach_from_files: { args: WorkspaceArgs & { files: NamedBytes[] }; result: TeachResult };
   teach_from_samples: { args: WorkspaceArgs; result: TeachResult };
   phrasing_preview: { args: WorkspaceArgs; result: { chips: string[] } };
+  format_preview: { args: WorkspaceArgs; result: FormatPreview };
 
   // Archive import
   sample_archive_files: { args: NoArgs; result: NamedBytes[] };
@@ -448,6 +461,7 @@ const commandNameSet = {
   teach_from_files: true,
   teach_from_samples: true,
   phrasing_preview: true,
+  format_preview: true,
   sample_archive_files: true,
   import_read_file: true,
   import_plan: true,
