@@ -372,7 +372,10 @@ class ClaimScanner {
 
 namespace {
 
-PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits) {
+// `prepare` false: the library was prepared before this process was forked from its parent, whose
+// other threads may have held the preparation's lock at that moment.
+PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits,
+                          bool prepare = true) {
   auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
     return fail("This PDF is larger than " + reading::sizeText(limits.maxBytes) +
@@ -381,7 +384,7 @@ PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits) {
   if (!ClaimScanner(bytes, limits.maxObjects).plausible()) {
     return fail("This PDF is damaged and cannot be read.");
   }
-  preparePoppler();
+  if (prepare) preparePoppler();
   auto* stream =
       new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
   PDFDoc doc(stream);  // takes the stream
@@ -519,7 +522,7 @@ std::size_t addressSpaceInUse() {
   ::setrlimit(RLIMIT_AS, &memory);
   PdfExtraction result;
   try {
-    result = extractHere(bytes, limits);
+    result = extractHere(bytes, limits, /*prepare=*/false);
   } catch (const std::bad_alloc&) {
     result = PdfExtraction{false, {}, std::string(kNeedsTooMuchMemory)};
   } catch (...) {
@@ -538,7 +541,7 @@ std::size_t addressSpaceInUse() {
 
 PdfExtraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
   auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
-  preparePoppler();  // once, here, so that no child starts it half-way
+  preparePoppler();  // here, so that the child need not take the preparation's lock
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail(kCouldNotRead);
   const pid_t child = ::fork();
