@@ -73,13 +73,12 @@ void BM_ServeReadPref(benchmark::State& state) {
   httplib::Client client("127.0.0.1", server.port());
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);  // as browsers do
-  const httplib::Headers headers{
-      {quillary::serve::kTokenHeader, server.token()},
-      {"Host", "127.0.0.1:" + std::to_string(server.port())}};
+  const httplib::Headers headers{{quillary::serve::kTokenHeader, server.token()},
+                                 {"Host", "127.0.0.1:" + std::to_string(server.port())}};
   const std::string body = R"({"key":"current"})";
   // Wait until the listener answers.
-  for (int tries = 0; tries < 250 && !client.Post("/api/commands/read_pref", headers, body,
-                                                  "application/json");
+  for (int tries = 0;
+       tries < 250 && !client.Post("/api/commands/read_pref", headers, body, "application/json");
        ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -316,7 +316,7 @@ ArchiveReadResult readArchiveFiles(const std::vector<ArchiveFile>& files,
 }
 
 bool nameOrderLess(std::string_view a, std::string_view b) {
-  return asciiLower(a) < asciiLower(b);
+  return collationKey(a) < collationKey(b);
 }
 
 ImportPlan groupArchive(const std::vector<ArchiveNote>& notes,

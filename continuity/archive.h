@@ -114,8 +114,8 @@ ImportPlan groupArchive(const std::vector<ArchiveNote>& notes,
                         const std::vector<ArchivePatient>& patients,
                         const std::unordered_set<std::string>& knownHashes);
 
-// The order groups are listed in: a stable, case-insensitive comparison of names (ASCII
-// letters folded, other bytes compared as they are).
+// The order groups are listed in, the patient list's order: names compared by collationKey
+// (case and Latin accents aside, so 'Émile' sorts beside 'Emily', not after 'Zoe').
 bool nameOrderLess(std::string_view a, std::string_view b);
 
 // The path without folders.

@@ -1,7 +1,9 @@
 #include "language/extract.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "language/goal_statements.h"
 #include "language/normalise.h"
 #include "language/search_plan.h"
 #include "language/vocabulary.h"
@@ -82,6 +85,11 @@ class Accepted {
     return true;
   }
 
+  // Keeps every later candidate out of [start, end): the stretch states no value of today.
+  void block(std::size_t start, std::size_t end) {
+    for (std::size_t i = start; i < end && i < covered_.size(); ++i) covered_[i] = true;
+  }
+
   // The accepted strength grade that ends last at or before `offset`.
   const Measurement* strengthEndingBefore(std::size_t offset) const {
     auto it = strengthByEnd_.upper_bound(offset);
@@ -90,6 +98,18 @@ class Accepted {
   }
 
   bool hasStrength() const { return !strengthByEnd_.empty(); }
+
+  // The measurement accepted last.
+  const Measurement& last() const { return list_.back(); }
+
+  // The accepted measurements of one kind, in the order they were accepted.
+  std::vector<const Measurement*> ofKind(MeasurementKind kind) const {
+    std::vector<const Measurement*> found;
+    for (const Measurement& m : list_) {
+      if (m.kind == kind) found.push_back(&m);
+    }
+    return found;
+  }
 
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
@@ -111,6 +131,23 @@ Measurement make(MeasurementKind kind, double value, std::string unit) {
   return m;
 }
 
+// The rest of the clause after `end`: up to ".", ";" or a line break, at most `limit` code
+// points (and, at the limit, possibly cut inside a number).
+std::string_view clauseAfter(std::string_view text, std::size_t end, std::size_t limit) {
+  const std::string_view rest = firstCodePoints(text.substr(end), limit);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == ';' || c == '\n') return rest.substr(0, i);
+    // A decimal point does not end the clause.
+    if (c == '.' &&
+        !(i > 0 && std::isdigit(static_cast<unsigned char>(rest[i - 1])) && i + 1 < rest.size() &&
+          std::isdigit(static_cast<unsigned char>(rest[i + 1])))) {
+      return rest.substr(0, i);
+    }
+  }
+  return rest;
+}
+
 // The first of the groups that names a side.
 std::optional<std::string> firstSide(const Match& m, std::initializer_list<std::size_t> groups) {
   for (std::size_t g : groups) {
@@ -130,11 +167,27 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Goals
+
+// Goals, targets and expected outcomes are not today's values: their statements are closed to
+// every pass.
+void goals(Accepted& acc, const SearchPlan& plan) {
+  std::vector<TextSpan> cues;
+  plan.forEachMatch(goalCuePattern(), kGoalWord, [&](const Match& m, std::size_t base) {
+    cues.push_back({base + m.start(), base + m.end()});
+  });
+  if (cues.empty()) return;
+  for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
+    acc.block(goal.start, goal.end);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)), "mmHg");
@@ -152,19 +205,62 @@ struct VitalSign {
   std::uint32_t required;  // the words a match cannot do without
 };
 
-void vitalSign(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
+// Lines of vital signs: a line that names them ("Vitals:", "VS", "V/S") or holds a blood
+// pressure. Inside one, a lone letter labels a vital sign ("P 66, T 97.9, R 14"); anywhere else
+// "P 72" is a page and "T 4" a vertebra.
+class VitalsLines {
+ public:
+  explicit VitalsLines(const Accepted& acc) : acc_(acc) {}
+
+  bool at(std::size_t offset) {
+    const std::string_view text = acc_.text();
+    const std::size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+    if (auto known = lines_.find(start); known != lines_.end()) return known->second;
+    const std::size_t stop = std::min(text.find('\n', offset), text.size());
+    static const Pattern kNamed(R"(\b(?:vitals?|vital signs|vs|v\/s)\b)", Pattern::kCaseless);
+    bool vitals = kNamed.test(text.substr(start, stop - start));
+    for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp)) {
+      vitals = vitals || (bp->start >= start && bp->start < stop);
+    }
+    lines_[start] = vitals;
+    return vitals;
+  }
+
+ private:
+  const Accepted& acc_;
+  std::map<std::size_t, bool> lines_;  // line start -> is a vitals line
+};
+
+// A number that a grade, an angle, a percentage or a length follows is no vital sign.
+bool followedByOtherUnit(std::string_view text, std::size_t end) {
+  static const Pattern kOther(R"(^(?:\s*[+-]?\s*\/|\s*(?:°|º|%|deg|cm|mm|x\b)|\.\d))",
+                              Pattern::kCaseless);
+  return kOther.test(firstCodePoints(text.substr(end), 8));
+}
+
+void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const Pattern& pattern,
                const VitalSign& sign) {
+  const std::string_view text = acc.text();
   plan.forEachMatch(pattern, sign.required | kDigit, [&](const Match& m, std::size_t base) {
     const double value = toNumber(m.group(1));
-    if (value < sign.low || value > sign.high) return;
-    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
-      return;
-    }
     std::string unit = sign.unit;
+    double low = sign.low;
+    double high = sign.high;
+    const std::string said = m.has(2) ? asciiLower(trimSpace(m.group(2))) : std::string();
+    // A temperature said in Celsius is kept in Celsius, with the same range of plausible body
+    // temperatures.
+    if (sign.kind == MeasurementKind::Temp && said.find('c') != std::string::npos) {
+      unit = "°C";
+      low = 32;
+      high = 42.2;
+    }
     // A weight said in kilograms stays in kilograms.
-    if (sign.kind == MeasurementKind::Weight && m.has(2) &&
-        asciiLower(trimSpace(m.group(2))) == "kg") {
-      unit = "kg";
+    if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
+    if (value < low || value > high) return;
+    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
+      if (!vitals.at(base + m.start())) return;
+      if (followedByOtherUnit(text, base + m.end())) return;
     }
     acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
   });
@@ -173,26 +269,41 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\s:=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:is|was|of|at)?\s*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
       R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\s:=]*(?:is|was|of|at)?\s*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
+  // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
+  // the line.
+  static const Pattern kRrLetter(R"(\br\b[\s:=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   static const Pattern kSpo2(
       R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3})(\s*%)?)",
       Pattern::kCaseless);
+  // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
+  static const Pattern kSpo2First(
+      R"((?<![\d.])(\d{2,3})(\s*%\s*(?:on\s+)?(?:(?:o2|oxygen)\s+sat(?:uration)?s?|spo2|sp02|sats?|saturation|room air|ra)\b))",
+      Pattern::kCaseless);
   static const Pattern kTemp(
-      R"(\b(?:temp(?:erature)?|t)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:°\s*f|° ?|degrees(?: f(?:ahrenheit)?)?|f\b))?)",
+      R"(\b(?:temp(?:erature)?|t)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b[\s:=]*(?:is|was|of|at)?\s*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
-  vitalSign(acc, plan, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
-  vitalSign(acc, plan, kRr,
+  VitalsLines vitals(acc);
+  vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
+  vitalSign(acc, plan, vitals, kRr,
             {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0, kRespirationWord});
-  vitalSign(acc, plan, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
-  vitalSign(acc, plan, kTemp, {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
-  vitalSign(acc, plan, kWeight,
+  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, "/min", 4, 60, 'r', kSideWord});
+  vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
+  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, "%", 70, 100, 0, 0});
+  vitalSign(acc, plan, vitals, kTemp,
+            {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
+  // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
+  static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
+                              Pattern::kCaseless);
+  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, "°F", 90, 108, 0, 0});
+  vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0, kWeightWord});
 }
 
@@ -207,7 +318,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
-      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   static const Pattern kNdi(
       R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
@@ -231,9 +342,11 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s*(" + std::string(kSideWords) +
-      "))?[\\s:=,-]*(?:is|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
-      "(?:\\s+(?:on the\\s+)?(left|right)\\b)?";
+      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      "(?:\\s*(?:on the\\s+)?(" +
+      std::string(kSideWords) +
+      "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   plan.forEachMatch(kStrength, kMuscleWord | kFiveWord, [&](const Match& m, std::size_t base) {
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
@@ -270,6 +383,73 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// The other side's grade said after its own grade: "Grip 4+/5 R, 5/5 L", "hip abductors 4+/5 on
+// the right and 4/5 on the left".
+void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kOther(
+      "^(?:\\s*\\(?[a-z]+\\)?){0,3}?\\s*(?:,|\\band\\b)\\s*(\\d)([+-])?\\s*\\/"
+      "\\s*5\\b\\s*(?:on the\\s+)?(" +
+          std::string(kSideWords) + ")(?![\\w(])",
+      Pattern::kCaseless);
+  // A spoken grade without "over five": "left 4 plus", "right 4 minus".
+  static const Pattern kSpoken("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" + std::string(kSideWords) +
+                                   ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
+                                   "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
+                               Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
+    const std::string_view rest = clauseAfter(text, s->end, 40);
+    if (const auto m = kOther.search(rest)) {
+      auto side = canonicalSide(m->group(3));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, m->group(1), m->group(2));
+      acc.accept(std::move(other), s->end + m->groupStart(1), s->end + m->end());
+    } else if (const auto spoken = kSpoken.search(rest)) {
+      auto side = canonicalSide(spoken->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
+      acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    }
+  }
+  // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
+  static const Pattern kMuscleSpoken(
+      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:on the\\s+)?(" + std::string(kSideWords) +
+          ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
+      Pattern::kCaseless);
+  std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
+  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit,
+                    [&](const Match& m, std::size_t base) {
+                      Measurement g = make(MeasurementKind::Strength, 0, "/5");
+                      g.muscle = canonicalMuscle(m.group(1));
+                      g.side = canonicalSide(m.group(2));
+                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                      spokenSpans.emplace_back(base + m.start(), base + m.end());
+                    });
+  for (const auto& [start, end] : spokenSpans) {
+    const auto spoken = kSpoken.search(clauseAfter(text, end, 40));
+    if (!spoken) continue;
+    const Measurement* first = nullptr;
+    for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
+      if (s->start == start) first = s;
+    }
+    auto side = canonicalSide(spoken->group(1));
+    if (!first || !side || side == first->side) continue;
+    Measurement other = make(MeasurementKind::Strength, 0, "/5");
+    other.muscle = first->muscle;
+    other.side = side;
+    setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
+    acc.accept(std::move(other), end + spoken->groupStart(1), end + spoken->end());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pain
 
@@ -283,29 +463,96 @@ std::string painQualifier(const Match& m) {
   return q == "avg" ? "average" : q;
 }
 
+// A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
+// "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
+// or the number is counted in doses, pills, refills or time.
+bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
+  static const Pattern kNeededFor(
+      R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
+      Pattern::kCaseless);
+  static const Pattern kCounted(
+      R"(^\s*(?:[/%°]|(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      Pattern::kCaseless);
+  std::string_view before = codePointsBefore(text, start, 24);
+  if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
+    before.remove_prefix(nl + 1);
+  }
+  if (kNeededFor.test(before)) return true;
+  return kCounted.test(firstCodePoints(text.substr(end), 24));
+}
+
+// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst". Gives the
+// qualifier and the end of the words that say it.
+std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
+                                                                       std::size_t end) {
+  static const Pattern kAfter(
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best))\b)", Pattern::kCaseless);
+  const std::string_view after = firstCodePoints(text.substr(end), 24);
+  const auto m = kAfter.search(after);
+  if (!m) return std::nullopt;
+  std::string q = asciiLower(m->has(1) ? m->group(1) : m->group(2));
+  if (q == "avg") q = "average";
+  return std::make_pair(q, end + m->end());
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
   static const Pattern kPainScore(
       R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
   static const Pattern kRates(
-      R"(\brates?\s+(?:his|her|their|the)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
+      R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
       R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
+  // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
+  // pain and 2/10 for least pain".
+  static const Pattern kScoreForQualifiedPain(
+      R"((?<![\d/])(\d{1,2})(\s*\/\s*10|\s*out of\s*10)\s+(?:(?:for|of|as|is|being|at)\s+)?(?:(?:his|her|their|the|my)\s+)?(worst|best|least|lowest|highest|average|avg|usual|current)\s+pain\b)",
+      Pattern::kCaseless);
+  plan.forEachMatch(kScoreForQualifiedPain, kPainWord | kTenWord,
+                    [&](const Match& m, std::size_t base) {
+                      const double score = toNumber(m.group(1));
+                      if (score > 10) return;
+                      std::string q = asciiLower(m.group(3));
+                      if (q == "least" || q == "lowest") q = "best";
+                      if (q == "highest") q = "worst";
+                      if (q == "avg" || q == "usual") q = "average";
+                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
+                      pain.qualifier = q;
+                      acc.accept(std::move(pain), base + m.start(), base + m.end());
+                    });
+  // "rates her neck pain a 3 today": a rating of pain needs no "/10".
+  static const Pattern kRatesPain(
+      R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
+      {&kRatesPain, kRatesWord | kPainWord | kDigit},
       {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+  const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     plan.forEachMatch(*pattern, required, [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
-      if (!m.has(4) && !kScoreWord.test(m.group(0))) return;
+      if (!m.has(4)) {
+        if (!kScoreWord.test(m.group(0))) return;
+        // Without "/10" the number must stand on the pain word's line and belong to no order.
+        if (m.group(0).find('\n') != std::string_view::npos) return;
+        if (isOrderedFor(text, base + m.start(), base + m.end())) return;
+      }
       Measurement pain = make(MeasurementKind::Pain, score, "/10");
       pain.qualifier = painQualifier(m);
-      acc.accept(std::move(pain), base + m.start(), base + m.end());
+      std::size_t end = base + m.end();
+      if (m.has(4) && pain.qualifier == "current") {
+        if (auto after = qualifierAfterScore(text, end)) {
+          pain.qualifier = after->first;
+          end = after->second;
+        }
+      }
+      acc.accept(std::move(pain), base + m.start(), end);
     });
   }
 }
@@ -319,7 +566,7 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
@@ -348,21 +595,118 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     if (acc.overlaps(start, base + m.end())) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore"}) == std::string::npos) return;
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
     const std::string recent = asciiLower(lastCodePoints(windowView, 20));
     const std::string qualifier = containsWord(recent, "worst")  ? "worst"
                                   : containsWord(recent, "best") ? "best"
                                                                  : "current";
     if (acc.hasPainQualifier(qualifier)) return;
+    // "Norco 5/10 mg" is a dose.
+    static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
+    if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
     acc.accept(std::move(pain), start, base + m.end());
   });
 }
 
+// Scores said after a pain score without the word pain again: "pain is 2/10 sitting and about
+// 6 with walking", "pain 7/10 → 3/10 after treatment", "4/10 at rest, 7/10 with stairs". A
+// further score follows a comma, "and", "but", "then", "to" or an arrow, and is itself followed
+// by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
+void painContinuations(Accepted& acc) {
+  static const Pattern kNext(
+      R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kCircumstance(
+      R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      Pattern::kCaseless);
+  static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
+  static const Pattern kRest(
+      R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
+      Pattern::kCaseless);
+  static const Pattern kActivity(R"(^\s+(?:with|when|while|during)\s+\w)", Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  std::vector<std::size_t> ends;
+  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
+  while (!ends.empty()) {
+    const std::size_t from = ends.back();
+    ends.pop_back();
+    const std::string_view rest = clauseAfter(text, from, 80);
+    const auto m = kNext.search(rest);
+    if (!m) continue;
+    const double score = toNumber(m->group(1));
+    if (score > 10) continue;
+    const std::string_view after = rest.substr(m->end());
+    if (m->has(2) ? kDoseUnit.test(after) : !kCircumstance.test(after)) continue;
+    Measurement pain = make(MeasurementKind::Pain, score, "/10");
+    const std::size_t start = from + m->groupStart(1);
+    std::size_t end = from + m->end();
+    if (auto q = qualifierAfterScore(text, end)) {
+      pain.qualifier = q->first;
+      end = q->second;
+    } else if (kRest.test(after)) {
+      pain.qualifier = "at rest";
+    } else if (kActivity.test(after)) {
+      pain.qualifier = "with activity";
+    } else {
+      pain.qualifier = "current";
+    }
+    if (acc.accept(std::move(pain), start, end)) ends.push_back(end);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vital signs taken again
+
+// A blood pressure or heart rate taken again, said right after the first without its name:
+// "BP sitting 118/72, standing 114/70", "HR 78 pre, 104 post", "heart rate at rest 68, after the
+// walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
+void vitalsTakenAgain(Accepted& acc) {
+  static const Pattern kAgainBp(
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      Pattern::kCaseless);
+  static const Pattern kAgainHr(
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kCircumstance(
+      R"(\b(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|rest|with|during|following|recovery|peak|max)\b)",
+      Pattern::kCaseless);
+  static const Pattern kCircumstanceAfter(
+      R"(^\s+(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|at rest|with|during|following)\b)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
+    const std::string_view rest = clauseAfter(text, bp->end, 48);
+    const auto m = kAgainBp.search(rest);
+    if (!m) continue;
+    Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)), "mmHg");
+    again.value2 = toNumber(m->group(2));
+    if (again.value <= *again.value2) continue;
+    acc.accept(std::move(again), bp->end + m->groupStart(1), bp->end + m->end());
+  }
+  for (const Measurement* hr : acc.ofKind(MeasurementKind::Hr)) {
+    const std::string_view rest = clauseAfter(text, hr->end, 48);
+    const auto m = kAgainHr.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(2));
+    if (value < 30 || value > 220 || followedByOtherUnit(rest, m->end())) continue;
+    const bool said = m->has(3) || kCircumstance.test(rest.substr(0, m->groupStart(2))) ||
+                      kCircumstanceAfter.test(rest.substr(m->end()));
+    if (!said) continue;
+    acc.accept(make(MeasurementKind::Hr, value, "bpm"), hr->end + m->groupStart(2),
+               hr->end + m->end());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Girth and walking distance
 
+void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end);
+
+// A girth said with where it was taken ("at the joint line"), and the side said after its unit
+// ("37 cm on the right"). A number that a place follows ("10 cm above the patella") or a
+// difference ("1 cm larger") is no girth.
 void girth(Accepted& acc, const SearchPlan& plan) {
   // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
   // carries no unit.
@@ -370,21 +714,79 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)(?:\\s*(" +
       std::string(kSideWords) +
-      "))?[\\s:=]*(?:is|was|at|of)?\\s*(\\d{1,3}(?:\\.\\d)?)\\s*"
-      "(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)";
+      "))?(?:\\s+(?:at|@)\\s+(?:the\\s+)?(?:joint line|jt line|mid[- ]?patella|patella|malleoli|"
+      "mid[- ]?thigh|mid[- ]?calf|widest point))?[\\s:=]*(?:is|was|at|of|measures|measured)?\\s*"
+      "(\\d{1,3}(?:\\.\\d)?)\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)"
+      "(?:\\s+on the\\s+(left|right)\\b)?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
+      Pattern::kCaseless);
+  // Where the tape was laid, said before the girth: "thigh girth 10 cm above the patella is 48".
+  static const std::string kPlacedSource =
+      "(?:\\b(" + std::string(kSideWords) +
+      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)\\s+"
+      "\\d{1,2}(?:\\.\\d)?\\s*(cm|centimeters|in|inches)\\s+(?:above|below|proximal to|distal "
+      "to|from)\\s+(?:the\\s+)?(?:[a-z]+\\s+){0,2}?(?:is|was|measures|measured|:)\\s*"
+      "(\\d{1,3}(?:\\.\\d)?)(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?"
+      "(?:\\s+on the\\s+(left|right)\\b)?";
+  static const Pattern kPlaced(kPlacedSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPlaced, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::string_view unit = m.has(5) ? m.group(5) : m.group(3);
+    Measurement g =
+        make(MeasurementKind::Girth, toNumber(m.group(4)), (unit[0] | 0x20) == 'c' ? "cm" : "in");
+    if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
+    g.side = firstSide(m, {1, 6});
+    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
+  });
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t unitEnd = base + m.groupEnd(5);
+    if (kNotGirth.test(firstCodePoints(text.substr(unitEnd), 16))) return;
     const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
     Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 3});
-    acc.accept(std::move(g), base + m.start(), base + m.end());
+    g.side = firstSide(m, {1, 3, 6});
+    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
+}
+
+// Accepts a girth and the other side's girth said right after it.
+void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
+      Pattern::kCaseless);
+  // The other side's girth right after: ", L 39 cm", ", left 35.5", "15 on the right".
+  static const std::string kOtherSource =
+      "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d)?)(?![\\d.]|\\s*[+-]?\\s*\\/)|"
+      "(\\d{1,3}(?:\\.\\d)?)"
+      "(?:\\s*(?:cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?\\s+on the\\s+(left|right)\\b)"
+      "(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?";
+  static const Pattern kOther(kOtherSource, Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  {
+    const std::optional<std::string> region = g.region;
+    std::optional<std::string> side = g.side;
+    const std::string unit = g.unit;
+    if (!acc.accept(std::move(g), start, end)) return;
+    const auto o = kOther.search(clauseAfter(text, end, 40));
+    if (!o) return;
+    auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
+    if (!otherSide || otherSide == side) return;
+    if (kNotGirth.test(firstCodePoints(text.substr(end + o->end()), 16))) return;
+    Measurement other =
+        make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
+    if (o->has(5)) other.unit = (o->group(5)[0] | 0x20) == 'c' ? "cm" : "in";
+    other.region = region;
+    other.side = otherSide;
+    acc.accept(std::move(other), end + o->start(), end + o->end());
+  }
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kDistance(
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\d]{0,30}?)(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
       Pattern::kCaseless);
   plan.forEachMatch(kDistance, kWalkWord | kDigit, [&](const Match& m, std::size_t base) {
     const std::string keyword = asciiLower(m.group(1));
@@ -472,22 +874,107 @@ bool isShortMotion(std::string_view motion) {
   return kShort.count(asciiLower(motion)) > 0;
 }
 
+// A region word said in a clause, with the side said right before or right after it ("R knee",
+// "Shoulder ROM (R)").
+struct RegionMention {
+  std::size_t start;
+  std::string region;
+  std::optional<std::string> side;
+};
+
+std::vector<RegionMention> regionMentions(std::string_view clause) {
+  static const Pattern kMention("(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" +
+                                    group(kRegionWords) +
+                                    ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|"
+                                    "bilat)\\)))?",
+                                Pattern::kCaseless);
+  std::vector<RegionMention> found;
+  for (const Match& m : kMention.findAll(clause)) {
+    auto region = canonicalRegion(m.group(2));
+    if (!region) continue;
+    found.push_back({m.groupStart(2), *region, firstSide(m, {1, 3})});
+  }
+  return found;
+}
+
+// A line that only names a region for the lines below it: "Cervical ROM (degrees):".
+std::optional<RegionMention> headingRegion(std::string_view line) {
+  const std::string_view trimmedLine = trimSpace(line);
+  if (trimmedLine.empty() || trimmedLine.back() != ':') return std::nullopt;
+  if (trimmedLine.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
+  auto mentions = regionMentions(trimmedLine);
+  if (mentions.empty()) return std::nullopt;
+  return mentions.back();
+}
+
+// The value is followed by a motion word that has no value of its own: the value belongs to that
+// motion ("-5 degrees extension, 130 flexion"), not to the motion before it.
+bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kNextMotion(
+      "^\\s*(?:°|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?\\b(?:" + std::string(kMotionWords) +
+          ")\\b(?!(?:[\\s:=,]|-(?!\\d))*(?:is|was|of|at|to)?\\s*-?\\d)",
+      Pattern::kCaseless);
+  return kNextMotion.test(firstCodePoints(text.substr(valueEnd), 48));
+}
+
+// Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
+bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
+                               Pattern::kCaseless);
+  return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
+}
+
+// A number (with an optional degree unit) stands right before the motion word, belonging to no
+// accepted value: it is that motion's value.
+bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Accepted& acc) {
+  static const Pattern kNumberAtEnd(
+      R"((?<![\w.])(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?)?\s*(?:of\s+)?(?:full\s+)?$)",
+      Pattern::kCaseless);
+  const std::string_view before = codePointsBefore(text, motionStart, 24);
+  const auto m = kNumberAtEnd.search(before);
+  if (!m) return false;
+  const std::size_t numberStart = motionStart - before.size() + m->groupStart(1);
+  return !acc.overlaps(numberStart, numberStart + 1);
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kContext(R"(\b(?:rom|range of motion|degrees|deg\b|°))", Pattern::kCaseless);
-  static const Pattern kRegionContext("\\b" + group(kRegionWords) + "\\b", Pattern::kCaseless);
+  static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
+                                Pattern::kCaseless);
   const std::string side(kSideWords);
   const std::string region = group(kRegionWords);
+  const std::string motion = group(kMotionWords);
   // The separator before the value takes a hyphen only when no digit follows it, so a minus
-  // sign written right after the motion counts ("extension -5" is -5).
+  // sign written right after the motion counts ("extension -5" is -5). Up to four linking words
+  // may stand before the value ("is limited to", "she gets to about"); "lacks" makes it a
+  // deficit. A side said after the value as "to the left" or "on the right" is read.
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
-      ")\\b(?:\\s+(?:rom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      group(kMotionWords) + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
-      "))?(?:[\\s:=,]|-(?!\\d))*(?:is|was|of|at|to|measured|measures|measuring|limited to|"
-      "approximately|about|~)?\\s*(-?\\d{1,3})\\s*(°|deg(?:rees)?\\b)?";
+      ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
+      motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
+      "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
+      "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
+      "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
+      "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
+  // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
+  // extension", "lacks 5° of full extension".
+  static const Pattern kValueFirst(
+      "(?<![\\w./+-])(?:\\b(lacks|lacking|lacks "
+      "about)\\s+)?(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
+      "\\s*(?:of\\s+)?(?:full\\s+)?\\b(" +
+          motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))",
+      Pattern::kCaseless);
+  static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
+  // "65 to the right".
+  static const Pattern kOtherSide(
+      "^\\s*(?:,|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+)?(?:\\b(" + side +
+          ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
+          "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
+      Pattern::kCaseless);
 
   const std::string_view text = acc.text();
+  std::optional<RegionMention> heading;  // a region heading line above, carried down
   std::size_t at = 0;
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
@@ -498,49 +985,116 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     }
     if (stop == text.size()) stop = std::string_view::npos;
     if (stop == at) {
+      // An empty line ends what a heading carries.
+      if (text[at] == '\n' && at > 0 && text[at - 1] == '\n') heading.reset();
       ++at;
       continue;
     }
     const std::size_t clauseEnd = stop == std::string_view::npos ? text.size() : stop + 1;
     const std::size_t clauseStart = at;
     at = clauseEnd;
-    if (!plan.mayHoldRangeOfMotion(clauseStart, clauseEnd)) continue;
+    const bool lineEnds = stop == std::string_view::npos || text[stop] == '\n';
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    if (lineEnds && clause.find(':') != std::string_view::npos) {
+      if (auto h = headingRegion(trimSpace(clause))) {
+        heading = h;
+        continue;
+      }
+      // A new labelled line ("Strength:") ends what a heading carries.
+      const std::string_view t = trimSpace(clause);
+      if (!t.empty() && t.back() == ':') heading.reset();
+    }
+    if (!plan.mayHoldRangeOfMotion(clauseStart, clauseEnd)) continue;
     // The context tests look at the whole clause; matches lie within [searchStart, searchEnd).
     const std::size_t searchStart = plan.rangeOfMotionStart(clauseStart, clauseEnd);
     const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
     const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
-    std::optional<std::string> currentRegion;
-    bool regionSeen = false;
+    const std::vector<RegionMention> mentions = regionMentions(clause);
+    // The region (and the side said with it) in force at `offset`: the last one named before it
+    // in the clause, else the heading's.
+    auto regionAt = [&](std::size_t offset) -> const RegionMention* {
+      auto after = std::upper_bound(
+          mentions.begin(), mentions.end(), offset,
+          [&](std::size_t o, const RegionMention& r) { return o < clauseStart + r.start; });
+      if (after != mentions.begin()) return &*std::prev(after);
+      return heading ? &*heading : nullptr;
+    };
     // Whether the clause speaks of range of motion at all; asked only when a value has no degree
     // unit.
-    std::optional<bool> context;
-    auto hasContext = [&] {
-      if (!context) context = kContext.test(clause) || kRegionContext.test(clause);
-      return *context;
+    const bool context = heading || !mentions.empty() || kContext.test(clause);
+
+    auto acceptRom = [&](double value, std::string_view motionText,
+                         std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
+                         std::size_t motionStart) -> const Measurement* {
+      const RegionMention* r = regionAt(motionStart);
+      Measurement rom = make(MeasurementKind::Rom, value, "deg");
+      rom.region = r ? r->region : "unspecified";
+      rom.motion = canonicalMotion(motionText);
+      rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
+      if (!acc.accept(std::move(rom), start, end)) return nullptr;
+      return &acc.last();
     };
+    // Values for the other side that follow an accepted range of motion.
+    auto otherSides = [&](const Measurement* rom) {
+      while (rom && rom->side && rom->side != "B") {
+        const auto m = kOtherSide.search(firstCodePoints(text.substr(rom->end), 40));
+        if (!m) return;
+        const bool sideFirst = m->has(2);
+        auto sideSaid = canonicalSide(sideFirst ? m->group(1) : m->group(6));
+        if (!sideSaid || sideSaid == rom->side) return;
+        const std::size_t valueEnd = rom->end + (sideFirst ? m->groupEnd(2) : m->groupEnd(4));
+        const double value = toNumber(sideFirst ? m->group(2) : m->group(4));
+        if (value > 200 || value < -30) return;
+        if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+        const std::size_t start = rom->end + m->start();
+        Measurement next = make(MeasurementKind::Rom, value, "deg");
+        next.region = rom->region;
+        next.motion = rom->motion;
+        next.side = sideSaid;
+        if (!acc.accept(std::move(next), start, rom->end + m->end())) return;
+        rom = &acc.last();
+      }
+    };
+
+    bool regionSeen = false;
     for (const Match& m : kClauseRom.findAll(searched)) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;
-      std::optional<std::string> named;
-      if (m.has(2)) named = canonicalRegion(m.group(2));
-      if (named) {
-        currentRegion = named;
-        regionSeen = true;
-      }
-      const bool degreeUnit = m.has(7);
-      if (!degreeUnit && !hasContext()) continue;
+      const bool named = m.has(2) && canonicalRegion(m.group(2));
+      const std::size_t motionStart = searchStart + m.groupStart(4);
+      const RegionMention* r = regionAt(motionStart);
+      regionSeen = regionSeen || named || r;
+      const bool degreeUnit = m.has(8);
+      // A motion word with a side said beside it is range of motion ("side bending left 25").
+      const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
+      if (!degreeUnit && !context && !sidedMotion) continue;
+      // The motion's own value stands before it ("165 flexion, 150 abduction").
+      if (valueBeforeMotion(text, motionStart, acc)) continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
-      const double value = toNumber(m.group(6));
+      double value = toNumber(m.group(7));
+      if (kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
-      if (valueIsGradeOrLength(text, searchStart + m.groupEnd(6))) continue;
-      Measurement rom = make(MeasurementKind::Rom, value, "deg");
-      rom.region = currentRegion.value_or("unspecified");
-      rom.motion = canonicalMotion(m.group(4));
-      rom.side = firstSide(m, {1, 3, 5});
-      acc.accept(std::move(rom), start, end);
+      const std::size_t valueEnd = searchStart + m.groupEnd(7);
+      if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) continue;
+      if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
+      std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, end, motionStart));
+    }
+    for (const Match& m : kValueFirst.findAll(searched)) {
+      const std::size_t start = searchStart + m.start();
+      const std::size_t end = searchStart + m.end();
+      if (acc.overlaps(start, end)) continue;
+      const std::size_t motionStart = searchStart + m.groupStart(4);
+      const RegionMention* r = regionAt(motionStart);
+      const bool degreeUnit = m.has(3);
+      if (!degreeUnit && !context) continue;
+      if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
+      double value = toNumber(m.group(2));
+      if (m.has(1)) value = -std::abs(value);
+      if (value > 200 || value < -30) continue;
+      acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
     }
   }
 }
@@ -549,14 +1103,18 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
+  goals(acc, plan);
   bloodPressure(acc, plan);
   vitalSigns(acc, plan);
+  vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
+  strengthOtherSide(acc, plan);
   painScores(acc, plan);
   painByQualifier(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
+  painContinuations(acc);
   girth(acc, plan);
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 #include "common/pattern.h"
@@ -81,20 +82,13 @@ std::vector<std::string> lowerWords(const std::vector<Word>& words, std::size_t 
 // "one thirty two" -> "132": a hundreds digit ("one" or "two") followed by a tens word, a teen
 // or "oh", and an optional unit word. Clinicians say three-digit values this way wherever they
 // stand ("flexion one forty five", "one thirty two over eighty"), not only in blood pressure.
-std::string writeSpokenHundreds(std::string_view text) {
-  static const Pattern kHundreds(
-      R"(\b(one|two)[\s-]+((?:twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|ten|eleven|)"
-      R"(twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|oh))"
-      R"((?:[\s-]+(?:one|two|three|four|five|six|seven|eight|nine))?)\b)",
-      Pattern::kCaseless);
-  return kHundreds.replaceAll(text, [](const Match& m) {
-    const std::int64_t hundreds = asciiLower(m.group(1)) == "one" ? 100 : 200;
-    std::vector<std::string> rest;
-    for (const Word& w : splitWords(m.group(2))) {
-      if (w.lower != "oh") rest.push_back(w.lower);
-    }
-    return std::to_string(hundreds + wordsToNumber(rest).value_or(0));
-  });
+std::string writeSpokenHundred(const Match& m) {
+  const std::int64_t hundreds = asciiLower(m.group(1)) == "one" ? 100 : 200;
+  std::vector<std::string> rest;
+  for (const Word& w : splitWords(m.group(2))) {
+    if (w.lower != "oh") rest.push_back(w.lower);
+  }
+  return std::to_string(hundreds + wordsToNumber(rest).value_or(0));
 }
 
 // The digits that one word of a spoken decimal part stands for. Unit words give their value
@@ -183,10 +177,39 @@ std::optional<std::int64_t> wordsToNumber(const std::vector<std::string>& words)
   return total;
 }
 
-std::string writeSpokenForms(std::string_view input) {
+namespace {
+
+// The text as the passes rewrite it, without remembering where its bytes came from.
+class PlainText {
+ public:
+  explicit PlainText(std::string_view text) : text_(text) {}
+  const std::string& text() const { return text_; }
+  void replaceAll(const Pattern& pattern,
+                  const std::function<std::string(const Match&)>& replacement) {
+    text_ = pattern.replaceAll(text_, replacement);
+  }
+  void trim() { text_ = trimmed(text_); }
+  void setByte(std::size_t at, char value) { text_[at] = value; }
+
+ private:
+  std::string text_;
+};
+
+std::function<std::string(const Match&)> constant(std::string text) {
+  return [text = std::move(text)](const Match&) { return text; };
+}
+
+// The passes of writeSpokenForms, in order; once for plain text and once for tracked text.
+template <typename Text>
+void writeSpokenFormsIn(Text& text) {
   static const Pattern kTwice(R"(\btwice\b)", Pattern::kCaseless);
   static const Pattern kThrice(R"(\bthrice\b)", Pattern::kCaseless);
   static const Pattern kOnceA(R"(\bonce a\b)", Pattern::kCaseless);
+  static const Pattern kHundreds(
+      R"(\b(one|two)[\s-]+((?:twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|ten|eleven|)"
+      R"(twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|oh))"
+      R"((?:[\s-]+(?:one|two|three|four|five|six|seven|eight|nine))?)\b)",
+      Pattern::kCaseless);
   static const Pattern kNumberPhrase(
       "\\b(" QUILLARY_NUMBER_WORD "(?:(?:[\\s-]+(?:and[\\s]+)?)" QUILLARY_NUMBER_WORD
       ")*)(?:\\s+point\\s+(" QUILLARY_NUMBER_WORD "(?:\\s+" QUILLARY_NUMBER_WORD ")*))?\\b",
@@ -200,25 +223,27 @@ std::string writeSpokenForms(std::string_view input) {
   static const Pattern kScore(R"(\b(\d{1,2})\s+out of\s+(10|ten|5|five)\b)", Pattern::kCaseless);
   static const Pattern kPercent(R"(\b(\d+(?:\.\d+)?)\s*percent\b)", Pattern::kCaseless);
 
-  std::string text = kTwice.replaceAll(input, "2 times");
-  text = kThrice.replaceAll(text, "3 times");
-  text = kOnceA.replaceAll(text, "1 time a");
-  text = writeSpokenHundreds(text);
-  text = kNumberPhrase.replaceAll(text, writeNumberPhrase);
-  text = kPlusGrade.replaceAll(text, "$1+/5");
-  text = kMinusGrade.replaceAll(text, "$1-/5");
+  text.replaceAll(kTwice, constant("2 times"));
+  text.replaceAll(kThrice, constant("3 times"));
+  text.replaceAll(kOnceA, constant("1 time a"));
+  text.replaceAll(kHundreds, writeSpokenHundred);
+  text.replaceAll(kNumberPhrase, writeNumberPhrase);
+  text.replaceAll(kPlusGrade, [](const Match& m) { return m.str(1) + "+/5"; });
+  text.replaceAll(kMinusGrade, [](const Match& m) { return m.str(1) + "-/5"; });
   // A spoken minus before a number is a sign ("extension minus 3" is -3); grades keep theirs.
-  text = kMinusSign.replaceAll(text, "-");
-  text = kRatio.replaceAll(text, "$1/$2");
-  text = kScore.replaceAll(text, [](const Match& m) {
+  text.replaceAll(kMinusSign, constant("-"));
+  text.replaceAll(kRatio, [](const Match& m) { return m.str(1) + "/" + m.str(2); });
+  text.replaceAll(kScore, [](const Match& m) {
     const std::string scale = asciiLower(m.group(2));
     return m.str(1) + "/" + (scale == "10" || scale == "ten" ? "10" : "5");
   });
-  text = kPercent.replaceAll(text, "$1%");
-  return trimmed(text);
+  text.replaceAll(kPercent, [](const Match& m) { return m.str(1) + "%"; });
+  text.trim();
 }
 
-std::string removeFillers(std::string_view input) {
+// The passes of removeFillers, in order.
+template <typename Text>
+void removeFillersIn(Text& text) {
   static const Pattern kFiller(
       R"(\b(?:um+|uh+|erm|you know|i mean|okay so|ok so|so um|alright so|let'?s see)\b[,.]?\s*)",
       Pattern::kCaseless);
@@ -228,16 +253,44 @@ std::string removeFillers(std::string_view input) {
   static const Pattern kSpaceBeforeMark(R"(\s+([,.;:]))");
   static const Pattern kSentenceStart(R"(([.!?]\s+)([a-z]))");
 
-  std::string text = kFiller.replaceAll(input, "");
-  text = kOpener.replaceAll(text, "$1");
-  text = kSpaceRun.replaceAll(text, " ");
-  text = kSpaceBeforeMark.replaceAll(text, "$1");
-  text = kSentenceStart.replaceAll(
-      text, [](const Match& m) { return m.str(1) + asciiUpper(m.group(2)); });
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  text.replaceAll(kFiller, constant(""));
+  text.replaceAll(kOpener, [](const Match& m) { return m.str(1); });
+  text.replaceAll(kSpaceRun, constant(" "));
+  text.replaceAll(kSpaceBeforeMark, [](const Match& m) { return m.str(1); });
+  text.replaceAll(kSentenceStart, [](const Match& m) { return m.str(1) + asciiUpper(m.group(2)); });
+  const std::string& now = text.text();
+  if (!now.empty() && now[0] >= 'a' && now[0] <= 'z') {
+    text.setByte(0, static_cast<char>(now[0] - 'a' + 'A'));
   }
-  return trimmed(text);
+  text.trim();
+}
+
+template <typename Text>
+void removeCarriageReturnsIn(Text& text) {
+  static const Pattern kReturn("\r");
+  text.replaceAll(kReturn, constant(""));
+}
+
+}  // namespace
+
+std::string writeSpokenForms(std::string_view input) {
+  PlainText text(input);
+  writeSpokenFormsIn(text);
+  return text.text();
+}
+
+std::string removeFillers(std::string_view input) {
+  PlainText text(input);
+  removeFillersIn(text);
+  return text.text();
+}
+
+TrackedText cleanDictation(std::string_view dictation) {
+  TrackedText text(dictation);
+  removeCarriageReturnsIn(text);
+  removeFillersIn(text);
+  writeSpokenFormsIn(text);
+  return text;
 }
 
 std::vector<std::string> splitSentences(std::string_view input) {
@@ -309,12 +362,11 @@ std::string finishSentence(std::string_view text) {
 }
 
 std::vector<std::string> normaliseDictation(std::string_view text) {
-  std::string withoutReturns;
-  withoutReturns.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r') withoutReturns += c;
-  }
-  return splitSentences(writeSpokenForms(removeFillers(withoutReturns)));
+  PlainText clean(text);
+  removeCarriageReturnsIn(clean);
+  removeFillersIn(clean);
+  writeSpokenFormsIn(clean);
+  return splitSentences(clean.text());
 }
 
 }  // namespace quillary

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "language/tracked_text.h"
+
 namespace quillary {
 
 // Removes fillers ("um", "you know", ...) and sentence openers ("Okay,", "So"), tidies spaces
@@ -46,5 +48,12 @@ std::string finishSentence(std::string_view text);
 // The composer's whole clean-up: carriage returns removed, removeFillers, writeSpokenForms,
 // splitSentences.
 std::vector<std::string> normaliseDictation(std::string_view text);
+
+// The clean-up before sentences are split (carriage returns removed, removeFillers,
+// writeSpokenForms), remembering where every byte of the cleaned text was said:
+//   TrackedText clean = cleanDictation("Um, pain is six out of ten.");
+//   clean.text();            // "Pain is 6/10."
+//   clean.sourceSpan(8, 12); // {12, 26}: "six out of ten"
+TrackedText cleanDictation(std::string_view dictation);
 
 }  // namespace quillary

@@ -108,6 +108,16 @@ std::string matchWeightUnit(std::string text, std::string_view unit) {
   return text;
 }
 
+// A temperature is written in the scale it was taken in: an exemplar learned from (or built for)
+// one scale must not put the other scale's sign beside the number.
+std::string matchTemperatureScale(std::string text, std::string_view unit) {
+  static const Pattern fahrenheit(R"([°º]\s*F\b|\bdegrees\s+F(?:ahrenheit)?\b|\bF\b)");
+  static const Pattern celsius(R"([°º]\s*C\b|\bdegrees\s+C(?:elsius)?\b|\bC\b)");
+  if (unit == "°C") return fahrenheit.replaceFirst(text, "°C");
+  if (unit == "°F") return celsius.replaceFirst(text, "°F");
+  return text;
+}
+
 // ---- range-of-motion reading ---------------------------------------------------------------
 
 const Pattern& motionPattern() {
@@ -439,6 +449,7 @@ std::string phraseMeasurement(const Measurement& m, const PhrasingProfile& profi
     text = "{label} {v} {unit}";
   }
   if (m.kind == MeasurementKind::Weight) text = matchWeightUnit(std::move(text), m.unit);
+  if (m.kind == MeasurementKind::Temp) text = matchTemperatureScale(std::move(text), m.unit);
 
   replaceFirstText(text, "{v2}", m.value2 ? formatNumber(*m.value2) : "");
   replaceFirstText(text, "{v}", formatNumber(m.value));

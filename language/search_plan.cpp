@@ -31,18 +31,25 @@ class WordTable {
     add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
     add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
-    add({"weight", "wt"}, kWeightWord);
+    add({"weight", "wt", "weighs", "weighed"}, kWeightWord);
     add({"odi", "oswestry"}, kOswestryWord);
     add({"ndi", "neck"}, kNeckIndexWord);
-    add({"grip",          "quadriceps",     "quad",     "quads",       "hamstring",
-         "hamstrings",    "deltoid",        "deltoids", "biceps",      "triceps",
-         "hip",           "glute",          "gluteus",  "gluteal",     "gluteals",
-         "glutes",        "wrist",          "ankle",    "dorsiflexor", "dorsiflexors",
-         "plantarflexor", "plantarflexors", "shoulder", "rotator",     "supraspinatus",
-         "infraspinatus", "trapezius",      "trap",     "traps",       "core",
-         "ehl",           "great",          "elbow",    "knee"},
+    add({"grip",          "quadriceps",     "quad",        "quads",
+         "hamstring",     "hamstrings",     "deltoid",     "deltoids",
+         "biceps",        "triceps",        "hip",         "glute",
+         "gluteus",       "gluteal",        "gluteals",    "glutes",
+         "wrist",         "ankle",          "dorsiflexor", "dorsiflexors",
+         "plantarflexor", "plantarflexors", "shoulder",    "rotator",
+         "supraspinatus", "infraspinatus",  "trapezius",   "trap",
+         "traps",         "core",           "ehl",         "great",
+         "elbow",         "knee",           "df",          "pf"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
+    add({"goal",    "goals",    "stg",      "stgs", "ltg",   "ltgs",     "target",
+         "targets", "expected", "aim",      "aims", "will",  "achieve",  "attain",
+         "regain",  "restore",  "ambulate", "walk", "reach", "increase", "improve",
+         "reduce",  "decrease", "return",   "get"},
+        kGoalWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);

@@ -27,7 +27,7 @@ enum SearchFeature : std::uint32_t {
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
-  kWeightWord = 1u << 6,          // weight, wt
+  kWeightWord = 1u << 6,          // weight, wt, weighs, weighed
   kOswestryWord = 1u << 7,        // odi, oswestry
   kNeckIndexWord = 1u << 8,       // ndi, neck
   kMuscleWord = 1u << 9,          // the first word of any muscle name
@@ -41,6 +41,7 @@ enum SearchFeature : std::uint32_t {
   kWalkWord = 1u << 17,           // 6mwt, six, 6, gait, ambulat..., walk...
   kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
   kMotionWord = 1u << 19,         // the first word of any motion name
+  kGoalWord = 1u << 20,           // a word that a goal statement's cue needs (goal, will, ...)
 };
 
 class SearchPlan {

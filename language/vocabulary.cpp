@@ -24,7 +24,7 @@ const std::string_view kMuscleWords =
     "ankle dorsiflexors?|dorsiflexors?|plantarflexors?|shoulder flexion|shoulder abduction|"
     "rotator cuff|supraspinatus|infraspinatus|trapezius|traps?|core|ehl|great toe extensors?|"
     "elbow flexion|elbow extension|knee extension|knee flexion|hip flexion|hip abduction|"
-    "hip extension";
+    "hip extension|hip flex|hip abd|hip ext|ankle df|ankle pf|df|pf";
 
 namespace {
 
@@ -116,6 +116,12 @@ std::optional<std::string> canonicalMuscle(std::string_view text) {
   if (startsWith(name, "glute")) return "gluteus medius";
   if (startsWith(name, "trap")) return "trapezius";
   if (name == "supraspinatus" || name == "infraspinatus") return name;
+  // Charting shorthand for the muscle groups of a motion.
+  if (name == "hip flex") return "hip flexor";
+  if (name == "hip abd") return "hip abductor";
+  if (name == "hip ext") return "hip extension";
+  if (name == "df" || name == "ankle df") return "ankle dorsiflexor";
+  if (name == "pf" || name == "ankle pf") return "plantarflexor";
   if (name.back() == 's') name.pop_back();
   if (name.empty()) return std::nullopt;
   return name;

@@ -43,7 +43,7 @@ grep -E 'asset_table|brand_marks|quick_start|sample_|maker-service|_tests$|_benc
 
 # Dependencies found by dpkg-shlibdeps, and no maintainer script that could touch user data.
 dpkg-deb -f "$deb" Depends >"$work/depends"
-for dependency in libc6 libstdc++6 libsqlite3-0 libwebkit2gtk-4.1-0 libgtk-3-0; do
+for dependency in libc6 libstdc++6 libsqlite3-0 libwebkit2gtk-4.1-0 libgtk-3-0 libcurl4; do
   grep -q "$dependency" "$work/depends" || fail "Depends lacks $dependency: $(cat "$work/depends")"
 done
 [[ $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ') == "Package: quillary Version: 1.0.0 Architecture: amd64 " ]] ||

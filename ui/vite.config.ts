@@ -2,10 +2,10 @@
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
 
-// Relative asset addresses: the same build is served by the desktop host's own scheme and by
-// `quillary serve`, and the page may be loaded under any path of either.
+// Asset addresses from the root: the screens live at paths of their own ("/patients/<id>"), and
+// both the desktop host's scheme and `quillary serve` answer any path with the page.
 export default defineConfig({
-  base: './',
+  base: '/',
   plugins: [react()],
   // The development server: `quillary --dev` loads the page from here and answers commands over
   // its bridge. In a browser, QUILLARY_SERVE=http://127.0.0.1:PORT sends the commands on to a

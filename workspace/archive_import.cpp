@@ -7,6 +7,7 @@
 #include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/ids.h"
+#include "common/refusal.h"
 #include "records/audit.h"
 #include "records/visit.h"
 #include "workspace/visit_lifecycle.h"
@@ -77,10 +78,14 @@ ImportCommit commitImportGroup(const WorkspaceDb& db, const ImportGroup& group,
                                std::string_view target, std::string_view actor) {
   return db.transaction([&] {
     ImportCommit result;
-    std::optional<Json> stored;
-    if (target != "new") stored = db.get(kPatientsStore, target);
-    result.patient =
-        stored ? Patient::fromJson(*stored) : createPatient(db, group.name, group.dob, kImported);
+    if (target == "new") {
+      result.patient = createPatient(db, group.name, group.dob, kImported);
+    } else if (const std::optional<Json> stored = db.get(kPatientsStore, target)) {
+      result.patient = Patient::fromJson(*stored);
+    } else {
+      // An id nobody has is a mistake, not a wish for a new patient.
+      throw Refusal("no patient " + std::string(target));
+    }
 
     const int count = static_cast<int>(patientVisits(db, result.patient.id).size());
     for (const ArchiveNote& note : group.notes) {

@@ -28,8 +28,8 @@ struct ImportCommit {
   int added = 0;
 };
 
-// `target`: "new", or the id of the patient to file the notes under (a missing patient is
-// created as for "new").
+// `target`: "new", or the id of the patient to file the notes under; an id the workspace does
+// not have is refused (Refusal) and nothing is stored.
 ImportCommit commitImportGroup(const WorkspaceDb& db, const ImportGroup& group,
                                std::string_view target, std::string_view actor);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/refusal.h"
 #include "compose/visit_pdf.h"
 #include "records/audit.h"
 #include "workspace/records_export.h"
@@ -44,10 +45,11 @@ ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, c
                             const Patient& patient, std::string_view actor, bool save,
                             const std::filesystem::path& home) {
   if (!isExportableVisit(visit)) {
-    throw std::invalid_argument("only a finalized or imported note can be exported");
+    throw Refusal("visit " + visit.id +
+                  " is a draft; only a finalized or imported note can be exported");
   }
   if (visit.patientId != patient.id) {
-    throw std::invalid_argument("the visit does not belong to patient " + patient.id);
+    throw Refusal("visit " + visit.id + " is not a visit of patient " + patient.id);
   }
   const NoteTemplate noteTemplate = currentTemplate(db).noteTemplate;
   std::string pdf = visitPdf(visit, patient, noteTemplate, workspace.kind == "sample");

@@ -43,8 +43,8 @@ std::string exportedAuditDetail(bool saved);
 
 // The visit's PDF in the workspace's current format (with the synthetic-records footer in the
 // sample workspace), saved under <patient>/visit-<n>/v<k>/ when `save` is true, then the audit
-// entry "exported" with the detail of how it left. Throws std::invalid_argument for a draft or
-// for a patient that is not the visit's.
+// entry "exported" with the detail of how it left. Refuses (Refusal) a draft, and a patient that
+// is not the visit's.
 ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, const Visit& visit,
                             const Patient& patient, std::string_view actor, bool save,
                             const std::filesystem::path& home = {});

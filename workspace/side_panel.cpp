@@ -1,9 +1,50 @@
 #include "workspace/side_panel.h"
 
+#include <algorithm>
+
+#include "common/text.h"
+#include "language/extract.h"
+#include "language/normalise.h"
 #include "workspace/visit_lifecycle.h"
 
 namespace quillary {
 namespace {
+
+// UTF-16 code units in the first `bytes` bytes of the text.
+std::size_t utf16Units(std::string_view text, std::size_t bytes) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < bytes && at < text.size();) {
+    units += codePointAt(text, at) > 0xFFFF ? 2 : 1;
+    at += std::max<std::size_t>(1, codePointSize(text, at));
+  }
+  return units;
+}
+
+// The values a transcript says, with their spans in it.
+class SpokenValues {
+ public:
+  explicit SpokenValues(const std::string& transcript)
+      : transcript_(transcript),
+        clean_(cleanDictation(transcript)),
+        said_(extractMeasurements(clean_.text())) {}
+
+  std::optional<SpokenSpan> spanOf(const Measurement& value, const std::string& key) const {
+    for (const Measurement& m : said_) {
+      if ((m.key.empty() ? measurementKey(m) : m.key) != key) continue;
+      if (m.value != value.value || m.value2 != value.value2) continue;
+      const auto [first, last] = clean_.sourceSpan(m.start, m.end);
+      if (first >= last) return std::nullopt;
+      return SpokenSpan{utf16Units(transcript_, first), utf16Units(transcript_, last),
+                        transcript_.substr(first, last - first)};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::string& transcript_;
+  TrackedText clean_;
+  std::vector<Measurement> said_;
+};
 
 // The identity a stored value is compared by; values stored without a key get the one the
 // extractor would have given them, as the series do.
@@ -54,8 +95,9 @@ SidePanelData notePanelData(const std::vector<Visit>& visits, const Visit& note)
   if (!placed) input.push_back(summaryOf(note, values));
   panel.series = buildSeries(input);
 
+  const SpokenValues spoken(note.transcript);
   for (const Measurement& m : values) {
-    PanelValue row{m, std::nullopt, std::nullopt};
+    PanelValue row{m, std::nullopt, std::nullopt, spoken.spanOf(m, keyOf(m))};
     if (panel.previous) {
       const std::string key = keyOf(m);
       for (const Measurement& earlier : panel.previous->measures) {
@@ -98,6 +140,12 @@ Json toJson(const SidePanelData& panel) {
     row["measurement"] = measurementToJson(value.measurement);
     row["previous"] = value.previous ? measurementToJson(*value.previous) : Json(nullptr);
     row["change"] = value.change ? toJson(*value.change) : Json(nullptr);
+    row["text"] = valueText(value.measurement);
+    row["previousText"] = value.previous ? Json(valueText(*value.previous)) : Json(nullptr);
+    row["span"] = value.span ? Json{{"start", value.span->start},
+                                    {"end", value.span->end},
+                                    {"words", value.span->words}}
+                             : Json(nullptr);
     values.push_back(std::move(row));
   }
   Json json = Json::object();

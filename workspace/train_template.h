@@ -4,7 +4,9 @@
 //   std::vector<ParsedNote> notes = readNoteFiles(files).notes;
 //   NoteTemplate learned = quillary::trainTemplate(db, notes);   // stored as "current"
 //   CurrentTemplate now = quillary::currentTemplate(db);         // learned == true
+//   std::vector<std::string> chips = quillary::phrasingPreview(db);  // five values, as written
 
+#include <string>
 #include <vector>
 
 #include "format/sample_line.h"
@@ -24,5 +26,10 @@ struct CurrentTemplate {
 
 // The stored "current" template, or the default template when the workspace has none.
 CurrentTemplate currentTemplate(const WorkspaceDb& db);
+
+// Five values written the way the workspace's template writes them, for the format screen: one
+// of each shape a note holds (a motion, a motion with a side, a score, a pressure pair and a
+// graded muscle), in that order.
+std::vector<std::string> phrasingPreview(const WorkspaceDb& db);
 
 }  // namespace quillary

@@ -9,6 +9,7 @@
 #include "common/ids.h"
 #include "common/numbers.h"
 #include "common/pattern.h"
+#include "common/refusal.h"
 #include "common/text.h"
 #include "compose/composer.h"
 #include "compose/note_text.h"
@@ -24,6 +25,20 @@ namespace {
 Visit current(const WorkspaceDb& db, const Visit& given) {
   if (auto stored = db.get(kVisitsStore, given.id)) return Visit::fromJson(*stored);
   return given;
+}
+
+// Writing, editing, dating, recording and finalizing belong to open notes only.
+void requireDraft(const Visit& visit) {
+  if (visit.status == "finalized")
+    throw Refusal("the note is finalized and can no longer be changed");
+  if (visit.status != "draft") throw Refusal("the note was imported and cannot be changed");
+}
+
+// The stored copy of the visit, refused unless it is still a draft.
+Visit currentDraft(const WorkspaceDb& db, const Visit& given) {
+  Visit visit = current(db, given);
+  requireDraft(visit);
+  return visit;
 }
 
 void putVisit(const WorkspaceDb& db, const Visit& visit) {
@@ -67,6 +82,23 @@ void carryHeaderValues(const Visit& visit, CarriedValues& carried) {
 }
 
 }  // namespace
+
+StoredFile storedRecording(const WorkspaceDb& db, std::string_view visitId,
+                           const std::optional<std::string>& fileId) {
+  std::string id;
+  if (fileId) {
+    id = *fileId;
+  } else {
+    const auto visit = db.get(kVisitsStore, visitId);
+    if (!visit) throw Refusal("no visit " + std::string(visitId));
+    const Visit stored = Visit::fromJson(*visit);
+    if (!stored.audioId) throw Refusal("the visit has no recording");
+    id = *stored.audioId;
+  }
+  const auto file = db.get(kFilesStore, id);
+  if (!file) throw Refusal("no stored recording " + id);
+  return StoredFile::fromJson(*file);
+}
 
 Measurement zeroOffsets(Measurement measurement) {
   measurement.start = 0;
@@ -136,8 +168,11 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
                    const NoteTemplate& noteTemplate, std::string_view givenDictation,
                    std::string_view actor) {
   const std::string dictation = cleanStoredText(givenDictation);
+  if (trimmed(dictation).empty()) {
+    throw Refusal("There is no dictation yet. Record, upload a recording, or type it in.");
+  }
   return db.transaction([&] {
-    Visit visit = current(db, given);
+    Visit visit = currentDraft(db, given);
     const CompositionContext context{patient.name, patient.dob, visit.date, visit.visitNumber,
                                      patient.carried};
     const ComposedNote note = composeNote(dictation, noteTemplate, context);
@@ -165,39 +200,44 @@ Visit editSection(const WorkspaceDb& db, const Visit& given, std::string_view se
                   std::string_view givenBody, std::string_view actor) {
   const std::string body = cleanStoredText(givenBody);
   return db.transaction([&] {
-    Visit visit = current(db, given);
+    Visit visit = currentDraft(db, given);
     std::optional<std::string> heading;
     for (VisitSection& section : visit.sections) {
       if (section.key != sectionKey) continue;
       if (!heading) heading = section.heading;
       section.body = body;
     }
+    // An edit of a section the note does not have would change nothing, yet be recorded as an
+    // edit in the note's record of actions.
+    if (!heading) throw Refusal("the note has no section \"" + std::string(sectionKey) + "\"");
     visit.measures = noteMeasures(visit);
     visit.updatedAt = nowIso();
     putVisit(db, visit);
-    const std::string what = heading ? editedHeading(*heading) : std::string(sectionKey);
-    appendAudit(db, visit.id, actor, "edited", what + " \u00b7 " + shortHash(body));
+    appendAudit(db, visit.id, actor, "edited",
+                editedHeading(*heading) + " \u00b7 " + shortHash(body));
     return visit;
   });
 }
 
-void setVisitDate(const WorkspaceDb& db, const Visit& given, std::string_view date,
-                  std::string_view actor) {
-  if (date.empty()) return;
-  db.transaction([&] {
-    Visit visit = current(db, given);
+Visit setVisitDate(const WorkspaceDb& db, const Visit& given, std::string_view date,
+                   std::string_view actor) {
+  return db.transaction([&] {
+    Visit visit = currentDraft(db, given);
+    if (date.empty()) return visit;
     visit.date = std::string(date);
     visit.updatedAt = nowIso();
     putVisit(db, visit);
     appendAudit(db, visit.id, actor, "date-set", date);
+    return visit;
   });
 }
 
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor) {
+  if (audio.empty()) throw Refusal("the recording is empty");
   return db.transaction([&] {
-    Visit visit = current(db, given);
+    Visit visit = currentDraft(db, given);
     StoredFile file;
     file.id = newId("f_");
     file.name = "dictation-" + visit.id +
@@ -221,7 +261,7 @@ StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::strin
 Visit finalizeVisit(const WorkspaceDb& db, const Visit& given, const Patient& patient,
                     const NoteTemplate& noteTemplate, std::string_view actor) {
   return db.transaction([&] {
-    Visit visit = current(db, given);
+    Visit visit = currentDraft(db, given);
     const std::string fingerprint = shortHash(visitPlainText(visit, noteTemplate));
     visit.status = "finalized";
     visit.finalizedAt = nowIso();
@@ -291,7 +331,11 @@ Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view given
   const std::string text = cleanStoredText(givenText);
   return db.transaction([&] {
     Visit visit = current(db, given);
-    if (!visit.plan) return visit;
+    // Saving without a plan would store nothing and still answer with the note, as if saved.
+    if (!visit.plan) throw Refusal("the note has no plan yet: suggest one first");
+    if (visit.plan->status == "approved") {
+      throw Refusal("the plan is approved and can no longer be changed");
+    }
     visit.plan->text = text;
     if (approve) {
       visit.plan->status = "approved";

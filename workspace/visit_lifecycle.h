@@ -13,7 +13,13 @@
 // interleave. Each starts from the stored copy of the visit when there is one, so an operation
 // given an older copy cannot undo what another has written meanwhile. Names, dictations, section
 // and plan texts are stored without NUL and other control characters (line feeds and tabs stay in
-// texts that have lines). Database failures throw DatabaseError.
+// texts that have lines).
+//
+// A finalized or imported note never changes: composing, editing, dating, recording and
+// finalizing refuse it, as does editing a section the note does not have, and an approved plan
+// keeps its text. These checks are made on the stored copy inside the operation's transaction, so
+// two requests at once cannot both pass them. A refusal throws Refusal (common/refusal.h) and
+// writes nothing; database failures throw DatabaseError.
 
 #include <optional>
 #include <string>
@@ -35,6 +41,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
 Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_view actor,
                   std::string_view date = "");
 
+// Refuses a dictation that is blank.
 Visit composeDraft(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
                    const NoteTemplate& noteTemplate, std::string_view dictation,
                    std::string_view actor);
@@ -42,9 +49,11 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& visit, const Patient& pat
 Visit editSection(const WorkspaceDb& db, const Visit& visit, std::string_view sectionKey,
                   std::string_view body, std::string_view actor);
 
-// Does nothing for an empty date.
-void setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view date,
-                  std::string_view actor);
+// The stored visit with its new date; an empty date (a cleared date field) changes nothing.
+Visit setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view date,
+                   std::string_view actor);
+
+// Refuses an empty recording.
 
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& visit, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
@@ -57,13 +66,18 @@ Visit finalizeVisit(const WorkspaceDb& db, const Visit& visit, const Patient& pa
 Visit suggestPlan(const WorkspaceDb& db, const Visit& visit, const std::vector<Visit>& visits,
                   const NoteTemplate& noteTemplate, std::string_view actor);
 
-// A visit without a plan comes back unchanged; nothing is written.
+// Refuses a visit that has no plan yet, and a plan that is approved.
 Visit savePlan(const WorkspaceDb& db, const Visit& visit, std::string_view text, bool approve,
                std::string_view actor);
 
 // Finalize, read the visit and the patient's visits back, and suggest the next visit's plan.
 Visit finalizeSequence(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
                        const NoteTemplate& noteTemplate, std::string_view actor);
+
+// A stored recording: the file `fileId` when one is named, else the latest recording of the
+// visit `visitId`. Refuses an unknown visit or file, and a visit without a recording.
+StoredFile storedRecording(const WorkspaceDb& db, std::string_view visitId,
+                           const std::optional<std::string>& fileId);
 
 // The values of the note's sections as written now: the first of each key, without offsets.
 std::vector<Measurement> noteMeasures(const Visit& visit);

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <thread>
 
+#include "capture/testing/maker_service/maker_service.h"
 #include "capture/tests/temporary_folder.h"
-#include "tools/maker-service/maker_service.h"
 
 namespace quillary {
 namespace {
 
 namespace messages = service_messages;
-using tools::MakerService;
-using tools::MakerServiceSettings;
+using test_support::MakerService;
+using test_support::MakerServiceSettings;
 
 std::size_t countOf(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));

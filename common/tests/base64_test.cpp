@@ -9,8 +9,8 @@ namespace {
 
 TEST(Base64, EncodesWithTheStandardAlphabetAndPadding) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},    {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"},
+      {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00", 3), "//4A"},
   };
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(encodeBase64(bytes), text);
@@ -19,8 +19,8 @@ TEST(Base64, EncodesWithTheStandardAlphabetAndPadding) {
 }
 
 TEST(Base64, RefusesWhatIsNotStrictBase64) {
-  for (const char* text : {"Zg=", "Zg", "Z===", "====", "Zg==Zg==", "Zm9v!", "Zm 9v", "Zh==",
-                           "Zm9=", "Zm=v", "-_8A"}) {
+  for (const char* text : {"Zg=", "Zg", "Z===", "====", "Zg==Zg==", "Zm9v!", "Zm 9v",
+                           "Zh==", "Zm9=", "Zm=v", "-_8A"}) {
     EXPECT_FALSE(decodeBase64(text).has_value()) << text;
   }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "format/sections.h"
 #include "compose/tests/demo_fixture.h"
+#include "format/sections.h"
 #include "format/style.h"
 #include "language/extract.h"
 

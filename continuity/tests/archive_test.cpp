@@ -323,6 +323,15 @@ TEST(GroupArchive, OrdersGroupsByNameIgnoringCaseAndNotesByDate) {
   EXPECT_TRUE(nameOrderLess("adams", "Baker"));
   EXPECT_FALSE(nameOrderLess("BAKER", "baker"));
   EXPECT_FALSE(nameOrderLess("baker", "BAKER"));
+  // Accented names sit among their unaccented neighbours, as in the patient list.
+  const ImportPlan accented =
+      groupArchive({makeNote("1", "Zoe Adair", none(), "2026-02-01", "a"),
+                    makeNote("2", "Emily Carr", none(), "2026-02-01", "b"),
+                    makeNote("3", "\u00c9mile Brandt", none(), "2026-02-01", "c")},
+                   {}, {});
+  names.clear();
+  for (const ImportGroup& g : accented.groups) names.push_back(g.name);
+  EXPECT_THAT(names, ElementsAre("\u00c9mile Brandt", "Emily Carr", "Zoe Adair"));
 }
 
 TEST(GroupArchive, EmptyInputGivesAnEmptyPlan) {

@@ -4,7 +4,6 @@
 
 #include "common/base64.h"
 #include "common/text.h"
-#include "records/meta_db.h"
 
 namespace quillary::commands {
 namespace {
@@ -104,18 +103,8 @@ std::optional<std::string> optionalDate(const Json& args, const char* key) {
   return text;
 }
 
-Workspace requireWorkspace(const std::string& workspaceId, const CommandContext& context) {
-  for (Workspace& workspace : listWorkspaces(openMetaDb(context.dataDir))) {
-    if (workspace.id == workspaceId && isValidWorkspaceId(workspaceId)) return std::move(workspace);
-  }
-  throw CommandError(codes::kInvalidArguments, "no workspace " + workspaceId);
-}
-
 OpenWorkspace openWorkspace(const Json& args, const CommandContext& context) {
-  Workspace workspace = requireWorkspace(requireString(args, "workspaceId"), context);
-  WorkspaceDb db = WorkspaceDb::open(context.dataDir, workspace.id);
-  std::string actor = workspaceActor(workspace, context);
-  return {std::move(workspace), std::move(db), std::move(actor)};
+  return quillary::openWorkspace(context.dataDir, requireString(args, "workspaceId"));
 }
 
 Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key) {
@@ -133,12 +122,6 @@ Patient requirePatient(const WorkspaceDb& db, const std::string& patientId) {
 
 Patient requirePatient(const WorkspaceDb& db, const Json& args, const char* key) {
   return requirePatient(db, requireString(args, key));
-}
-
-std::string workspaceActor(const Workspace& workspace, const CommandContext& /*context*/) {
-  if (workspace.kind == "sample") return "Synthetic records workspace";
-  if (workspace.email && !workspace.email->empty()) return *workspace.email;
-  return "Signed-in clinician";
 }
 
 }  // namespace quillary::commands

@@ -23,6 +23,7 @@
 #include "records/record_types.h"
 #include "records/visit.h"
 #include "records/workspace_db.h"
+#include "workspace/workspaces.h"
 
 namespace quillary::commands {
 
@@ -44,26 +45,12 @@ std::string requireNonBlankString(const Json& args, const char* key);
 std::optional<std::string> optionalDate(const Json& args, const char* key);
 bool isCalendarDate(std::string_view text);
 
-// A workspace of the meta database, opened. `actor` is the name its audit entries carry.
-struct OpenWorkspace {
-  Workspace workspace;
-  WorkspaceDb db;
-  std::string actor;
-};
-
-// Opens the workspace named by args["workspaceId"]; refuses an id the meta database does not
-// list, so no command can create a database file by naming one.
+// Opens the workspace named by args["workspaceId"] (see workspace/workspaces.h): an id the meta
+// database does not list is refused, so no command can create a database file by naming one.
 OpenWorkspace openWorkspace(const Json& args, const CommandContext& context);
-Workspace requireWorkspace(const std::string& workspaceId, const CommandContext& context);
 
 Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key = "visitId");
 Patient requirePatient(const WorkspaceDb& db, const std::string& patientId);
 Patient requirePatient(const WorkspaceDb& db, const Json& args, const char* key = "patientId");
-
-// The name written into the workspace's audit entries: "Synthetic records workspace" in the
-// sample workspace; in a practice workspace its e-mail (the signed-in account's, stored when the
-// link was redeemed), else "Signed-in clinician". Computed here, never taken from the page, so an
-// entry's actor cannot be chosen by whoever sends the command, and without asking the network.
-std::string workspaceActor(const Workspace& workspace, const CommandContext& context);
 
 }  // namespace quillary::commands

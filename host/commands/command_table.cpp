@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/refusal.h"
 #include "records/database_error.h"
 
 namespace quillary::commands {
@@ -51,6 +52,8 @@ CommandReply CommandTable::dispatch(std::string_view name, const Json& args,
     reply.ok = true;
   } catch (const CommandError& error) {
     reply.error = error.info();
+  } catch (const Refusal& refusal) {
+    reply.error = {codes::kInvalidArguments, refusal.what()};
   } catch (const DatabaseError& error) {
     reply.error = {codes::kDatabase, error.what()};
   } catch (const Json::exception& error) {

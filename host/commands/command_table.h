@@ -9,8 +9,9 @@
 //   CommandReply reply = commandTable().dispatch("deliverables_dir", Json::object(), context);
 //   if (!reply.ok) log(reply.error.code, reply.error.message);
 //
-// A handler refuses by throwing `CommandError`; a DatabaseError becomes code "database" and any
-// other exception code "internal".
+// A handler refuses by throwing `CommandError`; a core operation's Refusal (the state of a record
+// forbids it) becomes code "invalid_arguments" with its message, a DatabaseError code "database"
+// and any other exception code "internal".
 // Handlers run on worker threads, several at once: they must not touch the window, and whatever
 // state they share they guard themselves. Registration and dispatch are safe from any thread.
 //
@@ -35,8 +36,8 @@ namespace quillary::commands {
 namespace codes {
 inline constexpr const char* kUnknownCommand = "unknown_command";
 inline constexpr const char* kInvalidArguments = "invalid_arguments";
-inline constexpr const char* kRefused = "refused";  // outside the permitted scope
-inline constexpr const char* kFailed = "failed";    // an outside failure (file system, network)
+inline constexpr const char* kRefused = "refused";    // outside the permitted scope
+inline constexpr const char* kFailed = "failed";      // an outside failure (file system, network)
 inline constexpr const char* kDatabase = "database";  // a workspace or meta database failed
 inline constexpr const char* kInternal = "internal";
 }  // namespace codes

@@ -24,12 +24,6 @@ Json exportVisitPdfCommand(const Json& args, const CommandContext& context) {
   const bool save = requireBool(args, "save");
   const OpenWorkspace open = openWorkspace(args, context);
   const Visit visit = requireVisit(open.db, args);
-  if (!isExportableVisit(visit)) {
-    throw CommandError(codes::kInvalidArguments,
-                       "visit " + visit.id +
-                           " is a draft; only a finalized or imported note "
-                           "can be exported");
-  }
   const Patient patient = requirePatient(open.db, visit.patientId);
   return exportedFileJson(
       exportVisitPdf(open.db, open.workspace, visit, patient, open.actor, save, context.homeDir));

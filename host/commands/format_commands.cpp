@@ -12,8 +12,6 @@
 #include "host/commands/builtin_samples.h"
 #include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
-#include "language/measurement.h"
-#include "language/phrasing.h"
 #include "workspace/train_template.h"
 
 namespace quillary::commands {
@@ -55,52 +53,8 @@ Json teachFromSamplesCommand(const Json& args, const CommandContext& context) {
   return teach(open, loadBuiltInSamples());
 }
 
-Measurement previewMeasurement(MeasurementKind kind, const char* key, const char* label,
-                               double value, const char* unit) {
-  Measurement m;
-  m.kind = kind;
-  m.key = key;
-  m.label = label;
-  m.value = value;
-  m.unit = unit;
-  return m;
-}
-
-// The five values the format screen writes in the clinician's way: one of each shape a note
-// holds (a motion, a motion with a side, a score, a pressure pair and a graded muscle).
-const std::vector<Measurement>& phrasingPreviewMeasurements() {
-  static const std::vector<Measurement> measurements = [] {
-    Measurement flexion = previewMeasurement(MeasurementKind::Rom, "rom.cervical.flexion",
-                                             "Cervical flexion", 40, "deg");
-    flexion.region = "cervical";
-    flexion.motion = "flexion";
-    Measurement rotation = previewMeasurement(MeasurementKind::Rom, "rom.cervical.rotation.L",
-                                              "Cervical left rotation", 60, "deg");
-    rotation.region = "cervical";
-    rotation.motion = "rotation";
-    rotation.side = "L";
-    Measurement pain = previewMeasurement(MeasurementKind::Pain, "pain.current", "Pain", 6, "/10");
-    pain.qualifier = "current";
-    Measurement bp = previewMeasurement(MeasurementKind::Bp, "bp", "Blood pressure", 128, "mmHg");
-    bp.value2 = 82;
-    Measurement grip = previewMeasurement(MeasurementKind::Strength, "strength.grip.R",
-                                          "Right grip strength", 4.3, "/5");
-    grip.muscle = "grip";
-    grip.side = "R";
-    grip.grade = "4+";
-    return std::vector<Measurement>{flexion, rotation, pain, bp, grip};
-  }();
-  return measurements;
-}
-
 Json phrasingPreviewCommand(const Json& args, const CommandContext& context) {
-  const OpenWorkspace open = openWorkspace(args, context);
-  const PhrasingProfile profile = currentTemplate(open.db).noteTemplate.measureStyle;
-  Json chips = Json::array();
-  for (const Measurement& m : phrasingPreviewMeasurements()) {
-    chips.push_back(phraseMeasurement(m, profile));
-  }
-  return Json{{"chips", std::move(chips)}};
+  return Json{{"chips", phrasingPreview(openWorkspace(args, context).db)}};
 }
 
 // The date every template is shown writing, so that two formats read side by side.

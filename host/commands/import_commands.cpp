@@ -61,9 +61,6 @@ Json importCommitCommand(const Json& args, const CommandContext& context) {
   }
   const std::string target = requireString(args, "target");
   const OpenWorkspace open = openWorkspace(args, context);
-  // The core would quietly create a patient for an id it does not know; from the screen such an
-  // id is a mistake, not a wish for a new patient.
-  if (target != "new") requirePatient(open.db, target);
   const ImportCommit done = commitImportGroup(open.db, group, target, open.actor);
   return Json{{"patient", done.patient.toJson()}, {"added", done.added}};
 }

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "capture/service_client.h"
-#include "common/clock.h"
-#include "common/ids.h"
 #include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
 #include "records/workspace_db.h"
+#include "workspace/visit_lifecycle.h"
+#include "workspace/workspaces.h"
 
 namespace quillary::commands {
 namespace {
@@ -49,38 +49,11 @@ Json requestSignInLinkCommand(const Json& args, const CommandContext& context) {
   return reply;
 }
 
-// Opens the practice workspace of an account, creating it on first sign-in, and makes it the
-// current one. Serialised so that two links redeemed at once cannot make two workspaces.
-std::string enterPracticeWorkspace(const CommandContext& context, const std::string& accountId,
-                                   const std::string& email) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  const MetaDb meta = openMetaDb(context.dataDir);
-  std::optional<Workspace> found;
-  for (const Workspace& workspace : listWorkspaces(meta)) {
-    if (workspace.accountId == accountId) {
-      found = workspace;
-      break;
-    }
-  }
-  if (!found) {
-    found = Workspace{.id = newId("w_"),
-                      .name = "My practice",
-                      .kind = "practice",
-                      .accountId = accountId,
-                      .email = email,
-                      .createdAt = nowIso()};
-    saveWorkspace(meta, *found);
-  }
-  writePref(meta, "current", found->id);
-  return found->id;
-}
-
 Json verifySignInLinkCommand(const Json& args, const CommandContext& context) {
   const SignInResult result = serviceClient(context).verifySignInLink(requireString(args, "link"));
   if (!result.ok) return Json{{"ok", false}, {"reason", result.reason}};
   const std::string workspaceId =
-      enterPracticeWorkspace(context, result.accountId, result.email.value_or(""));
+      enterPracticeWorkspace(context.dataDir, result.accountId, result.email.value_or(""));
   return Json{{"ok", true},
               {"accountId", result.accountId},
               {"email", orNull(result.email)},
@@ -92,26 +65,18 @@ Json sessionEmailCommand(const Json& /*args*/, const CommandContext& context) {
 }
 
 // The recording to send: the file named by `fileId`, else the visit's latest recording.
-StoredFile storedRecording(const Json& args, const CommandContext& context) {
-  const Workspace workspace = requireWorkspace(requireString(args, "workspaceId"), context);
-  WorkspaceDb db = WorkspaceDb::open(context.dataDir, workspace.id);
-  std::optional<std::string> fileId = optionalString(args, "fileId");
-  if (!fileId) {
-    const std::string visitId = requireString(args, "visitId");
-    const auto visit = db.get(kVisitsStore, visitId);
-    if (!visit) throw CommandError(codes::kInvalidArguments, "no visit " + visitId);
-    fileId = optionalField<std::string>(*visit, "audioId");
-    if (!fileId) throw CommandError(codes::kInvalidArguments, "the visit has no recording");
-  }
-  const auto file = db.get(kFilesStore, *fileId);
-  db.close();
-  if (!file) throw CommandError(codes::kInvalidArguments, "no stored recording " + *fileId);
-  return StoredFile::fromJson(*file);
+StoredFile recordingToSend(const Json& args, const CommandContext& context) {
+  const OpenWorkspace open = openWorkspace(args, context);
+  const std::optional<std::string> fileId = optionalString(args, "fileId");
+  const std::string visitId = fileId ? std::string() : requireString(args, "visitId");
+  StoredFile file = storedRecording(open.db, visitId, fileId);
+  open.db.close();
+  return file;
 }
 
 Json startTranscriptionCommand(const Json& args, const CommandContext& context) {
   const double duration = optionalNumber(args, "duration").value_or(0);
-  const StoredFile file = storedRecording(args, context);
+  const StoredFile file = recordingToSend(args, context);
   const RecordedAudio audio{std::string(file.blob.begin(), file.blob.end()), file.type};
   const TranscriptionStart result = serviceClient(context).startTranscription(audio, duration);
   Json reply{{"ok", result.ok}};

@@ -1,11 +1,10 @@
 // The note's commands: starting a visit, writing, editing and dating the note, keeping a
 // recording, finalizing, the next visit's plan, the record of actions, and "Copy as text".
-// The lifecycle operations themselves never look at a note's status; these handlers do, so a
-// finalized or imported note cannot be changed by whoever sends a command.
+// What a note's state allows is decided by the lifecycle operations (workspace/visit_lifecycle.h),
+// which refuse a change to a finalized or imported note whoever asks for it.
 #include <cmath>
 #include <string>
 
-#include "common/text.h"
 #include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
 #include "records/audit.h"
@@ -40,30 +39,6 @@ OpenVisit openVisit(const Json& args, const CommandContext& context) {
   return {std::move(open), std::move(visit), std::move(patient)};
 }
 
-// Writing, editing, dating, recording and finalizing belong to open notes only.
-void requireDraft(const Visit& visit) {
-  if (visit.status == "finalized") refuse("the note is finalized and can no longer be changed");
-  if (visit.status != "draft") refuse("the note was imported and cannot be changed");
-}
-
-// Runs `operation` on the stored visit inside one transaction of the workspace, so the state it
-// was checked in is the state it acts on, even with another command on the same note at once.
-template <typename Operation>
-auto onStoredVisit(const OpenVisit& v, Operation operation) {
-  return v.open.db.transaction([&] {
-    const auto stored = v.open.db.get(kVisitsStore, v.visit.id);
-    return operation(stored ? Visit::fromJson(*stored) : v.visit);
-  });
-}
-
-template <typename Operation>
-auto onDraft(const OpenVisit& v, Operation operation) {
-  return onStoredVisit(v, [&](const Visit& visit) {
-    requireDraft(visit);
-    return operation(visit);
-  });
-}
-
 Json createVisitCommand(const Json& args, const CommandContext& context) {
   const OpenWorkspace open = openWorkspace(args, context);
   const Patient patient = requirePatient(open.db, args);
@@ -74,28 +49,16 @@ Json createVisitCommand(const Json& args, const CommandContext& context) {
 Json composeDraftCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const std::string dictation = requireString(args, "dictation");
-  if (trimmed(dictation).empty()) {
-    refuse("There is no dictation yet. Record, upload a recording, or type it in.");
-  }
   const NoteTemplate noteTemplate = currentTemplate(v.open.db).noteTemplate;
-  return onDraft(v, [&](const Visit& visit) {
-    return composeDraft(v.open.db, visit, v.patient, noteTemplate, dictation, v.open.actor)
-        .toJson();
-  });
+  return composeDraft(v.open.db, v.visit, v.patient, noteTemplate, dictation, v.open.actor)
+      .toJson();
 }
 
 Json editSectionCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const std::string key = requireString(args, "sectionKey");
   const std::string body = requireString(args, "body");
-  return onDraft(v, [&](const Visit& visit) {
-    // An edit of a section the note does not have would change nothing yet be recorded as an
-    // edit in the note's record of actions.
-    bool found = false;
-    for (const VisitSection& section : visit.sections) found = found || section.key == key;
-    if (!found) refuse("the note has no section \"" + key + "\"");
-    return editSection(v.open.db, visit, key, body, v.open.actor).toJson();
-  });
+  return editSection(v.open.db, v.visit, key, body, v.open.actor).toJson();
 }
 
 Json setVisitDateCommand(const Json& args, const CommandContext& context) {
@@ -105,24 +68,19 @@ Json setVisitDateCommand(const Json& args, const CommandContext& context) {
   if (!date.empty() && !isCalendarDate(date)) {
     refuse("argument \"date\" must be a date written YYYY-MM-DD");
   }
-  return onDraft(v, [&](const Visit& visit) {
-    setVisitDate(v.open.db, visit, date, v.open.actor);
-    return Visit::fromJson(*v.open.db.get(kVisitsStore, visit.id)).toJson();
-  });
+  return setVisitDate(v.open.db, v.visit, date, v.open.actor).toJson();
 }
 
 Json attachRecordingCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const std::string audio = requireBase64(args, "audioBase64");
-  if (audio.empty()) refuse("the recording is empty");
   const std::string mediaType = requireString(args, "mediaType");
   const double duration = requireNumber(args, "duration");
   if (!std::isfinite(duration) || duration < 0) {
     refuse("argument \"duration\" must be a number of seconds, 0 or more");
   }
-  const StoredFile file = onDraft(v, [&](const Visit& visit) {
-    return attachRecording(v.open.db, visit, audio, mediaType, duration, v.open.actor);
-  });
+  const StoredFile file =
+      attachRecording(v.open.db, v.visit, audio, mediaType, duration, v.open.actor);
   Json result = Json::object();
   result["id"] = file.id;
   result["name"] = file.name;
@@ -135,17 +93,13 @@ Json attachRecordingCommand(const Json& args, const CommandContext& context) {
 Json finalizeVisitCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const NoteTemplate noteTemplate = currentTemplate(v.open.db).noteTemplate;
-  return onDraft(v, [&](const Visit& visit) {
-    return finalizeVisit(v.open.db, visit, v.patient, noteTemplate, v.open.actor).toJson();
-  });
+  return finalizeVisit(v.open.db, v.visit, v.patient, noteTemplate, v.open.actor).toJson();
 }
 
 Json finalizeSequenceCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const NoteTemplate noteTemplate = currentTemplate(v.open.db).noteTemplate;
-  return onDraft(v, [&](const Visit& visit) {
-    return finalizeSequence(v.open.db, visit, v.patient, noteTemplate, v.open.actor).toJson();
-  });
+  return finalizeSequence(v.open.db, v.visit, v.patient, noteTemplate, v.open.actor).toJson();
 }
 
 Json suggestPlanCommand(const Json& args, const CommandContext& context) {
@@ -160,14 +114,7 @@ Json savePlanCommand(const Json& args, const CommandContext& context) {
   const OpenVisit v = openVisit(args, context);
   const std::string text = requireString(args, "text");
   const bool approve = requireBool(args, "approve");
-  return onStoredVisit(v, [&](const Visit& visit) {
-    // Saving without a plan would store nothing and still answer with the note, as if saved.
-    if (!visit.plan) refuse("the note has no plan yet: suggest one first");
-    if (visit.plan->status == "approved") {
-      refuse("the plan is approved and can no longer be changed");
-    }
-    return savePlan(v.open.db, visit, text, approve, v.open.actor).toJson();
-  });
+  return savePlan(v.open.db, v.visit, text, approve, v.open.actor).toJson();
 }
 
 Json listAuditCommand(const Json& args, const CommandContext& context) {

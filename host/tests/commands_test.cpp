@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/refusal.h"
 #include "host/commands/command_table.h"
 #include "host/commands/desktop_actions.h"
 
@@ -188,6 +189,9 @@ TEST(CommandTable, FailuresBecomeErrorRepliesWithCodeAndMessage) {
   table.add("needs_text", [](const Json& args, const CommandContext&) -> Json {
     return requireString(args, "name");
   });
+  table.add("finalized", [](const Json&, const CommandContext&) -> Json {
+    throw quillary::Refusal("the note is finalized and can no longer be changed");
+  });
 
   struct Case {
     const char* name;
@@ -202,6 +206,8 @@ TEST(CommandTable, FailuresBecomeErrorRepliesWithCodeAndMessage) {
       {"crashes", Json::object(), codes::kInternal, "disk on fire"},
       {"needs_text", Json{{"name", 3}}, codes::kInvalidArguments,
        "argument \"name\" must be a text"},
+      {"finalized", Json::object(), codes::kInvalidArguments,
+       "the note is finalized and can no longer be changed"},
   };
   for (const auto& c : cases) {
     auto reply = table.dispatch(c.name, c.args, context);

@@ -57,10 +57,15 @@ TEST_F(PanelCommands, AnOpenNoteBesideTheFinalizedVisitBeforeIt) {
   ASSERT_NE(pain, nullptr) << panel.dump(2);
   EXPECT_EQ((*pain)["previous"]["value"], 8);
   EXPECT_EQ((*pain)["change"], Json::parse(R"({"dir":"better","delta":-2,"meaningful":true})"));
+  EXPECT_EQ((*pain)["text"], "6/10");
+  EXPECT_EQ((*pain)["span"],
+            Json::parse(R"({"start":0,"end":22,"words":"Pain is six out of ten"})"));
+  EXPECT_EQ((*pain)["previousText"], "8/10");
   const Json* bp = row(panel, "bp");
   ASSERT_NE(bp, nullptr) << panel.dump(2);
   EXPECT_EQ((*bp)["previous"]["value"], 132);
   EXPECT_EQ((*bp)["change"], nullptr);
+  EXPECT_EQ((*bp)["text"], "126/80");
 
   bool sawPain = false;
   for (const Json& series : panel["series"]) {
@@ -87,6 +92,7 @@ TEST_F(PanelCommands, AFirstVisitHasNothingToCompareWith) {
   ASSERT_EQ(panel["values"].size(), 1u);
   EXPECT_EQ(panel["values"][0]["previous"], nullptr);
   EXPECT_EQ(panel["values"][0]["change"], nullptr);
+  EXPECT_EQ(panel["values"][0]["previousText"], nullptr);
   EXPECT_EQ(panelOf("patientId", patientId)["series"], Json::array());
 }
 

@@ -34,7 +34,7 @@ namespace {
 class StandIn {
  public:
   StandIn() {
-    const std::string program = QUILLARY_BINARY_DIR "/tools/maker-service/quillary-maker-service";
+    const std::string program = QUILLARY_BINARY_DIR "/capture/quillary-maker-service";
     if (!fs::exists(program)) throw std::runtime_error("build quillary-maker-service first");
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");

@@ -261,34 +261,22 @@ TEST_F(VisitCommands, RecordingsAreStoredWholeAndEmptyOrBrokenOnesRefused) {
   EXPECT_EQ(db().all(kFilesStore).size(), 1u);
 }
 
-TEST_F(VisitCommands, AFinalizedNoteCanNoLongerBeChangedButItsPlanCan) {
+// Which operations a finalized or imported note refuses is the lifecycle's to decide (its tests
+// hold the whole table); here, that a refusal reaches the caller as a refused argument.
+TEST_F(VisitCommands, AFinalizedNoteIsRefusedAChangeButItsPlanCanStillBeMade) {
   const std::string id = composedVisit();
   const Json finalized = value(call("finalize_visit", args(id)));
   EXPECT_EQ(finalized["status"], "finalized");
   EXPECT_FALSE(finalized.contains("plan"));  // finalizing alone drafts no plan
   const std::vector<std::pair<std::string, std::string>> before = audit(id);
-
   const Visit now = stored(id);
-  struct Case {
-    const char* command;
-    Json extra;
-  };
-  const std::vector<Case> cases = {
-      {"compose_draft", {{"dictation", "Pain 2/10."}}},
-      {"edit_section", {{"sectionKey", now.sections[0].key}, {"body", "changed"}}},
-      {"set_visit_date", {{"date", "2026-10-01"}}},
-      {"attach_recording", {{"audioBase64", "QUJD"}, {"mediaType", "audio/mp4"}, {"duration", 3}}},
-      {"finalize_visit", Json::object()},
-      {"finalize_sequence", Json::object()},
-  };
-  for (const Case& c : cases) {
-    const auto reply = call(c.command, args(id, c.extra));
-    EXPECT_EQ(reply.error.code, kInvalidArguments) << c.command;
-    EXPECT_EQ(reply.error.message, kFinalizedRefusal) << c.command;
-  }
+
+  const auto reply =
+      call("edit_section", args(id, {{"sectionKey", now.sections[0].key}, {"body", "changed"}}));
+  EXPECT_EQ(reply.error.code, kInvalidArguments);
+  EXPECT_EQ(reply.error.message, kFinalizedRefusal);
   EXPECT_EQ(audit(id), before);
   EXPECT_EQ(stored(id), now);
-  EXPECT_TRUE(db().all(kFilesStore).empty());
 
   // The plan for the next visit is still drafted, edited and approved on a finalized note.
   EXPECT_EQ(value(call("suggest_plan", args(id)))["plan"]["status"], "draft");
@@ -322,7 +310,7 @@ TEST_F(VisitCommands, FinalizingTwiceAtOnceFinalizesTheNoteOnce) {
   EXPECT_TRUE(verifyChain(listAudit(db(), id)).ok);
 }
 
-TEST_F(VisitCommands, AnImportedNoteIsReadOnly) {
+TEST_F(VisitCommands, AnImportedNoteIsReadOnlyAndReadsAsItsText) {
   Visit imported;
   imported.id = "v_imported00000001";
   imported.patientId = patientId;
@@ -332,12 +320,9 @@ TEST_F(VisitCommands, AnImportedNoteIsReadOnly) {
   imported.sections = {
       VisitSection{.key = "imported", .heading = "visit.txt", .body = "Pain 5/10."}};
   db().put(kVisitsStore, imported.toJson());
-  for (const char* command : {"finalize_visit", "compose_draft", "set_visit_date"}) {
-    const auto reply =
-        call(command, args(imported.id, {{"dictation", "Pain 2/10."}, {"date", "2026-03-03"}}));
-    EXPECT_EQ(reply.error.code, kInvalidArguments) << command;
-    EXPECT_EQ(reply.error.message, "the note was imported and cannot be changed") << command;
-  }
+  const auto reply = call("set_visit_date", args(imported.id, {{"date", "2026-03-03"}}));
+  EXPECT_EQ(reply.error.code, kInvalidArguments);
+  EXPECT_EQ(reply.error.message, "the note was imported and cannot be changed");
   EXPECT_EQ(stored(imported.id), imported);
   EXPECT_EQ(value(call("note_text", args(imported.id)))["text"], "visit.txt\nPain 5/10.");
 }

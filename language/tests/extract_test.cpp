@@ -126,7 +126,8 @@ TEST(ExtractMeasurements, DisabilityIndices) {
       {"ODI 40%", {"odi | Oswestry (ODI) | 40% | 40 | ODI 40%"}},
       {"Oswestry disability index score: 22 points",
        {"odi | Oswestry (ODI) | 22% | 22 | Oswestry disability index score: 22 points"}},
-      {"ODI today is 40%", {}},
+      // Read like the neck index's "NDI today is 32%".
+      {"ODI today is 40%", {"odi | Oswestry (ODI) | 40% | 40 | ODI today is 40%"}},
       {"Neck Disability Index 18 percent",
        {"ndi | Neck Disability Index | 18% | 18 | Neck Disability Index 18 percent"}},
       // A bare score ends at the number, not in the space after it.

@@ -247,3 +247,94 @@ export function recordPageProblems(page: Page): () => string[] {
   );
   return () => [...problems];
 }
+
+export interface MakerService {
+  /** "http://127.0.0.1:PORT", for QUILLARY_SERVICE_URL */
+  base: string;
+  /** The next sign-in link the stand-in "e-mails" to this address. */
+  nextLink(email: string): Promise<string>;
+  /** Asks for a link directly, as the welcome screen's form would. */
+  requestLink(email: string): Promise<string>;
+  stop(): Promise<void>;
+}
+
+const MAKER_LINE = /^Maker service stand-in listening on (http:\/\/127\.0\.0\.1:\d+)$/;
+const LINK_LINE = /^Sign-in link for (.+): (\S+)$/;
+
+function makerServiceBinary(): string {
+  const given = process.env.QUILLARY_MAKER_SERVICE;
+  if (given) return given;
+  // Beside the build's quillary: build/host/quillary → build/tools/maker-service/...
+  return join(quillaryBinary({}), '..', '..', 'tools', 'maker-service', 'quillary-maker-service');
+}
+
+/** The local stand-in of the maker's service (tools/maker-service) on an ephemeral port. */
+export async function startMakerService(): Promise<MakerService> {
+  const child = spawn(makerServiceBinary(), ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const links: { email: string; link: string }[] = [];
+  const waiting: { email: string; resolve: (link: string) => void }[] = [];
+  let stdout = '';
+  const base = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(
+      () => reject(new Error('quillary-maker-service printed no address')),
+      START_TIMEOUT_MS,
+    );
+    child.stdout?.setEncoding('utf8');
+    child.stdout?.on('data', (chunk: string) => {
+      stdout += chunk;
+      const lines = stdout.split('\n');
+      stdout = lines.pop() ?? '';
+      for (const line of lines) {
+        const started = MAKER_LINE.exec(line.trim());
+        if (started) {
+          clearTimeout(timer);
+          resolve(started[1]!);
+        }
+        const sent = LINK_LINE.exec(line.trim());
+        if (sent) {
+          const [, email, link] = sent as unknown as [string, string, string];
+          const at = waiting.findIndex((w) => w.email === email);
+          if (at >= 0) waiting.splice(at, 1)[0]!.resolve(link);
+          else links.push({ email, link });
+        }
+      }
+    });
+    child.once('error', (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`quillary-maker-service ended (${code})`));
+    });
+  });
+  const nextLink = (email: string) => {
+    const at = links.findIndex((l) => l.email === email);
+    if (at >= 0) return Promise.resolve(links.splice(at, 1)[0]!.link);
+    return new Promise<string>((resolve) => waiting.push({ email, resolve }));
+  };
+  return {
+    base,
+    nextLink,
+    async requestLink(email) {
+      const link = nextLink(email);
+      const response = await fetch(`${base}/api/start`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({
+          name: 'Test',
+          email,
+          practice: 'Test practice',
+          seats: '1-2',
+          ref: null,
+        }),
+      });
+      if (!response.ok) throw new Error(`the stand-in refused a link: ${response.status}`);
+      return link;
+    },
+    async stop() {
+      child.kill('SIGTERM');
+      await waitForExit(child, STOP_TIMEOUT_MS);
+    },
+  };
+}

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/clock.h"
+#include "common/refusal.h"
 #include "continuity/tests/sample_archive.h"
 #include "records/audit.h"
 #include "records/database_error.h"
@@ -190,15 +191,25 @@ TEST_F(ArchiveImport, OlderImportedNotesPutAnEarlierDictatedVisitLast) {
   expectEveryChainVerifies();
 }
 
-TEST_F(ArchiveImport, UnknownTargetCreatesThePatientAndUndatedNotesTakeToday) {
+TEST_F(ArchiveImport, AnUnknownTargetIsRefusedAndUndatedNotesTakeToday) {
   ImportGroup group;
   group.key = "harrowgate|owen|1980-01-02";
   group.name = "Owen Harrowgate";
   group.dob = "1980-01-02";
   group.notes = {readArchiveNote("folder/letter.txt", "Re: Owen Harrowgate\nPain 4/10.\n")};
   ASSERT_FALSE(group.notes[0].date.has_value());
-  const ImportCommit done = commitImportGroup(db, group, "p_doesnotexist", kActor);
-  EXPECT_NE(done.patient.id, "p_doesnotexist");
+  const auto before =
+      std::make_tuple(db.all(kPatientsStore), db.all(kVisitsStore), db.all(kAuditStore));
+  try {
+    commitImportGroup(db, group, "p_doesnotexist", kActor);
+    ADD_FAILURE() << "an unknown patient was accepted";
+  } catch (const Refusal& refusal) {
+    EXPECT_STREQ(refusal.what(), "no patient p_doesnotexist");
+  }
+  EXPECT_EQ(std::make_tuple(db.all(kPatientsStore), db.all(kVisitsStore), db.all(kAuditStore)),
+            before);
+
+  const ImportCommit done = commitImportGroup(db, group, "new", kActor);
   EXPECT_EQ(done.patient.dob, "1980-01-02");
   EXPECT_EQ(done.patient.source, "imported");
   const std::vector<Visit> visits = patientVisits(db, done.patient.id);

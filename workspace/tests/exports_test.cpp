@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/clock.h"
+#include "common/refusal.h"
 #include "continuity/archive.h"
 #include "format/read_note.h"
 #include "records/audit.h"
@@ -131,12 +132,10 @@ TEST_F(Exports, PdfFooterNamesTheSyntheticRecordsOnlyInTheSampleWorkspace) {
 TEST_F(Exports, OnlyFinishedNotesOfTheirOwnPatientAreExported) {
   const Visit open = draft();
   const std::size_t before = listAudit(db, open.id).size();
-  EXPECT_THROW(exportVisitPdf(db, sample, open, patient, kActor, true, home.path()),
-               std::invalid_argument);
+  EXPECT_THROW(exportVisitPdf(db, sample, open, patient, kActor, true, home.path()), Refusal);
   const Visit done = finalized();
   const Patient other = createPatient(db, "Mara Quintrell", std::nullopt);
-  EXPECT_THROW(exportVisitPdf(db, sample, done, other, kActor, true, home.path()),
-               std::invalid_argument);
+  EXPECT_THROW(exportVisitPdf(db, sample, done, other, kActor, true, home.path()), Refusal);
   EXPECT_EQ(listAudit(db, open.id).size(), before);
   EXPECT_FALSE(fs::exists(deliverables()));
 

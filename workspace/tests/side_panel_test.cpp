@@ -215,3 +215,43 @@ TEST(SidePanel, TheCallersCopyOfTheNoteReplacesTheListedOne) {
 
 }  // namespace
 }  // namespace quillary
+
+namespace quillary {
+namespace {
+
+// Each value of the note leads back to the words of the dictation that said it, in the units
+// the page counts (a character beyond the Basic Multilingual Plane is two).
+TEST(SidePanel, ValuesLeadBackToTheirSpokenWords) {
+  Visit open = note("v_a", "2026-07-06", 1, "draft", "Pain 6/10. Cervical flexion 35 degrees.");
+  open.transcript =
+      "Okay 🙂, um, pain is six out of ten today. On exam, cervical flexion is thirty five "
+      "degrees.";
+  const SidePanelData panel = notePanelData({open}, open);
+  ASSERT_EQ(panel.values.size(), 2u) << toJson(panel).dump(2);
+  for (const PanelValue& value : panel.values) {
+    ASSERT_TRUE(value.span) << value.measurement.key;
+  }
+  EXPECT_EQ(panel.values[0].span->words, "pain is six out of ten");
+  EXPECT_EQ(panel.values[1].span->words, "cervical flexion is thirty five degrees");
+  // "Okay 🙂, um, " is 13 UTF-16 units.
+  EXPECT_EQ(panel.values[0].span->start, 13u);
+  EXPECT_EQ(panel.values[0].span->end, 35u);
+  const Json row = toJson(panel)["values"][0]["span"];
+  EXPECT_EQ(row, Json::parse(R"({"start":13,"end":35,"words":"pain is six out of ten"})"));
+}
+
+TEST(SidePanel, AnEditedValueHasNoSpokenWords) {
+  // The dictation said 6/10; the section now says 4/10.
+  Visit open = note("v_a", "2026-07-06", 1, "draft", "Pain 4/10.");
+  open.transcript = "Pain is six out of ten.";
+  const SidePanelData panel = notePanelData({open}, open);
+  ASSERT_EQ(panel.values.size(), 1u);
+  EXPECT_FALSE(panel.values[0].span);
+  EXPECT_EQ(toJson(panel)["values"][0]["span"], nullptr);
+  // Nothing dictated, nothing to point at.
+  open.transcript.clear();
+  EXPECT_FALSE(notePanelData({open}, open).values[0].span);
+}
+
+}  // namespace
+}  // namespace quillary

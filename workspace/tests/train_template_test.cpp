@@ -57,5 +57,18 @@ TEST(TrainTemplate, StoresTheLearnedTemplateWithItsSamplesAndReplacesTheOld) {
   setClockForTesting(nullptr);
 }
 
+TEST(TrainTemplate, ThePreviewWritesFiveValuesInTheFormatInUse) {
+  TempDir data;
+  WorkspaceDb db = WorkspaceDb::open(data.path(), "w_preview");
+  EXPECT_EQ(phrasingPreview(db),
+            (std::vector<std::string>{"Cervical flexion 40°", "Cervical left rotation 60°",
+                                      "Pain 6/10", "BP 128/82 mmHg", "Right grip 4+/5"}));
+  trainTemplate(db, sampleNotes());
+  EXPECT_EQ(phrasingPreview(db),
+            (std::vector<std::string>{"C-flex: 40 deg", "C-rot (L): 60 deg", "Pain: 6/10",
+                                      "BP 128/82 mmHg", "Grip (R): 4+/5"}));
+  db.close();
+}
+
 }  // namespace
 }  // namespace quillary

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "common/clock.h"
 #include "common/hash.h"
+#include "common/refusal.h"
 #include "records/audit.h"
 #include "records/sqlite_storage.h"
 #include "records/testing/failing_storage.h"
@@ -181,9 +185,6 @@ TEST_F(Lifecycle, EditsRecomputeValuesFirstOfEachKey) {
   visit = editSection(db, visit, "b", "Nothing measured.", kActor);
   ASSERT_EQ(visit.measures.size(), 1u);
   EXPECT_EQ(visit.measures[0].kind, MeasurementKind::Pain);
-  // An unknown key edits nothing and names the key.
-  visit = editSection(db, visit, "zz", "x", kActor);
-  EXPECT_EQ(listAudit(db, "v_x").back().detail, "zz \u00b7 " + shortHash("x"));
 }
 
 TEST_F(Lifecycle, FinalizeCarriesHeaderPairsButNeverIdentity) {
@@ -218,22 +219,141 @@ TEST_F(Lifecycle, FingerprintDependsOnlyOnPlainText) {
 TEST_F(Lifecycle, PlansAcrossFinalizationAndSaving) {
   const Patient patient = createPatient(db, "Jane Doe", std::nullopt);
   Visit visit = createVisit(db, patient, kActor);
-  EXPECT_EQ(savePlan(db, visit, "x", true, kActor), visit);  // no plan: nothing written
-  EXPECT_EQ(listAudit(db, visit.id).size(), 1u);
-
   visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
+  visit = savePlan(db, visit, "Edited early.", false, kActor);
+  EXPECT_EQ(visit.plan->status, "draft");
+  EXPECT_EQ(visit.plan->text, "Edited early.");
+  EXPECT_FALSE(visit.plan->approvedAt);
   visit = savePlan(db, visit, "Approved early.", true, kActor);
   ASSERT_TRUE(visit.plan->approvedAt);
   visit = finalizeSequence(db, visit, patient, tmpl, kActor);
   EXPECT_EQ(visit.plan->status, "draft");  // a fresh suggestion replaces the approved plan
   EXPECT_FALSE(visit.plan->approvedAt);
-
   visit = savePlan(db, visit, "Now approved.", true, kActor);
-  visit = savePlan(db, visit, "Edited again.", false, kActor);
-  EXPECT_EQ(visit.plan->status, "draft");
-  EXPECT_FALSE(visit.plan->approvedAt);
-  EXPECT_EQ(visit.plan->text, "Edited again.");
-  EXPECT_EQ(listAudit(db, visit.id).back().action, "plan-edited");
+  EXPECT_EQ(visit.plan->status, "approved");
+  EXPECT_EQ(listAudit(db, visit.id).back().action, "plan-approved");
+}
+
+// What each operation is refused, and that a refused operation writes nothing at all.
+class Refusals : public Lifecycle {
+ protected:
+  using Snapshot = std::tuple<std::vector<Json>, std::vector<Json>, std::vector<Json>,
+                              std::vector<Json>, std::vector<Json>>;
+  Snapshot snapshot() {
+    return {db.all(kVisitsStore), db.all(kPatientsStore), db.all(kFilesStore), db.all(kAuditStore),
+            db.all(kTemplatesStore)};
+  }
+  // Runs `operation`, which must be refused with `message`, and checks that the store and every
+  // audit chain are as they were.
+  void expectRefused(const std::string& what, const std::function<void()>& operation,
+                     const std::string& message) {
+    const Snapshot before = snapshot();
+    try {
+      operation();
+      ADD_FAILURE() << what << ": not refused";
+    } catch (const Refusal& refusal) {
+      EXPECT_EQ(refusal.what(), message) << what;
+    }
+    EXPECT_EQ(snapshot(), before) << what;
+    for (const Json& visit : db.all(kVisitsStore)) {
+      EXPECT_TRUE(verifyChain(listAudit(db, visit["id"].get<std::string>())).ok) << what;
+    }
+  }
+};
+
+TEST_F(Refusals, AFinalizedOrImportedNoteIsNeverChanged) {
+  const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
+  // A draft copy of the note, as a caller that read it before it was finalized still holds it:
+  // the operations must look at the stored note, not at the copy they are given.
+  Visit draft = createVisit(db, patient, kActor);
+  draft = composeDraft(db, draft, patient, tmpl, "Neck pain 6/10. Plan: 2x/wk.", kActor);
+  finalizeVisit(db, draft, patient, tmpl, kActor);
+
+  Visit imported;
+  imported.id = "v_imported";
+  imported.patientId = patient.id;
+  imported.date = "2026-03-02";
+  imported.status = "imported";
+  imported.source = "imported";
+  imported.sections = {{"imported", "visit.txt", SectionRole::Other, "Pain 5/10.", {}, {}, 0}};
+  db.put(kVisitsStore, imported.toJson());
+  Visit importedAsDraft = imported;
+  importedAsDraft.status = "draft";
+
+  struct State {
+    const char* name;
+    const Visit* given;
+    const char* refusal;
+  };
+  const std::vector<State> states = {
+      {"finalized", &draft, "the note is finalized and can no longer be changed"},
+      {"imported", &importedAsDraft, "the note was imported and cannot be changed"},
+  };
+  using Operation = std::function<void(const Visit&)>;
+  const std::vector<std::pair<const char*, Operation>> operations = {
+      {"composeDraft",
+       [&](const Visit& v) { composeDraft(db, v, patient, tmpl, "Pain 2/10.", kActor); }},
+      {"editSection",
+       [&](const Visit& v) { editSection(db, v, v.sections[0].key, "changed", kActor); }},
+      {"setVisitDate", [&](const Visit& v) { setVisitDate(db, v, "2026-10-01", kActor); }},
+      {"setVisitDate empty", [&](const Visit& v) { setVisitDate(db, v, "", kActor); }},
+      {"attachRecording",
+       [&](const Visit& v) { attachRecording(db, v, "RIFF", "audio/mp4", 3, kActor); }},
+      {"finalizeVisit", [&](const Visit& v) { finalizeVisit(db, v, patient, tmpl, kActor); }},
+      {"finalizeSequence", [&](const Visit& v) { finalizeSequence(db, v, patient, tmpl, kActor); }},
+  };
+  for (const State& state : states) {
+    for (const auto& [name, operation] : operations) {
+      expectRefused(
+          std::string(name) + " on a " + state.name + " note", [&] { operation(*state.given); },
+          state.refusal);
+    }
+  }
+}
+
+TEST_F(Refusals, NoteAndPlanRulesOfADraft) {
+  const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
+  Visit visit = createVisit(db, patient, kActor);
+  expectRefused(
+      "a blank dictation", [&] { composeDraft(db, visit, patient, tmpl, " \n\t", kActor); },
+      "There is no dictation yet. Record, upload a recording, or type it in.");
+  expectRefused(
+      "an empty recording", [&] { attachRecording(db, visit, "", "audio/webm", 1, kActor); },
+      "the recording is empty");
+  visit = composeDraft(db, visit, patient, tmpl, "Neck pain 6/10.", kActor);
+  expectRefused(
+      "a section the note does not have", [&] { editSection(db, visit, "nope", "x", kActor); },
+      "the note has no section \"nope\"");
+  expectRefused(
+      "saving a plan never suggested", [&] { savePlan(db, visit, "x", false, kActor); },
+      "the note has no plan yet: suggest one first");
+  visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
+  // A copy from before the approval is still refused: the check reads the stored plan.
+  const Visit beforeApproval = visit;
+  savePlan(db, visit, "Final.", true, kActor);
+  for (bool approve : {true, false}) {
+    expectRefused(
+        approve ? "re-approving" : "editing an approved plan",
+        [&] { savePlan(db, beforeApproval, "Changed.", approve, kActor); },
+        "the plan is approved and can no longer be changed");
+  }
+}
+
+TEST_F(Refusals, TheRecordingToSendIsFoundOrRefused) {
+  const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
+  const Visit visit = createVisit(db, patient, kActor);
+  expectRefused(
+      "a visit without a recording", [&] { storedRecording(db, visit.id, {}); },
+      "the visit has no recording");
+  expectRefused(
+      "an unknown visit", [&] { storedRecording(db, "v_nosuch", {}); }, "no visit v_nosuch");
+  expectRefused(
+      "an unknown file", [&] { storedRecording(db, visit.id, "f_nosuch"); },
+      "no stored recording f_nosuch");
+  const StoredFile first = attachRecording(db, visit, "one", "audio/webm", 1, kActor);
+  const StoredFile latest = attachRecording(db, visit, "two", "audio/webm", 1, kActor);
+  EXPECT_EQ(storedRecording(db, visit.id, {}), latest);
+  EXPECT_EQ(storedRecording(db, "", first.id), first);
 }
 
 // A write failure at any point of an operation leaves the workspace as it was before it.
@@ -251,8 +371,8 @@ TEST_F(Lifecycle, OperationsHappenWholeOrNotAtAll) {
   const std::vector<Operation> operations = {
       {"composeDraft",
        [&] { composeDraft(fdb, created, patient, tmpl, "Pain 6/10. Plan: 2x/wk.", kActor); }},
-      {"finalizeSequence", [&] { finalizeSequence(fdb, created, patient, tmpl, kActor); }},
       {"editSection", [&] { editSection(fdb, created, "subjective", "x", kActor); }},
+      {"finalizeSequence", [&] { finalizeSequence(fdb, created, patient, tmpl, kActor); }},
   };
   for (const Operation& op : operations) {
     for (int n = 1;; ++n) {

@@ -9,7 +9,7 @@ execute_process(COMMAND ${LDD} ${QUILLARY} OUTPUT_VARIABLE loaded RESULT_VARIABL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ldd could not read ${QUILLARY}")
 endif()
-foreach(library libwebkit2gtk libjavascriptcoregtk libgtk-3 libgdk-3 libgstreamer libsoup)
+foreach(library libwebkit2gtk libjavascriptcoregtk libgtk-3 libgdk-3 libgstreamer libsoup libcurl)
   if(loaded MATCHES "${library}")
     message(FATAL_ERROR "the executable loads ${library} at start-up:\n${loaded}")
   endif()

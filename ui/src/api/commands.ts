@@ -240,6 +240,15 @@ export interface SidePanelValue {
   measurement: Measurement;
   previous: Measurement | null;
   change: ValueChange | null;
+  /** The value as shown ("6/10", "45°"). */
+  text: string;
+  /** The previous value as shown, or null without one. */
+  previousText: string | null;
+  /**
+   * Where the value was said in the visit's transcript (UTF-16 offsets, end exclusive, and the
+   * words themselves); null when the transcript does not hold it (an edited or imported note).
+   */
+  span: { start: number; end: number; words: string } | null;
 }
 
 export interface SidePanel {
@@ -380,6 +389,7 @@ export interface CommandSignatures {
   };
   note_text: { args: VisitArgs; result: { text: string } };
   note_copied: { args: VisitArgs; result: AuditEntry };
+  note_transcribed: { args: VisitArgs & { transcript: string }; result: AuditEntry };
 
   // Teaching the format
   teach_from_files: { args: WorkspaceArgs & { files: NamedBytes[] }; result: TeachResult };
@@ -458,6 +468,7 @@ const commandNameSet = {
   side_panel: true,
   note_text: true,
   note_copied: true,
+  note_transcribed: true,
   teach_from_files: true,
   teach_from_samples: true,
   phrasing_preview: true,

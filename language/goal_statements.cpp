@@ -1,0 +1,151 @@
+#include "language/goal_statements.h"
+
+#include <algorithm>
+
+#include "common/pattern.h"
+#include "common/text.h"
+
+namespace quillary {
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::size_t lineStart(std::string_view text, std::size_t at) {
+  const std::size_t nl = text.rfind('\n', at == 0 ? 0 : at - 1);
+  return (nl == std::string_view::npos || at == 0) ? 0 : nl + 1;
+}
+
+std::size_t lineEnd(std::string_view text, std::size_t at) {
+  const std::size_t nl = text.find('\n', at);
+  return nl == std::string_view::npos ? text.size() : nl;
+}
+
+// The end of the sentence holding `at`: just past a ".", "!" or "?" that white space (or the
+// end of the text) follows, or the line end, whichever comes first.
+std::size_t sentenceEnd(std::string_view text, std::size_t at) {
+  const std::size_t stop = lineEnd(text, at);
+  for (std::size_t i = at; i < stop; ++i) {
+    const char c = text[i];
+    if ((c == '.' || c == '!' || c == '?') &&
+        (i + 1 >= text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' || text[i + 1] == '\n' ||
+         text[i + 1] == '\r')) {
+      return i + 1;
+    }
+  }
+  return stop;
+}
+
+// Removes parenthesised parts: "(3 weeks):" -> ":".
+std::string withoutParentheses(std::string_view text) {
+  std::string out;
+  int depth = 0;
+  for (char c : text) {
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      depth = std::max(0, depth - 1);
+    } else if (depth == 0) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The line before the cue holds at most three words and list marks ("Short term goals",
+// "2. LTG"), and the rest of the line no number outside parentheses.
+bool cueIsHeading(std::string_view text, std::size_t cueStart, std::size_t cueEnd) {
+  const std::string_view before =
+      text.substr(lineStart(text, cueStart), cueStart - lineStart(text, cueStart));
+  int words = 0;
+  bool inWord = false;
+  for (char c : before) {
+    if (isLetter(c)) {
+      if (!inWord) ++words;
+      inWord = true;
+      continue;
+    }
+    inWord = false;
+    if (!(c == ' ' || c == '\t' || c == '-' || c == '*' || c == '.' || c == ')' || c == '#' ||
+          isDigit(c) || static_cast<unsigned char>(c) >= 0x80)) {
+      return false;
+    }
+  }
+  if (words > 3) return false;
+  const std::string rest = withoutParentheses(text.substr(cueEnd, lineEnd(text, cueEnd) - cueEnd));
+  if (rest.size() > 40) return false;
+  return std::none_of(rest.begin(), rest.end(), [](char c) { return isDigit(c) || isLetter(c); });
+}
+
+// A line that opens another part of the note: blank, "Plan:", "Rehab potential: good",
+// "TREATMENT". A line that itself names a goal, or reads as a list item or a term ("1.", "-",
+// "Short term (3 weeks):"), stays inside the goal section.
+bool endsGoalSection(std::string_view line) {
+  static const Pattern kLabel(R"(^[A-Za-z][A-Za-z /&-]{0,30}:)");
+  static const Pattern kCapitals(R"(^[A-Z][A-Z /&-]{2,40}$)");
+  static const Pattern kStaysInside(
+      R"(^(?:\d|[-*•]|(?:short|long)[\s-]?term\b|stg|ltg|goal|expected|target))",
+      Pattern::kCaseless);
+  const std::string_view trimmedLine = trimSpace(line);
+  if (trimmedLine.empty()) return true;
+  if (kStaysInside.test(trimmedLine)) return false;
+  return kLabel.test(trimmedLine) || kCapitals.test(trimmedLine);
+}
+
+}  // namespace
+
+const Pattern& goalCuePattern() {
+  // Cue words of a goal, a target or an expected outcome. "able to achieve" reports what was
+  // achieved and is no cue; "Objective" (the exam section) is none either.
+  static const Pattern kCue(
+      R"(\b(?:goals?|stgs?|ltgs?|targets?|expected\s+outcomes?|aims?\s+(?:is|are|to|for))\b|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)",
+      Pattern::kCaseless);
+  return kCue;
+}
+
+std::vector<TextSpan> goalStatementsFromCues(std::string_view text,
+                                             const std::vector<TextSpan>& cues) {
+  std::vector<TextSpan> spans;
+  constexpr int kMostSectionLines = 20;
+  for (const TextSpan& cue : cues) {
+    if (!spans.empty() && cue.start < spans.back().end) continue;
+    std::size_t end;
+    if (cueIsHeading(text, cue.start, cue.end)) {
+      // A heading: the section runs over the following lines.
+      end = lineEnd(text, cue.end);
+      for (int lines = 0; lines < kMostSectionLines && end < text.size(); ++lines) {
+        const std::size_t next = end + 1;
+        const std::size_t nextEnd = lineEnd(text, next);
+        if (endsGoalSection(text.substr(next, nextEnd - next))) break;
+        end = nextEnd;
+      }
+    } else {
+      // A label with a colon ("Goals: pain 2/10. ROM full.") holds the rest of its line; any
+      // other cue the rest of its sentence.
+      std::size_t after = cue.end;
+      while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+      if (after < text.size() && text[after] == '(') {
+        const std::size_t close = text.find(')', after);
+        if (close != std::string_view::npos && close < lineEnd(text, after)) after = close + 1;
+      }
+      end = after < text.size() && text[after] == ':' ? lineEnd(text, after)
+                                                      : sentenceEnd(text, cue.end);
+    }
+    spans.push_back({cue.start, end});
+  }
+  return spans;
+}
+
+std::vector<TextSpan> goalStatements(std::string_view text) {
+  std::vector<TextSpan> cues;
+  for (const Match& m : goalCuePattern().findAll(text)) cues.push_back({m.start(), m.end()});
+  return goalStatementsFromCues(text, cues);
+}
+
+}  // namespace quillary

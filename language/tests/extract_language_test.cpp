@@ -1,0 +1,311 @@
+// Extraction on the language clinicians actually use: goals and orders that are not today's
+// values, qualifiers and motions bound to their own numbers, and values said without repeating
+// the measure. Each table holds the cases that must be read and the look-alikes that must not.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "language/extract.h"
+#include "language/goal_statements.h"
+#include "language/normalise.h"
+#include "language/phrasing.h"
+
+namespace quillary {
+namespace {
+
+// "key = value" for each measurement found, in order.
+std::vector<std::string> read(std::string_view text) {
+  std::vector<std::string> out;
+  for (const Measurement& m : extractMeasurements(text)) {
+    std::string v = formatNumber(m.value);
+    if (m.value2) v += "/" + formatNumber(*m.value2);
+    if (m.kind == MeasurementKind::Temp || m.kind == MeasurementKind::Weight) v += " " + m.unit;
+    out.push_back(m.key + " = " + v);
+  }
+  return out;
+}
+
+// The same for a dictation, cleaned up and read sentence by sentence as the composer does.
+std::vector<std::string> readSpoken(std::string_view dictation) {
+  std::vector<std::string> out;
+  for (const std::string& sentence : normaliseDictation(dictation)) {
+    for (std::string& r : read(sentence)) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+struct Case {
+  const char* text;
+  std::vector<std::string> expected;
+};
+
+void expectAll(const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
+}
+
+using V = std::vector<std::string>;
+
+TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
+  expectAll({
+      {"Goal: pain 2/10 within four weeks", {}},
+      {"Pain 5/10 today. Goal: pain 2/10 within 4 weeks.", {"pain.current = 5"}},
+      {"Pt will report pain no higher than 3/10 with ADLs.", {}},
+      {"PT 2x/week for 6 weeks to achieve knee flexion of 120 degrees.", {}},
+      {"The plan is to ambulate 150 feet with a cane.", {}},
+      {"STG/LTG: knee flex 120° in 2 wks / 135° in 6 wks", {}},
+      {"Expected outcome: quads 5/5 and full squat.", {}},
+      {"LTG (6 wks): R knee flexion 120 deg, extension 0 deg; ambulate 500 ft without AD", {}},
+      // Values before the cue are today's.
+      {"Knee flexion 110°, goal 130°.", {"rom.knee.flexion = 110"}},
+      // A goal statement ends with its sentence or line.
+      {"Goal is knee flexion of 120 degrees. Knee flexion today 95 degrees.",
+       {"rom.knee.flexion = 95"}},
+      {"Goals: pain 0/10, quads 5/5\nO: quads 4/5", {"strength.quadriceps = 4"}},
+      // A cue inside a word, a past achievement and the exam section are no goals.
+      {"Pt is a goalkeeper, knee flexion 120 degrees.", {"rom.knee.flexion = 120"}},
+      {"She was able to achieve knee flexion of 120 degrees.", {"rom.knee.flexion = 120"}},
+      {"Objective: knee flexion 100 degrees", {"rom.knee.flexion = 100"}},
+      {"Targeted soft tissue to the quads, pain 3/10.", {"pain.current = 3"}},
+  });
+}
+
+TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
+  expectAll({
+      {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
+       "flexion 140°.\nLong term (8 weeks):\n1. Shoulder flexion 170°, ER 80°.\nRehab potential: "
+       "good.\nPain 4/10 today.",
+       {"pain.current = 4"}},
+      {"Short term goals (2 weeks):\n- quads 4+/5\n- ambulate 300 ft\n\nquads 4/5 today",
+       {"strength.quadriceps = 4"}},
+      {"Goals:\nSTG: knee flexion 105 deg\nP: 3x/wk. Knee flexion 95 deg today.",
+       {"rom.knee.flexion = 95"}},
+  });
+  // The spans themselves: the heading's section, and a sentence's rest.
+  const std::string note = "Pain 5/10.\nGoals:\n1. Pain 2/10\n\nPlan: see Tuesday.";
+  const auto spans = goalStatements(note);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(note.substr(spans[0].start, spans[0].end - spans[0].start), "Goals:\n1. Pain 2/10");
+}
+
+TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
+  expectAll({
+      {"Tramadol 50 mg 1 tab q.6 h. p.r.n. pain, 3 refills", {}},
+      {"Tylenol as needed for pain 2 times a day", {}},
+      {"Hydrocodone/APAP 5/325 mg q4-6h prn pain\n4. Gabapentin 300 mg PO TID", {}},
+      {"Naproxen 500 mg BID prn pain\nPain 6/10 at rest", {"pain.current = 6"}},
+      {"Low back pain, Norco 5/10 mg at night", {}},
+      {"Wrist extensors 4/5 L with pain, 5/5 R",
+       {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+      // Scores that stand on their own are still read.
+      {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
+      {"pain: 3, sleeping better", {"pain.current = 3"}},
+  });
+}
+
+TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
+  expectAll({
+      {"5/10 for average pain, 9/10 for worst pain and 2/10 for least pain",
+       {"pain.average = 5", "pain.worst = 9", "pain.best = 2"}},
+      {"Pt reports 3/10 for her current pain and 7/10 for her worst pain.",
+       {"pain.current = 3", "pain.worst = 7"}},
+      {"She rates it 5/10 on average, 9/10 at worst, and best is about 2.",
+       {"pain.average = 5", "pain.worst = 9", "pain.best = 2"}},
+      // A qualifier before the next score stays with it.
+      {"pain 4/10, worst 8", {"pain.current = 4", "pain.worst = 8"}},
+      {"pain is 6/10 today, worst was 8", {"pain.current = 6", "pain.worst = 8"}},
+  });
+}
+
+TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
+  expectAll({
+      {"Knee has a range of -5 degrees extension, 130 flexion.",
+       {"rom.knee.extension = -5", "rom.knee.flexion = 130"}},
+      {"R shoulder: 165 flexion, 150 abduction, 60 ER, all pain free.",
+       {"rom.shoulder.flexion.R = 165", "rom.shoulder.abduction.R = 150",
+        "rom.shoulder.external rotation.R = 60"}},
+      // Motion before value, with or without punctuation, is unchanged.
+      {"knee flexion 120, extension is -5", {"rom.knee.flexion = 120", "rom.knee.extension = -5"}},
+      {"knee flexion 40 degrees extension 20 degrees",
+       {"rom.knee.flexion = 40", "rom.knee.extension = 20"}},
+      // Exercise counts before a motion word are no range.
+      {"Knee: 10 extension stretches, 3x10 flexion", {}},
+      {"lumbar flexion 3x10 today", {}},
+  });
+}
+
+TEST(ExtractLanguage, LimitedAndLackingRanges) {
+  expectAll({
+      {"hip flexion limited to 90 degrees per her precautions", {"rom.hip.flexion = 90"}},
+      {"Ankle dorsiflexion lacks 10 degrees from neutral", {"rom.ankle.dorsiflexion = -10"}},
+      {"knee extension lacks 5 degrees", {"rom.knee.extension = -5"}},
+      {"R knee AROM: lacking 3 degrees extension, 118 flexion.",
+       {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
+      {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
+      {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
+  });
+}
+
+TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
+  expectAll({
+      {"pain is 2/10 sitting and about 6 with walking",
+       {"pain.current = 2", "pain.with activity = 6"}},
+      {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
+      {"Pain 4/10 at rest, 7/10 with stairs", {"pain.current = 4", "pain.with activity = 7"}},
+      {"pain is 5/10 after therapy and about 2 when he's resting",
+       {"pain.current = 5", "pain.at rest = 2"}},
+      {"side bending left 25 right 30",
+       {"rom.unspecified.lateral flexion.L = 25", "rom.unspecified.lateral flexion.R = 30"}},
+      {"Cervical rotation left is 60 degrees right is 70",
+       {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
+      {"Cervical rotation 70 to the left and 65 to the right",
+       {"rom.cervical.rotation.L = 70", "rom.cervical.rotation.R = 65"}},
+      {"R ankle DF 8°, L 18°.", {"rom.ankle.dorsiflexion.R = 8", "rom.ankle.dorsiflexion.L = 18"}},
+      // Counts, times, grades and units after the first score are not scores.
+      {"pain 3/10 and 2 sets of 10 bridges", {"pain.current = 3"}},
+      {"pain 5/10, 3 weeks since the fall", {"pain.current = 5"}},
+      {"pain 2/10, quads 4/5", {"pain.current = 2", "strength.quadriceps = 4"}},
+      {"Cervical rotation left 60 degrees, grip right 4/5",
+       {"rom.cervical.rotation.L = 60", "strength.grip.R = 4"}},
+      // "(L)" after a value is still not read as its side.
+      {"shoulder abd 150 (L)", {"rom.shoulder.abduction = 150"}},
+  });
+}
+
+TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
+  expectAll({
+      {"Cervical AROM: flex 45°, ext 30° with pain, rot L 60°",
+       {"rom.cervical.flexion = 45", "rom.cervical.extension = 30",
+        "rom.cervical.rotation.L = 60"}},
+      {"Cervical range today, flexion 50, extension 55",
+       {"rom.cervical.flexion = 50", "rom.cervical.extension = 55"}},
+      {"AROM R knee: flexion 95 deg, extension -8 deg",
+       {"rom.knee.flexion.R = 95", "rom.knee.extension.R = -8"}},
+      {"Cervical ROM (degrees):\nFlexion 40 (nl 50)\nL Rotation 55 (nl 80)\n\nFlexion 50",
+       {"rom.cervical.flexion = 40", "rom.cervical.rotation.L = 55"}},
+      // The region said last before the motion wins; another clause starts afresh.
+      {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
+      {"Cervical flexion 40. Rotation 60 degrees",
+       {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+  });
+}
+
+TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
+  expectAll({
+      {"Vitals: BP 124/78, P 66, T 97.9, R 14",
+       {"bp = 124/78", "hr = 66", "temp = 97.9 °F", "rr = 14"}},
+      {"VS: T 36.8 °C, P 80, R 18, SpO2 98%",
+       {"temp = 36.8 °C", "hr = 80", "rr = 18", "spo2 = 98"}},
+      {"BP 132/86 P 72 R 16", {"bp = 132/86", "hr = 72", "rr = 16"}},
+      // Outside a vitals line a lone letter is a page, a vertebra or a side.
+      {"P 72", {}},
+      {"Page 2 of 3\nP 72", {}},
+      {"Palpation: tender at C 5 and T 4, P 2 of intake form", {}},
+      {"R 14 lumbar paraspinals tender", {}},
+      // Inside one, grades, angles and implausible rates are still not vital signs.
+      {"Vitals: BP 120/80, hip flexors R 4/5, R 3", {"bp = 120/80", "strength.hip flexor.R = 4"}},
+      {"Vitals: P 250, T 4", {}},
+  });
+}
+
+TEST(ExtractLanguage, CelsiusBesideFahrenheit) {
+  expectAll({
+      {"Temp 36.9 C", {"temp = 36.9 °C"}},
+      {"temperature 38.1 °C", {"temp = 38.1 °C"}},
+      {"temperature was 38.1 degrees Celsius", {"temp = 38.1 °C"}},
+      {"rechecked 37.2 °C", {"temp = 37.2 °C"}},
+      {"Temp 98.6 F", {"temp = 98.6 °F"}},
+      {"T 98.6 °F", {"temp = 98.6 °F"}},
+      // Celsius bounds, and the unit is what makes a bare number a temperature.
+      {"Temp 98.6 C", {}},
+      {"Temp 31 C", {}},
+      {"Temp 37", {}},
+      {"tender at C 5", {}},
+  });
+}
+
+// A temperature is written in the scale it was taken in, whatever scale the exemplar names.
+TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
+  const auto celsius = extractMeasurements("Temp 36.9 C");
+  ASSERT_EQ(celsius.size(), 1u);
+  EXPECT_EQ(phraseMeasurement(celsius[0], defaultPhrasingProfile()), "Temp 36.9 °C");
+  EXPECT_EQ(valueText(celsius[0]), "36.9 °C");
+  const auto fahrenheit = extractMeasurements("Temp 98.6");
+  ASSERT_EQ(fahrenheit.size(), 1u);
+  PhrasingProfile learned = defaultPhrasingProfile();
+  learned.exemplar.set("temp", "T: {v} °C");
+  EXPECT_EQ(phraseMeasurement(fahrenheit[0], learned), "T: 98.6 °F");
+  EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
+}
+
+TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
+  expectAll({
+      {"96% O2 saturation on room air", {"spo2 = 96"}},
+      {"97% on RA at rest, 91% on RA after stairs", {"spo2 = 97", "spo2 = 91"}},
+      {"she's 97 percent on room air", {}},
+      {"SpO2 99 %", {"spo2 = 99"}},
+      {"20 % body weight support on the treadmill", {}},
+      {"60% on RA", {}},
+  });
+  EXPECT_EQ(readSpoken("she's ninety seven percent on room air"), V{"spo2 = 97"});
+}
+
+TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
+  expectAll({
+      {"calf girth 37 cm, left 35.5", {"girth.calf = 37", "girth.calf.L = 35.5"}},
+      {"R knee girth at joint line 42.5 cm, L 39 cm", {"girth.knee.R = 42.5", "girth.knee.L = 39"}},
+      {"wrist circumference is 16.5 cm on the left, 15 on the right",
+       {"girth.wrist.L = 16.5", "girth.wrist.R = 15"}},
+      {"Thigh girth 10 cm above the patella is 48 on the right and 50 on the left",
+       {"girth.thigh.R = 48", "girth.thigh.L = 50"}},
+      // A place or a difference is not a girth.
+      {"forearm circumference is 1 cm larger on the left", {}},
+      {"calf girth 15 cm below the joint line", {}},
+      {"calf girth 37 cm, left 4/5", {"girth.calf = 37"}},
+  });
+}
+
+TEST(ExtractLanguage, StrengthOfBothSides) {
+  expectAll({
+      {"quads right 4/5 left 5/5", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
+      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip = 4.3", "strength.grip.L = 5"}},
+      {"Hip abductors 4+/5 on the right and 4/5 on the left",
+       {"strength.hip abductor.R = 4.3", "strength.hip abductor.L = 4"}},
+      {"glute med on the right is 3+/5 and the left is 4/5",
+       {"strength.gluteus medius.R = 3.3", "strength.gluteus medius.L = 4"}},
+      {"hamstrings right 4 minus left 4 plus",
+       {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 4.3"}},
+      {"Grip right 5/5, left 4 plus.", {"strength.grip.R = 5", "strength.grip.L = 4.3"}},
+      {"Hip flex R 4/5, L 5/5", {"strength.hip flexor.R = 4", "strength.hip flexor.L = 5"}},
+      // A spoken "plus" that is not a grade, and a count after a grade, are not read.
+      {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
+      {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+  });
+}
+
+TEST(ExtractLanguage, VitalsTakenAgain) {
+  expectAll({
+      {"BP sitting 118/72, standing 114/70", {"bp = 118/72", "bp = 114/70"}},
+      {"Blood pressure 146/88 sitting, 138/84 standing", {"bp = 146/88", "bp = 138/84"}},
+      {"HR 78 pre, 104 post 6MWT", {"hr = 78", "hr = 104"}},
+      {"Heart rate at rest 68, after the walk 94", {"hr = 68", "hr = 94"}},
+      // A number after a heart rate needs a circumstance to be another heart rate.
+      {"HR 78, 104 patients seen", {"hr = 78"}},
+      {"BP 120/80, pain 3/10", {"bp = 120/80", "pain.current = 3"}},
+  });
+}
+
+TEST(ExtractLanguage, SpokenDictationEndToEnd) {
+  EXPECT_EQ(readSpoken("Right knee has a range of minus five degrees extension, one thirty "
+                       "flexion. Quads right four over five left five over five."),
+            (V{"rom.knee.extension = -5", "rom.knee.flexion = 130", "strength.quadriceps.R = 4",
+               "strength.quadriceps.L = 5"}));
+  EXPECT_EQ(readSpoken("um pain is two out of ten sitting and about six with walking, the goal is "
+                       "pain under two out of ten"),
+            (V{"pain.current = 2", "pain.with activity = 6"}));
+}
+
+}  // namespace
+}  // namespace quillary
