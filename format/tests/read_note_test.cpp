@@ -104,7 +104,9 @@ TEST(ReadNoteFile, FilesThatAreNotTextAreRefusedAndControlsNeverReachALine) {
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"a.txt", "Pain 5/10\0\0\0 today"s},
       {"b.md", "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10 SUBJECTIVE: x"s},
-      {"c.txt", "\x7f\x1b\x1c\x1d" "ab"s},
+      {"c.txt",
+       "\x7f\x1b\x1c\x1d"
+       "ab"s},
   };
   for (const auto& [name, bytes] : refused) {
     const NoteReadResult read = readNoteFile(name, bytes);

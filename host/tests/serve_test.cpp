@@ -363,10 +363,20 @@ TEST_F(ServeTest, ANulInANameGoesThroughCreateImportAndExport) {
   ASSERT_TRUE(created["path"].is_string()) << created.dump();
   EXPECT_EQ(created["path"].get<std::string>().find('\0'), std::string::npos);
 
-  const std::string noteText = std::string("Patient: Bea\0Cole\nVisit 04/20/2026\n", 35) +
-                               "S: Neck pain 5/10.\nO: Cervical rotation 60 degrees.\n";
+  // A text file with a NUL byte is no text file; one with a few other controls in the name is
+  // read, and the controls go at reading.
+  const std::string body =
+      "\nVisit 04/20/2026\nS: Neck pain 5/10.\nO: Cervical rotation 60 degrees.\n";
+  const Json withNul =
+      call("import_read_file",
+           {{"name", "bea.txt"},
+            {"bytesBase64", encodeBase64(std::string("Patient: Bea\0Cole", 17) + body)}});
+  EXPECT_EQ(withNul, Json({{"error", "bea.txt: bea.txt is not a text file."}}));
   const Json read =
-      call("import_read_file", {{"name", "bea.txt"}, {"bytesBase64", encodeBase64(noteText)}});
+      call("import_read_file", {{"name", "bea.txt"},
+                                {"bytesBase64", encodeBase64(std::string("Patient: Bea\x01"
+                                                                         "Cole\u202e") +
+                                                             body)}});
   ASSERT_TRUE(read.contains("note")) << read.dump();
   const Json plan =
       call("import_plan", {{"workspaceId", workspaceId}, {"notes", Json::array({read["note"]})}});
@@ -374,7 +384,9 @@ TEST_F(ServeTest, ANulInANameGoesThroughCreateImportAndExport) {
   const Json committed =
       call("import_commit",
            {{"workspaceId", workspaceId}, {"group", plan["groups"][0]}, {"target", "new"}});
-  EXPECT_EQ(committed["patient"]["name"].get<std::string>().find('\0'), std::string::npos);
+  const std::string importedName = committed["patient"]["name"];
+  EXPECT_EQ(importedName.find_first_of(std::string("\0\x01\x1b", 3)), std::string::npos)
+      << importedName;
   const Json loaded = call("load_workspace", {{"workspaceId", workspaceId}});
   std::string importedVisit;
   for (const Json& visit : loaded["visits"]) {
@@ -385,6 +397,10 @@ TEST_F(ServeTest, ANulInANameGoesThroughCreateImportAndExport) {
       call("export_visit_pdf",
            {{"workspaceId", workspaceId}, {"visitId", importedVisit}, {"save", true}});
   ASSERT_TRUE(imported["path"].is_string()) << imported.dump();
+  const std::string importedPath = imported["path"];
+  EXPECT_EQ(importedPath.find_first_of(std::string("\0\x01\x1b", 3)), std::string::npos);
+  EXPECT_EQ(importedPath.find("\u202e"), std::string::npos) << importedPath;
+  EXPECT_NE(importedPath.find("Beacole"), std::string::npos) << importedPath;
 
   const auto start = std::chrono::steady_clock::now();
   auto next = command("deliverables_dir", good());
