@@ -17,6 +17,7 @@
 #include "continuity/progress.h"
 #include "format/style.h"
 #include "language/extract.h"
+#include "language/text_utils.h"
 #include "records/audit.h"
 
 namespace quillary {
@@ -267,6 +268,15 @@ StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::strin
                 formatNumber(seconds) + "s \u00b7 " +
                     (mediaType.empty() ? std::string("audio") : std::string(mediaType)));
     return file;
+  });
+}
+
+AuditEntry recordTranscription(const WorkspaceDb& db, const Visit& given,
+                               std::string_view transcript, std::string_view actor) {
+  return db.transaction([&] {
+    const Visit visit = currentDraft(db, given);
+    return appendAudit(db, visit.id, actor, "transcribed",
+                       std::to_string(wordCount(transcript)) + " words");
   });
 }
 

@@ -15,8 +15,8 @@
 // and plan texts are stored without NUL and other control characters (line feeds and tabs stay in
 // texts that have lines).
 //
-// A finalized or imported note never changes: composing, editing, dating, recording and
-// finalizing refuse it, as does editing a section the note does not have, and an approved plan
+// A finalized or imported note never changes: composing, editing, dating, recording,
+// transcribing and finalizing refuse it, as does editing a section the note does not have, and an approved plan
 // keeps its text. These checks are made on the stored copy inside the operation's transaction, so
 // two requests at once cannot both pass them. A refusal throws Refusal (common/refusal.h) and
 // writes nothing; database failures throw DatabaseError.
@@ -28,6 +28,7 @@
 
 #include "format/template.h"
 #include "language/measurement.h"
+#include "records/audit.h"
 #include "records/record_types.h"
 #include "records/visit.h"
 #include "records/workspace_db.h"
@@ -59,6 +60,11 @@ Visit setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view d
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& visit, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor);
+
+// The text of a recording came back from the transcription service: the note's record of
+// actions says so, with its word count, before the note is written from it.
+AuditEntry recordTranscription(const WorkspaceDb& db, const Visit& visit,
+                               std::string_view transcript, std::string_view actor);
 
 Visit finalizeVisit(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
                     const NoteTemplate& noteTemplate, std::string_view actor);

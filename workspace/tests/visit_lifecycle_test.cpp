@@ -299,6 +299,8 @@ TEST_F(Refusals, AFinalizedOrImportedNoteIsNeverChanged) {
       {"setVisitDate empty", [&](const Visit& v) { setVisitDate(db, v, "", kActor); }},
       {"attachRecording",
        [&](const Visit& v) { attachRecording(db, v, "RIFF", "audio/mp4", 3, kActor); }},
+      {"recordTranscription",
+       [&](const Visit& v) { recordTranscription(db, v, "Pain 3/10.", kActor); }},
       {"finalizeVisit", [&](const Visit& v) { finalizeVisit(db, v, patient, tmpl, kActor); }},
       {"finalizeSequence", [&](const Visit& v) { finalizeSequence(db, v, patient, tmpl, kActor); }},
   };
