@@ -338,9 +338,11 @@ TEST(ReadPdfNote, DecompressionBombsKeepTheBudget) {
   EXPECT_EQ(read.message, "This PDF took too long to read and was not read.");
   EXPECT_LT(bombDone - start, std::chrono::seconds(10));  // a bound, not a speed goal
 
-  // One string of 512 MB is more memory than a note may take.
+  // One string of 512 MB is more memory than a note may take. The time budget is wide so that
+  // the memory limit, reached at the same point however busy the machine, is what stops it.
   const std::string longString = inflationBomb(512, "BT (", 'a');
-  ReadLinesResult big = readPdfNote(longString, {.maxMemoryBytes = 64u << 20});
+  ReadLinesResult big = readPdfNote(
+      longString, {.timeBudget = std::chrono::seconds(120), .maxMemoryBytes = 64u << 20});
   EXPECT_FALSE(big.ok);
   EXPECT_EQ(big.message, "This PDF needs more memory than a note and was not read.");
 }
