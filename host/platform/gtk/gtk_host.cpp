@@ -265,6 +265,12 @@ gboolean checkMinimumSize(gpointer data) {
   Json& r = host->report;
   r["opened"] = host->recorder->opened();
   const Json expectedOpened = Json::array({"https://example.org/a", "mailto:care@example.org"});
+  const Json expectedWelcome = {
+      {"heading", "Talk for ninety seconds. Get back the note you would have typed."},
+      {"blocks", Json::array({"Start", "Look around first"})},
+      {"lockupDrawn", true},
+      {"footer", "Powered by Orvane"},
+  };
   bool passed = held && r.value("bridge", false) &&
                 r.value("deliverablesDir", std::string()).ends_with("/Documents/Quillary") &&
                 r["unknownRejected"].is_object() &&
@@ -273,7 +279,7 @@ gboolean checkMinimumSize(gpointer data) {
                 r["fileUrlRejected"].value("code", "") == commands::codes::kRefused &&
                 r.value("evalBlocked", false) && r.value("storage", false) &&
                 r.value("stayedOnPage", false) && r["opened"] == expectedOpened &&
-                r.value("snapshotWritten", false);
+                r["welcome"] == expectedWelcome && r.value("snapshotWritten", false);
   finishSmoke(host, passed);
   return G_SOURCE_REMOVE;
 }

@@ -118,6 +118,23 @@ for (let i = 0; i < 30 && root && root.childElementCount === 0; i++) {
   await new Promise((resolve) => setTimeout(resolve, 100));
 }
 report.interfaceRendered = !!(root && root.childElementCount > 0);
+// A fresh data folder opens on the welcome screen, as in a browser: its heading, its blocks (no
+// "Open a workspace" without workspaces), the lock-up drawn, and the footer.
+for (let i = 0; i < 50 && !document.querySelector('main.welcome h1'); i++) {
+  await new Promise((resolve) => setTimeout(resolve, 100));
+}
+const welcome = document.querySelector('main.welcome');
+if (welcome) {
+  const lockup = welcome.querySelector('img.welcome__lockup');
+  if (lockup && !lockup.complete) await lockup.decode().catch(() => {});
+  report.welcome = {
+    heading: welcome.querySelector('h1')?.textContent ?? null,
+    blocks: [...welcome.querySelectorAll('section.choice h2')].map((h) => h.textContent),
+    lockupDrawn:
+      !!lockup && lockup.naturalWidth > 0 && lockup.alt === 'Quillary — Clinical documentation',
+    footer: welcome.querySelector('footer')?.textContent ?? null,
+  };
+}
 if (!report.interfaceRendered) {
   // Without the interface the page is empty: show the lock-up from the table and the answer.
   const probe = document.createElement('main');

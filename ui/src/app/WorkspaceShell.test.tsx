@@ -5,6 +5,7 @@ import { fakeCommands, type HandlerTable } from '../testing/commands';
 import { aLoad, aPatient, aVisit, practiceWorkspace, sampleWorkspace } from '../testing/records';
 import { render } from '../testing/render';
 import { WorkspaceShell } from './WorkspaceShell';
+import type { Route } from './workspace';
 
 const jonah = aPatient({ id: 'p_1', name: 'Jonah Whitlock' });
 
@@ -30,10 +31,20 @@ function commandsFor(extra: HandlerTable = {}, marker: string | null = 'done') {
 const mainHeading = (container: HTMLElement) =>
   container.querySelector('.app__doc h1')?.textContent ?? null;
 
-async function back(view: { settle(): Promise<void> }) {
+function renderShell(route: Route = { view: 'today' }, onLeave: () => void = vi.fn()) {
+  return render(
+    <WorkspaceShell workspace={sampleWorkspace} initialRoute={route} onLeave={onLeave} />,
+  );
+}
+
+/** Goes back or forward in the page's history and waits for the screen to follow. */
+async function travel(view: { settle(): Promise<void> }, way: 'back' | 'forward') {
   await act(async () => {
-    window.history.back();
-    await new Promise((resolve) => window.addEventListener('popstate', resolve, { once: true }));
+    const moved = new Promise((resolve) =>
+      window.addEventListener('popstate', resolve, { once: true }),
+    );
+    window.history[way]();
+    await moved;
   });
   await view.settle();
 }
@@ -47,13 +58,7 @@ afterEach(() => {
 describe('WorkspaceShell', () => {
   it('lays out the regions with their labels and tour anchors', async () => {
     commandsFor();
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'today' }}
-        onLeave={vi.fn()}
-      />,
-    );
+    const view = await renderShell();
     const c = view.container;
     expect(c.querySelector('nav.app__rail')?.getAttribute('aria-label')).toBe('Patients');
     expect(c.querySelector('main.app__doc')?.getAttribute('data-coach')).toBe('document');
@@ -71,13 +76,7 @@ describe('WorkspaceShell', () => {
 
   it('keeps the screen in the address; back and forward bring the screens back', async () => {
     commandsFor();
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'today' }}
-        onLeave={vi.fn()}
-      />,
-    );
+    const view = await renderShell();
     expect(window.location.pathname).toBe('/');
     await view.click(view.button('Jonah Whitlock'));
     expect(window.location.pathname).toBe('/patients/p_1');
@@ -87,16 +86,12 @@ describe('WorkspaceShell', () => {
     expect(window.location.pathname).toBe('/help');
     expect(mainHeading(view.container)).toBe('Help');
 
-    await back(view);
+    await travel(view, 'back');
     expect(window.location.pathname).toBe('/patients/p_1');
     expect(mainHeading(view.container)).toBe('Jonah Whitlock');
-    await back(view);
+    await travel(view, 'back');
     expect(mainHeading(view.container)).toMatch(/^\w+day, \w+ \d+\.$/);
-    await act(async () => {
-      window.history.forward();
-      await new Promise((resolve) => window.addEventListener('popstate', resolve, { once: true }));
-    });
-    await view.settle();
+    await travel(view, 'forward');
     expect(mainHeading(view.container)).toBe('Jonah Whitlock');
 
     // going to the screen already shown adds no history entry
@@ -109,13 +104,7 @@ describe('WorkspaceShell', () => {
   it('the brand goes to Today; "Workspaces" leaves', async () => {
     commandsFor();
     const onLeave = vi.fn();
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'help' }}
-        onLeave={onLeave}
-      />,
-    );
+    const view = await renderShell({ view: 'help' }, onLeave);
     expect(window.location.pathname).toBe('/help');
     await view.click(view.button('Quillary home'));
     expect(window.location.pathname).toBe('/');
@@ -126,13 +115,7 @@ describe('WorkspaceShell', () => {
 
   it('runs the tour until it is done, and "Show the tour again" starts it over', async () => {
     const { kv } = commandsFor({}, null);
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'help' }}
-        onLeave={vi.fn()}
-      />,
-    );
+    const view = await renderShell({ view: 'help' });
     const dialog = () => view.container.querySelector('[role="dialog"]');
     expect(dialog()?.getAttribute('aria-label')).toBe('Getting started');
     expect(dialog()?.querySelector('.tour__count')?.textContent).toBe('1 of 5');
@@ -154,13 +137,7 @@ describe('WorkspaceShell', () => {
         throw new CommandError('database', 'locked');
       },
     });
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'today' }}
-        onLeave={vi.fn()}
-      />,
-    );
+    const view = await renderShell();
     expect(view.container.querySelector('[role="dialog"]')).not.toBeNull();
     await view.unmount();
   });
@@ -175,13 +152,7 @@ describe('WorkspaceShell', () => {
         return patient;
       },
     });
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'today' }}
-        onLeave={vi.fn()}
-      />,
-    );
+    const view = await renderShell();
     const loadsBefore = commands.callsOf('load_workspace').length;
     await view.click(view.button('+ New patient'));
     await view.type(view.field('Patient name'), '  Ada Quintrell ');
@@ -203,13 +174,7 @@ describe('WorkspaceShell', () => {
       },
     });
     const onLeave = vi.fn();
-    const view = await render(
-      <WorkspaceShell
-        workspace={sampleWorkspace}
-        initialRoute={{ view: 'today' }}
-        onLeave={onLeave}
-      />,
-    );
+    const view = await renderShell({ view: 'today' }, onLeave);
     expect(view.container.querySelector('[role="alert"]')?.textContent).toBe(
       'the workspace database could not be opened',
     );

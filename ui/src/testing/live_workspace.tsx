@@ -7,44 +7,11 @@
 
 import { act, useEffect, useState, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
-import type { NoteTemplate, Workspace } from '../api/commands';
 import { WorkspaceContext, type WorkspaceContextValue } from '../app/workspace';
+import { plainTemplate, sampleWorkspace } from './records';
+import { accessibleName, enterValue, settle } from './render';
 
-declare global {
-  var IS_REACT_ACT_ENVIRONMENT: boolean | undefined;
-}
-globalThis.IS_REACT_ACT_ENVIRONMENT = true;
-
-export const sampleWorkspace: Workspace = {
-  id: 'w_sample',
-  name: 'Synthetic records',
-  kind: 'sample',
-  createdAt: '2026-07-01T09:00:00.000Z',
-};
-
-export const practiceWorkspace: Workspace = {
-  id: 'w_practice',
-  name: 'My practice',
-  kind: 'practice',
-  accountId: 'acct_1',
-  email: 'dr.lane@example.org',
-  createdAt: '2026-07-01T09:00:00.000Z',
-};
-
-export const plainTemplate: NoteTemplate = {
-  version: 1,
-  createdAt: '2026-07-01T09:00:00.000Z',
-  learnedFrom: [],
-  headingStyle: { numbering: 'none', case: 'upper', colon: true, inline: false, markdown: false },
-  sections: [],
-  occasional: [],
-  header: [],
-  signoff: [],
-  dateFormat: 'MM/DD/YYYY',
-  measureStyle: {},
-  phrasing: {},
-  warnings: [],
-};
+export { practiceWorkspace, sampleWorkspace } from './records';
 
 export function fakeContext(patch: Partial<WorkspaceContextValue> = {}): WorkspaceContextValue {
   const ws = patch.ws ?? sampleWorkspace;
@@ -62,12 +29,6 @@ export function fakeContext(patch: Partial<WorkspaceContextValue> = {}): Workspa
     synthetic: ws.kind === 'sample',
     ...patch,
   };
-}
-
-/** Lets the promises and timers of one turn run, inside act. */
-export async function settle(): Promise<void> {
-  await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
-  await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
 }
 
 type Patcher = (patch: Partial<WorkspaceContextValue>) => void;
@@ -99,12 +60,8 @@ export interface Rendered {
   unmount(): void;
 }
 
-function nameOf(element: Element): string {
-  return (element.getAttribute('aria-label') ?? element.textContent ?? '').trim();
-}
-
 function matches(element: Element, name: string | RegExp): boolean {
-  const text = nameOf(element);
+  const text = accessibleName(element);
   return typeof name === 'string' ? text === name : name.test(text);
 }
 
@@ -152,17 +109,9 @@ export async function renderInWorkspace(
       await settle();
     },
     async type(field, value) {
-      const prototype =
-        field instanceof HTMLTextAreaElement
-          ? HTMLTextAreaElement.prototype
-          : HTMLInputElement.prototype;
-      const setter = Object.getOwnPropertyDescriptor(prototype, 'value')?.set;
-      if (setter === undefined) throw new Error('no value setter');
       await act(async () => {
         field.focus();
-        setter.call(field, value);
-        field.dispatchEvent(new Event('input', { bubbles: true }));
-        field.dispatchEvent(new Event('change', { bubbles: true }));
+        enterValue(field, value);
       });
     },
     async blur(field) {

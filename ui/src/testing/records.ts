@@ -51,7 +51,7 @@ export const plainTemplate = {
   version: 1,
   createdAt: '1970-01-01T00:00:00.000Z',
   learnedFrom: [],
-  headingStyle: { numbering: '', case: 'upper', colon: true, inline: false, markdown: false },
+  headingStyle: { numbering: 'none', case: 'upper', colon: true, inline: false, markdown: false },
   sections: [],
   occasional: [],
   header: [],

@@ -31,19 +31,40 @@ export interface Rendered {
   unmount(): Promise<void>;
 }
 
-function accessibleName(element: Element): string {
+/** An element's label, or its text where it has none. */
+export function accessibleName(element: Element): string {
   return (element.getAttribute('aria-label') ?? element.textContent ?? '').trim();
+}
+
+/** Waits for pending promises and timers of zero delay, a few rounds, inside act. */
+export async function settle(): Promise<void> {
+  for (let round = 0; round < 5; round++) {
+    await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
+  }
+}
+
+/** Puts a whole new value into a form control the way typing does, so React sees the change. */
+export function enterValue(
+  control: HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement,
+  value: string,
+): void {
+  const prototype =
+    control instanceof HTMLSelectElement
+      ? HTMLSelectElement.prototype
+      : control instanceof HTMLTextAreaElement
+        ? HTMLTextAreaElement.prototype
+        : HTMLInputElement.prototype;
+  const setter = Object.getOwnPropertyDescriptor(prototype, 'value')?.set;
+  if (setter === undefined) throw new Error('no value setter');
+  setter.call(control, value);
+  control.dispatchEvent(new Event('input', { bubbles: true }));
+  control.dispatchEvent(new Event('change', { bubbles: true }));
 }
 
 export async function render(element: ReactNode): Promise<Rendered> {
   const container = document.createElement('div');
   document.body.append(container);
   const root = createRoot(container);
-  const settle = async () => {
-    for (let round = 0; round < 5; round++) {
-      await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
-    }
-  };
   await act(async () => root.render(element));
   await settle();
 
@@ -81,18 +102,7 @@ export async function render(element: ReactNode): Promise<Rendered> {
       await settle();
     },
     async type(control, value) {
-      // React listens to the native value setter's input event.
-      const prototype =
-        control instanceof HTMLSelectElement
-          ? HTMLSelectElement.prototype
-          : HTMLInputElement.prototype;
-      const setter = Object.getOwnPropertyDescriptor(prototype, 'value')?.set;
-      await act(async () => {
-        setter?.call(control, value);
-        control.dispatchEvent(
-          new Event(control instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }),
-        );
-      });
+      await act(async () => enterValue(control, value));
       await settle();
     },
     async submit(form) {

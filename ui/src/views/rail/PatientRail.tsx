@@ -6,6 +6,7 @@
 import { useId, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { invoke } from '../../api/client';
 import { AlertLine } from '../../components/AlertLine';
+import { TextField } from '../../components/TextField';
 import { todayDate } from '../../components/dates';
 import { useAction } from '../../app/hooks';
 import { useShell } from '../../app/shell_context';
@@ -187,20 +188,14 @@ export function PatientRail() {
                   onSubmit={addPatient}
                   onKeyDown={onFormKey}
                 >
-                  <label className="field">
-                    <span>Patient name</span>
-                    <input
-                      type="text"
-                      autoFocus
-                      autoComplete="off"
-                      value={name}
-                      onChange={(e) => setName(e.target.value)}
-                    />
-                  </label>
-                  <label className="field">
-                    <span>Date of birth</span>
-                    <input type="date" value={dob} onChange={(e) => setDob(e.target.value)} />
-                  </label>
+                  <TextField
+                    label="Patient name"
+                    autoFocus
+                    autoComplete="off"
+                    value={name}
+                    onChange={setName}
+                  />
+                  <TextField label="Date of birth" type="date" value={dob} onChange={setDob} />
                   <div className="row">
                     <button
                       type="submit"

@@ -10,6 +10,7 @@ import { useId, useState, type FormEvent } from 'react';
 import { invoke } from '../../api/client';
 import type { Workspace } from '../../api/commands';
 import { AlertLine } from '../../components/AlertLine';
+import { TextField } from '../../components/TextField';
 import { messageOf } from '../../app/hooks';
 import './welcome.css';
 
@@ -150,36 +151,28 @@ export function WelcomeScreen({
           </p>
         ) : (
           <form className="welcome__form" onSubmit={requestLink}>
-            <label className="field">
-              <span>Your name</span>
-              <input
-                type="text"
-                required
-                autoComplete="name"
-                value={name}
-                onChange={(e) => setName(e.target.value)}
-              />
-            </label>
-            <label className="field">
-              <span>Work email</span>
-              <input
-                type="email"
-                required
-                autoComplete="email"
-                value={email}
-                onChange={(e) => setEmail(e.target.value)}
-              />
-            </label>
-            <label className="field">
-              <span>Practice name</span>
-              <input
-                type="text"
-                required
-                autoComplete="organization"
-                value={practice}
-                onChange={(e) => setPractice(e.target.value)}
-              />
-            </label>
+            <TextField
+              label="Your name"
+              required
+              autoComplete="name"
+              value={name}
+              onChange={setName}
+            />
+            <TextField
+              label="Work email"
+              type="email"
+              required
+              autoComplete="email"
+              value={email}
+              onChange={setEmail}
+            />
+            <TextField
+              label="Practice name"
+              required
+              autoComplete="organization"
+              value={practice}
+              onChange={setPractice}
+            />
             <label className="field">
               <span>Clinicians</span>
               <select value={seats} onChange={(e) => setSeats(e.target.value)}>
@@ -195,16 +188,13 @@ export function WelcomeScreen({
           </form>
         )}
         <form className="welcome__form welcome__paste" onSubmit={redeem}>
-          <label className="field">
-            <span>Already have the link? Paste it here</span>
-            <input
-              type="text"
-              autoComplete="off"
-              spellCheck={false}
-              value={link}
-              onChange={(e) => setLink(e.target.value)}
-            />
-          </label>
+          <TextField
+            label="Already have the link? Paste it here"
+            autoComplete="off"
+            spellCheck={false}
+            value={link}
+            onChange={setLink}
+          />
           <div className="row">
             <button type="submit" className="btn" disabled={busy || link === ''}>
               Open my workspace
