@@ -37,7 +37,7 @@ NotePdfInput visitPdfInput(const Visit& visit, const Patient& patient,
   } else {
     input.finalizedLine = "Draft — not finalized";
   }
-  if (visit.plan && visit.plan->status == "approved") {
+  if (visit.plan && visit.plan->status == PlanStatus::Approved) {
     PdfAppendixBlock block{"Plan for next visit (approved)", {}};
     std::size_t from = 0;
     const std::string& text = visit.plan->text;

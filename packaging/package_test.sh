@@ -8,13 +8,9 @@ set -uo pipefail
 build=$1
 samples=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../scripts/checks.sh
+source "$(dirname "$0")/../scripts/checks.sh"
+start_checks "$work"
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
@@ -82,8 +78,4 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quillary.
 [[ -z $man_warnings ]] || fail "man -l warns: $man_warnings"
 
 rm -rf "$work"
-if ((failures)); then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "package: all checks passed"
+finish_checks "package"

@@ -41,6 +41,17 @@ PrefRecord PrefRecord::fromJson(const Json& json) {
   return PrefRecord{.id = text(json, "id"), .v = it == json.end() ? Json() : *it};
 }
 
+std::string_view patientSourceName(PatientSource source) {
+  return source == PatientSource::Imported ? "imported" : "created";
+}
+
+std::optional<PatientSource> patientSourceFromName(std::string_view name) {
+  for (PatientSource source : {PatientSource::Created, PatientSource::Imported}) {
+    if (patientSourceName(source) == name) return source;
+  }
+  return std::nullopt;
+}
+
 Json Patient::toJson() const {
   Json json = Json::object();
   json["id"] = id;
@@ -50,17 +61,18 @@ Json Patient::toJson() const {
   Json values = Json::object();
   for (const auto& [label, value] : carried) values[label] = value;
   json["carried"] = std::move(values);
-  json["source"] = source;
+  json["source"] = patientSourceName(source);
   return json;
 }
 
 Patient Patient::fromJson(const Json& json) {
-  Patient patient{.id = text(json, "id"),
-                  .name = text(json, "name"),
-                  .dob = optionalField<std::string>(json, "dob"),
-                  .createdAt = text(json, "createdAt"),
-                  .carried = {},
-                  .source = text(json, "source")};
+  Patient patient{
+      .id = text(json, "id"),
+      .name = text(json, "name"),
+      .dob = optionalField<std::string>(json, "dob"),
+      .createdAt = text(json, "createdAt"),
+      .carried = {},
+      .source = patientSourceFromName(text(json, "source")).value_or(PatientSource::Created)};
   if (auto it = json.find("carried"); it != json.end() && it->is_object()) {
     for (const auto& [label, value] : it->items()) {
       patient.carried[label] = value.get<std::string>();

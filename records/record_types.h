@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -56,13 +57,19 @@ struct PrefRecord {
 // Header label to value, in the order the labels were first met.
 using CarriedValues = nlohmann::ordered_map<std::string, std::string>;
 
+// How a patient came to be in the workspace: created here, or made by importing notes.
+enum class PatientSource { Created, Imported };
+// "created", "imported": the stored and sent names.
+std::string_view patientSourceName(PatientSource source);
+std::optional<PatientSource> patientSourceFromName(std::string_view name);
+
 struct Patient {
   std::string id;
   std::string name;
   std::optional<std::string> dob;  // YYYY-MM-DD; written as null when unknown
   std::string createdAt;
   CarriedValues carried;
-  std::string source = "created";  // "created" or "imported"
+  PatientSource source = PatientSource::Created;
 
   Json toJson() const;
   static Patient fromJson(const Json& json);

@@ -45,24 +45,66 @@ VisitSection VisitSection::fromJson(const Json& json) {
   return section;
 }
 
+std::string_view visitStatusName(VisitStatus status) {
+  switch (status) {
+    case VisitStatus::Draft:
+      return "draft";
+    case VisitStatus::Finalized:
+      return "finalized";
+    case VisitStatus::Imported:
+      break;
+  }
+  return "imported";
+}
+
+std::optional<VisitStatus> visitStatusFromName(std::string_view name) {
+  for (VisitStatus status : {VisitStatus::Draft, VisitStatus::Finalized, VisitStatus::Imported}) {
+    if (visitStatusName(status) == name) return status;
+  }
+  return std::nullopt;
+}
+
+std::string_view visitSourceName(VisitSource source) {
+  return source == VisitSource::Imported ? "imported" : "dictated";
+}
+
+std::optional<VisitSource> visitSourceFromName(std::string_view name) {
+  for (VisitSource source : {VisitSource::Dictated, VisitSource::Imported}) {
+    if (visitSourceName(source) == name) return source;
+  }
+  return std::nullopt;
+}
+
+std::string_view planStatusName(PlanStatus status) {
+  return status == PlanStatus::Approved ? "approved" : "draft";
+}
+
+std::optional<PlanStatus> planStatusFromName(std::string_view name) {
+  for (PlanStatus status : {PlanStatus::Draft, PlanStatus::Approved}) {
+    if (planStatusName(status) == name) return status;
+  }
+  return std::nullopt;
+}
+
 Json VisitPlan::toJson() const {
   Json json = Json::object();
   json["lines"] = lines;
   json["basis"] = basis;
   json["text"] = text;
-  json["status"] = status;
+  json["status"] = planStatusName(status);
   json["draftedAt"] = draftedAt;
   if (approvedAt) json["approvedAt"] = *approvedAt;
   return json;
 }
 
 VisitPlan VisitPlan::fromJson(const Json& json) {
-  return VisitPlan{.lines = texts(json, "lines"),
-                   .basis = texts(json, "basis"),
-                   .text = quillary::text(json, "text"),
-                   .status = quillary::text(json, "status"),
-                   .draftedAt = quillary::text(json, "draftedAt"),
-                   .approvedAt = optionalField<std::string>(json, "approvedAt")};
+  return VisitPlan{
+      .lines = texts(json, "lines"),
+      .basis = texts(json, "basis"),
+      .text = quillary::text(json, "text"),
+      .status = planStatusFromName(quillary::text(json, "status")).value_or(PlanStatus::Draft),
+      .draftedAt = quillary::text(json, "draftedAt"),
+      .approvedAt = optionalField<std::string>(json, "approvedAt")};
 }
 
 Json Visit::toJson() const {
@@ -71,8 +113,8 @@ Json Visit::toJson() const {
   json["patientId"] = patientId;
   json["date"] = date;
   json["visitNumber"] = visitNumber;
-  json["status"] = status;
-  json["source"] = source;
+  json["status"] = visitStatusName(status);
+  json["source"] = visitSourceName(source);
   json["transcript"] = transcript;
   json["header"] = header;
   Json sectionList = Json::array();
@@ -98,8 +140,8 @@ Visit Visit::fromJson(const Json& json) {
               .patientId = text(json, "patientId"),
               .date = text(json, "date"),
               .visitNumber = fieldOr<int>(json, "visitNumber", 1),
-              .status = text(json, "status"),
-              .source = text(json, "source"),
+              .status = visitStatusFromName(text(json, "status")).value_or(VisitStatus::Imported),
+              .source = visitSourceFromName(text(json, "source")).value_or(VisitSource::Dictated),
               .transcript = text(json, "transcript"),
               .header = texts(json, "header"),
               .sections = {},

@@ -6,13 +6,16 @@
 //   db.put(quillary::kVisitsStore, visit.toJson());
 //   auto back = quillary::Visit::fromJson(*db.get(quillary::kVisitsStore, visit.id));
 //
-// toJson writes the fields in the order of their table; optional fields that are absent are left
-// out. Measurements are stored in their own record form (measurementToJson). fromJson reads what
+// toJson writes the fields in the order of their table, states by their names; optional fields
+// that are absent are left out. Measurements are stored in their own record form (measurementToJson). fromJson reads what
 // toJson wrote (a missing field reads as its empty value, a measurement that cannot be read is
-// dropped) and throws Json::exception when a field has the wrong type.
+// dropped) and throws Json::exception when a field has the wrong type. A visit status it does not
+// know reads as imported, so such a note is never opened for change; an unknown source reads as
+// dictated and an unknown plan status as a draft.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -20,6 +23,24 @@
 #include "language/measurement.h"
 
 namespace quillary {
+
+// Where a note is in its life: written and edited while a draft, then sealed by finalizing; an
+// imported note arrives sealed.
+enum class VisitStatus { Draft, Finalized, Imported };
+// How the note was written: dictated here, or read from an imported file.
+enum class VisitSource { Dictated, Imported };
+// A suggested plan is a draft until the clinician approves it; then its text is kept.
+enum class PlanStatus { Draft, Approved };
+
+// "draft", "finalized", "imported": the stored and sent names.
+std::string_view visitStatusName(VisitStatus status);
+std::optional<VisitStatus> visitStatusFromName(std::string_view name);
+// "dictated", "imported".
+std::string_view visitSourceName(VisitSource source);
+std::optional<VisitSource> visitSourceFromName(std::string_view name);
+// "draft", "approved".
+std::string_view planStatusName(PlanStatus status);
+std::optional<PlanStatus> planStatusFromName(std::string_view name);
 
 struct VisitSection {
   std::string key;
@@ -39,7 +60,7 @@ struct VisitPlan {
   std::vector<std::string> lines;
   std::vector<std::string> basis;
   std::string text;
-  std::string status = "draft";  // "draft" or "approved"
+  PlanStatus status = PlanStatus::Draft;
   std::string draftedAt;
   std::optional<std::string> approvedAt;
 
@@ -53,8 +74,8 @@ struct Visit {
   std::string patientId;
   std::string date;
   int visitNumber = 1;
-  std::string status = "draft";     // "draft", "finalized" or "imported"
-  std::string source = "dictated";  // "dictated" or "imported"
+  VisitStatus status = VisitStatus::Draft;
+  VisitSource source = VisitSource::Dictated;
   std::string transcript;
   std::vector<std::string> header;
   std::vector<VisitSection> sections;

@@ -24,8 +24,8 @@ Visit importedVisit(const ArchiveNote& note, const Patient& patient, int visitNu
   visit.patientId = patient.id;
   visit.date = note.date.value_or(todayDate());
   visit.visitNumber = visitNumber;
-  visit.status = kImported;
-  visit.source = kImported;
+  visit.status = VisitStatus::Imported;
+  visit.source = VisitSource::Imported;
   visit.transcript = "";
   // The note comes back from the screen: its texts are cleaned like every stored text.
   visit.sections = {VisitSection{.key = kImported,
@@ -79,7 +79,7 @@ ImportCommit commitImportGroup(const WorkspaceDb& db, const ImportGroup& group,
   return db.transaction([&] {
     ImportCommit result;
     if (target == "new") {
-      result.patient = createPatient(db, group.name, group.dob, kImported);
+      result.patient = createPatient(db, group.name, group.dob, PatientSource::Imported);
     } else if (const std::optional<Json> stored = db.get(kPatientsStore, target)) {
       result.patient = Patient::fromJson(*stored);
     } else {

@@ -34,7 +34,7 @@ ExportedFile deliver(const std::vector<std::string>& folderParts, std::string fi
 }  // namespace
 
 bool isExportableVisit(const Visit& visit) {
-  return visit.status == "finalized" || visit.status == "imported";
+  return visit.status != VisitStatus::Draft;
 }
 
 std::string exportedAuditDetail(bool saved) {

@@ -65,7 +65,7 @@ VisitSummary summaryOf(const Visit& visit, std::vector<Measurement> measures) {
 }  // namespace
 
 std::vector<Measurement> panelValues(const Visit& note) {
-  if (note.status == "draft") {
+  if (note.status == VisitStatus::Draft) {
     std::vector<Measurement> fresh = noteMeasures(note);
     if (!fresh.empty()) return fresh;
   }
@@ -85,7 +85,7 @@ SidePanelData notePanelData(const std::vector<Visit>& visits, const Visit& note)
       placed = true;
       continue;
     }
-    if (visit.status == "draft") continue;
+    if (visit.status == VisitStatus::Draft) continue;
     input.push_back(summaryOf(visit, visit.measures));
     // The latest visit before the note; an equally late one does not replace the first found.
     if (isBefore(visit, note) && (!panel.previous || isBefore(*panel.previous, visit))) {
@@ -119,7 +119,7 @@ SidePanelData patientPanelData(const std::vector<Visit>& visits) {
   SidePanelData panel;
   std::vector<VisitSummary> input;
   for (const Visit& visit : visits) {
-    if (visit.status != "draft") input.push_back(summaryOf(visit, visit.measures));
+    if (visit.status != VisitStatus::Draft) input.push_back(summaryOf(visit, visit.measures));
   }
   panel.series = buildSeries(input);
   return panel;

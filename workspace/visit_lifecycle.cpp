@@ -31,9 +31,10 @@ Visit current(const WorkspaceDb& db, const Visit& given) {
 
 // Writing, editing, dating, recording and finalizing belong to open notes only.
 void requireDraft(const Visit& visit) {
-  if (visit.status == "finalized")
+  if (visit.status == VisitStatus::Finalized)
     throw Refusal("the note is finalized and can no longer be changed");
-  if (visit.status != "draft") throw Refusal("the note was imported and cannot be changed");
+  if (visit.status != VisitStatus::Draft)
+    throw Refusal("the note was imported and cannot be changed");
 }
 
 // The stored copy of the visit, refused unless it is still a draft.
@@ -137,7 +138,7 @@ std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patient
 }
 
 Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
-                      std::string_view source) {
+                      PatientSource source) {
   Patient patient;
   patient.id = newId("p_");
   patient.name = trimmed(cleanSingleLine(name));
@@ -146,7 +147,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
   }
   patient.dob = std::move(dob);
   patient.createdAt = nowIso();
-  patient.source = std::string(source);
+  patient.source = source;
   db.put(kPatientsStore, patient.toJson());
   return patient;
 }
@@ -159,8 +160,8 @@ Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_vie
     visit.patientId = patient.id;
     visit.date = date.empty() ? todayDate() : std::string(date);
     visit.visitNumber = static_cast<int>(patientVisits(db, patient.id).size()) + 1;
-    visit.status = "draft";
-    visit.source = "dictated";
+    visit.status = VisitStatus::Draft;
+    visit.source = VisitSource::Dictated;
     visit.createdAt = nowIso();
     visit.updatedAt = visit.createdAt;
     putVisit(db, visit);
@@ -285,7 +286,7 @@ Visit finalizeVisit(const WorkspaceDb& db, const Visit& given, const Patient& pa
   return db.transaction([&] {
     Visit visit = currentDraft(db, given);
     const std::string fingerprint = shortHash(visitPlainText(visit, noteTemplate));
-    visit.status = "finalized";
+    visit.status = VisitStatus::Finalized;
     visit.finalizedAt = nowIso();
     visit.finalizedHash = fingerprint;
     visit.measures = noteMeasures(visit);
@@ -313,7 +314,7 @@ Visit suggestPlan(const WorkspaceDb& db, const Visit& given, const std::vector<V
     bool sawItself = false;
     for (const Visit& v : visits) {
       const bool itself = v.id == visit.id;
-      if (v.status == "draft" && !itself) continue;
+      if (v.status == VisitStatus::Draft && !itself) continue;
       const Visit& source = itself ? visit : v;
       sawItself = sawItself || itself;
       VisitSummary summary{source.id,       source.date,           source.visitNumber,
@@ -338,7 +339,7 @@ Visit suggestPlan(const WorkspaceDb& db, const Visit& given, const std::vector<V
     plan.lines = suggestion.lines;
     plan.basis = suggestion.basis;
     plan.text = join(suggestion.lines, "\n");
-    plan.status = "draft";
+    plan.status = PlanStatus::Draft;
     plan.draftedAt = nowIso();
     visit.plan = plan;
     putVisit(db, visit);
@@ -355,15 +356,15 @@ Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view given
     Visit visit = current(db, given);
     // Saving without a plan would store nothing and still answer with the note, as if saved.
     if (!visit.plan) throw Refusal("the note has no plan yet: suggest one first");
-    if (visit.plan->status == "approved") {
+    if (visit.plan->status == PlanStatus::Approved) {
       throw Refusal("the plan is approved and can no longer be changed");
     }
     visit.plan->text = text;
     if (approve) {
-      visit.plan->status = "approved";
+      visit.plan->status = PlanStatus::Approved;
       visit.plan->approvedAt = nowIso();
     } else {
-      visit.plan->status = "draft";
+      visit.plan->status = PlanStatus::Draft;
       visit.plan->approvedAt.reset();
     }
     putVisit(db, visit);

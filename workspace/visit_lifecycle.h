@@ -37,7 +37,7 @@ namespace quillary {
 
 // Refuses a name longer than kMaxNameCharacters (common/size_limits.h) once cleaned and trimmed.
 Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
-                      std::string_view source = "created");
+                      PatientSource source = PatientSource::Created);
 
 // `date` empty means today's UTC date.
 Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_view actor,

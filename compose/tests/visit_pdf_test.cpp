@@ -161,14 +161,14 @@ TEST(VisitPdf, PlanOnlyWhenApprovedAndAfterTheSignoff) {
   visit.plan = VisitPlan{{"Continue care 2x/wk."},
                          {"Pain improving"},
                          "Continue care 2x/wk.\nRecheck grip strength.",
-                         "draft",
+                         PlanStatus::Draft,
                          "2026-09-21T15:00:00.000Z",
                          std::nullopt};
   std::string page = readBack(visitPdf(visit, jonahPatient(), defaultTemplate(), false)).text[0];
   EXPECT_EQ(page.find("Plan for next visit"), std::string::npos);
   EXPECT_EQ(page.find("Recheck grip"), std::string::npos);
 
-  visit.plan->status = "approved";
+  visit.plan->status = PlanStatus::Approved;
   visit.plan->approvedAt = "2026-09-21T15:05:00.000Z";
   NotePdfInput input = visitPdfInput(visit, jonahPatient(), defaultTemplate(), false);
   ASSERT_EQ(input.appendix.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(LocalZone, FinalizedLineInTheMachinesTimeZone) {
 
   use("UTC0");
   Visit visit = sampleVisit();
-  visit.status = "finalized";
+  visit.status = VisitStatus::Finalized;
   visit.finalizedAt = "2026-07-06T14:03:22.123Z";
   visit.finalizedHash = "0123456789abcdef";
   const NotePdfInput input = visitPdfInput(visit, jonahPatient(), defaultTemplate(), false);
@@ -277,11 +277,12 @@ TEST(VisitRecord, JsonRoundTripAndFieldOrder) {
   EXPECT_EQ(json["sections"][0]["typicalWords"].dump(), "10");
   EXPECT_EQ(json["measures"][0], measurementToJson(visit.measures[0]));
 
-  visit.status = "finalized";
+  visit.status = VisitStatus::Finalized;
   visit.audioId = "f_1";
   visit.finalizedAt = "2026-09-21T15:00:00.000Z";
   visit.finalizedHash = "0123456789abcdef";
-  visit.plan = VisitPlan{{"a"}, {"b"}, "a", "draft", "2026-09-21T15:00:00.000Z", std::nullopt};
+  visit.plan =
+      VisitPlan{{"a"}, {"b"}, "a", PlanStatus::Draft, "2026-09-21T15:00:00.000Z", std::nullopt};
   visit.file = "archive/note.txt";
   visit.importHash = "fedcba9876543210";
   json = visit.toJson();
@@ -292,7 +293,7 @@ TEST(VisitRecord, JsonRoundTripAndFieldOrder) {
                                       "importHash"}));
   EXPECT_FALSE(json["plan"].contains("approvedAt"));
   EXPECT_EQ(Visit::fromJson(json), visit);
-  visit.plan->status = "approved";
+  visit.plan->status = PlanStatus::Approved;
   visit.plan->approvedAt = "2026-09-22T09:00:00.000Z";
   EXPECT_EQ(Visit::fromJson(Json::parse(visit.toJson().dump())), visit);
   EXPECT_THROW(Visit::fromJson(Json{{"visitNumber", "one"}}), Json::exception);

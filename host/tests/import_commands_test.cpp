@@ -125,7 +125,7 @@ TEST_F(ImportCommands, SampleArchiveThroughTheCommandsGivesTwoPatientsFiledByDat
   EXPECT_EQ(visitNumbersByDate(maraId), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(visitNumbersByDate(owenDone["patient"]["id"]), (std::vector<int>{1, 2, 3}));
   for (const Visit& visit : patientVisits(db, maraId)) {
-    EXPECT_EQ(visit.status, "imported");
+    EXPECT_EQ(visit.status, VisitStatus::Imported);
     const std::vector<AuditEntry> entries = listAudit(db, visit.id);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].action, "imported");

@@ -315,8 +315,8 @@ TEST_F(VisitCommands, AnImportedNoteIsReadOnlyAndReadsAsItsText) {
   imported.id = "v_imported00000001";
   imported.patientId = patientId;
   imported.date = "2026-03-02";
-  imported.status = "imported";
-  imported.source = "imported";
+  imported.status = VisitStatus::Imported;
+  imported.source = VisitSource::Imported;
   imported.sections = {
       VisitSection{.key = "imported", .heading = "visit.txt", .body = "Pain 5/10."}};
   db().put(kVisitsStore, imported.toJson());
@@ -385,7 +385,7 @@ TEST_F(VisitCommands, NoteTextUsesTheTemplatesInlineHeadings) {
   note.id = "v_inline0000000001";
   note.patientId = patientId;
   note.date = "2026-09-21";
-  note.status = "finalized";
+  note.status = VisitStatus::Finalized;
   note.header = {"Jonah Whitlock"};
   note.sections = {
       VisitSection{.key = "subjective", .heading = "SUBJECTIVE:", .body = "Neck pain 6/10."},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records/audit.h"
+#include "records/visit.h"
 
 namespace quillary {
 namespace {
@@ -48,7 +49,7 @@ TEST(RecordTypes, PatientWritesUnknownBirthDateAsNullAndKeepsCarriedOrder) {
 
   Patient known = unknown;
   known.dob = "1975-05-09";
-  known.source = "imported";
+  known.source = PatientSource::Imported;
   known.carried["Insurance"] = "Acme Health";
   known.carried["Employer"] = "Harbour Works";
   known.carried["Insurance"] = "Blue Shore";  // overwriting keeps the label's place
@@ -90,6 +91,47 @@ TEST(RecordTypes, AuditEntryAndChainCheck) {
   expectExactRoundTrip(ChainCheck{}, R"({"ok":true})");
   expectExactRoundTrip(ChainCheck{false, 2, kChainEntryMissing},
                        R"({"ok":false,"brokenAt":2,"reason":"An entry is missing."})");
+}
+
+TEST(RecordTypes, StatesAreStoredByName) {
+  for (const auto& [status, name] :
+       {std::pair{VisitStatus::Draft, "draft"}, std::pair{VisitStatus::Finalized, "finalized"},
+        std::pair{VisitStatus::Imported, "imported"}}) {
+    EXPECT_EQ(visitStatusName(status), name);
+    EXPECT_EQ(visitStatusFromName(name), status) << name;
+  }
+  for (const auto& [source, name] : {std::pair{VisitSource::Dictated, "dictated"},
+                                     std::pair{VisitSource::Imported, "imported"}}) {
+    EXPECT_EQ(visitSourceName(source), name);
+    EXPECT_EQ(visitSourceFromName(name), source) << name;
+  }
+  for (const auto& [status, name] :
+       {std::pair{PlanStatus::Draft, "draft"}, std::pair{PlanStatus::Approved, "approved"}}) {
+    EXPECT_EQ(planStatusName(status), name);
+    EXPECT_EQ(planStatusFromName(name), status) << name;
+  }
+  for (const auto& [source, name] : {std::pair{PatientSource::Created, "created"},
+                                     std::pair{PatientSource::Imported, "imported"}}) {
+    EXPECT_EQ(patientSourceName(source), name);
+    EXPECT_EQ(patientSourceFromName(name), source) << name;
+  }
+  for (const char* unknown : {"", "Draft", "final", "approved "}) {
+    EXPECT_FALSE(visitStatusFromName(unknown)) << unknown;
+    EXPECT_FALSE(planStatusFromName(unknown)) << unknown;
+  }
+}
+
+TEST(RecordTypes, AVisitInAStateNotKnownIsNeverOpenForChange) {
+  const Json stored = Json::parse(R"({"id":"v_1","status":"archived","source":"scanned",)"
+                                  R"("plan":{"text":"2x/wk","status":"pending"}})");
+  const Visit visit = Visit::fromJson(stored);
+  EXPECT_EQ(visit.status, VisitStatus::Imported);
+  EXPECT_EQ(visit.source, VisitSource::Dictated);
+  ASSERT_TRUE(visit.plan);
+  EXPECT_EQ(visit.plan->status, PlanStatus::Draft);
+  EXPECT_EQ(Visit::fromJson(visit.toJson()), visit);
+  EXPECT_EQ(Visit::fromJson(Json::parse(R"({"id":"v_2","status":"finalized"})")).status,
+            VisitStatus::Finalized);
 }
 
 }  // namespace

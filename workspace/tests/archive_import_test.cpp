@@ -88,7 +88,7 @@ TEST_F(ArchiveImport, SampleArchiveBecomesTwoPatientsAndASecondImportFindsEveryN
   EXPECT_EQ(mara.added, 4);
   EXPECT_EQ(mara.patient.name, "Mara Quintrell");
   EXPECT_EQ(mara.patient.dob, "1979-03-14");
-  EXPECT_EQ(mara.patient.source, "imported");
+  EXPECT_EQ(mara.patient.source, PatientSource::Imported);
   EXPECT_EQ(Patient::fromJson(*db.get(kPatientsStore, mara.patient.id)), mara.patient);
 
   const ImportCommit owen = commitImportGroup(db, owenGroup, "new", kActor);
@@ -107,8 +107,8 @@ TEST_F(ArchiveImport, SampleArchiveBecomesTwoPatientsAndASecondImportFindsEveryN
     const ArchiveNote& note = maraGroup.notes[i];
     EXPECT_EQ(v.visitNumber, static_cast<int>(i) + 1);
     EXPECT_EQ(v.date, dates[i]);
-    EXPECT_EQ(v.status, "imported");
-    EXPECT_EQ(v.source, "imported");
+    EXPECT_EQ(v.status, VisitStatus::Imported);
+    EXPECT_EQ(v.source, VisitSource::Imported);
     EXPECT_EQ(v.file, files[i]);
     EXPECT_EQ(v.importHash, note.hash);
     EXPECT_EQ(v.transcript, "");
@@ -211,7 +211,7 @@ TEST_F(ArchiveImport, AnUnknownTargetIsRefusedAndUndatedNotesTakeToday) {
 
   const ImportCommit done = commitImportGroup(db, group, "new", kActor);
   EXPECT_EQ(done.patient.dob, "1980-01-02");
-  EXPECT_EQ(done.patient.source, "imported");
+  EXPECT_EQ(done.patient.source, PatientSource::Imported);
   const std::vector<Visit> visits = patientVisits(db, done.patient.id);
   ASSERT_EQ(visits.size(), 1u);
   EXPECT_EQ(visits[0].date, "2026-09-21");

@@ -146,7 +146,7 @@ TEST_F(Exports, OnlyFinishedNotesOfTheirOwnPatientAreExported) {
   ASSERT_EQ(plan.groups.size(), 1u);
   const ImportCommit imported = commitImportGroup(db, plan.groups[0], "new", kActor);
   const Visit importedVisit = patientVisits(db, imported.patient.id).front();
-  ASSERT_EQ(importedVisit.status, "imported");
+  ASSERT_EQ(importedVisit.status, VisitStatus::Imported);
   const ExportedFile file =
       exportVisitPdf(db, sample, importedVisit, imported.patient, kActor, true, home.path());
   ASSERT_TRUE(file.path.has_value()) << file.saveMessage;

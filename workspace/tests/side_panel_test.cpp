@@ -16,7 +16,7 @@ Visit note(const std::string& id, const std::string& date, int number, const std
   visit.patientId = "p_1";
   visit.date = date;
   visit.visitNumber = number;
-  visit.status = status;
+  visit.status = visitStatusFromName(status).value();
   visit.sections = {VisitSection{.key = "subjective", .heading = "SUBJECTIVE:", .body = text}};
   Visit storedFrom = visit;
   if (stored) storedFrom.sections[0].body = *stored;
@@ -195,7 +195,7 @@ TEST(SidePanel, ADraftShowsWhatItsSectionsSayNowAndFallsBackToItsStoredValues) {
 
   // A finalized note shows its stored values, whatever its sections would give now.
   Visit finalized = edited;
-  finalized.status = "finalized";
+  finalized.status = VisitStatus::Finalized;
   panel = notePanelData({first, finalized}, finalized);
   EXPECT_EQ(panel.values[0].measurement.value, 7);
 }

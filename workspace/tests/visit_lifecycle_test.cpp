@@ -55,13 +55,13 @@ class Lifecycle : public ::testing::Test {
 TEST_F(Lifecycle, NumbersVisitsAfterEveryEarlierVisit) {
   const Patient patient = createPatient(db, "  Jonah Whitlock ", "1975-05-09");
   EXPECT_EQ(patient.name, "Jonah Whitlock");
-  EXPECT_EQ(patient.source, "created");
+  EXPECT_EQ(patient.source, PatientSource::Created);
   EXPECT_EQ(Patient::fromJson(*db.get(kPatientsStore, patient.id)), patient);
 
   const Visit first = createVisit(db, patient, kActor);
   EXPECT_EQ(first.visitNumber, 1);
   EXPECT_EQ(first.date, "2026-07-06");
-  EXPECT_EQ(first.status, "draft");
+  EXPECT_EQ(first.status, VisitStatus::Draft);
   EXPECT_EQ(audit(first.id),
             (std::vector<std::pair<std::string, std::string>>{{"created", "visit 1"}}));
 
@@ -71,7 +71,7 @@ TEST_F(Lifecycle, NumbersVisitsAfterEveryEarlierVisit) {
     Visit imported;
     imported.id = "v_imported" + std::to_string(i);
     imported.patientId = other.id;
-    imported.status = "imported";
+    imported.status = VisitStatus::Imported;
     imported.visitNumber = i;
     db.put(kVisitsStore, imported.toJson());
   }
@@ -125,11 +125,11 @@ TEST_F(Lifecycle, WholeVisitWithExactAuditDetails) {
   EXPECT_EQ(StoredFile::fromJson(*db.get(kFilesStore, file.id)).blob,
             (std::vector<std::uint8_t>{0, 1, 255}));
   visit = finalizeSequence(db, visit, patient, tmpl, kActor);
-  EXPECT_EQ(visit.status, "finalized");
+  EXPECT_EQ(visit.status, VisitStatus::Finalized);
   EXPECT_EQ(visit.date, "2026-07-05");
   EXPECT_EQ(visit.audioId, file.id);
   ASSERT_TRUE(visit.plan);
-  EXPECT_EQ(visit.plan->status, "draft");
+  EXPECT_EQ(visit.plan->status, PlanStatus::Draft);
   visit = savePlan(db, visit, "Continue care.", true, kActor);
 
   const auto entries = audit(visit.id);
@@ -221,16 +221,17 @@ TEST_F(Lifecycle, PlansAcrossFinalizationAndSaving) {
   Visit visit = createVisit(db, patient, kActor);
   visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
   visit = savePlan(db, visit, "Edited early.", false, kActor);
-  EXPECT_EQ(visit.plan->status, "draft");
+  EXPECT_EQ(visit.plan->status, PlanStatus::Draft);
   EXPECT_EQ(visit.plan->text, "Edited early.");
   EXPECT_FALSE(visit.plan->approvedAt);
   visit = savePlan(db, visit, "Approved early.", true, kActor);
   ASSERT_TRUE(visit.plan->approvedAt);
   visit = finalizeSequence(db, visit, patient, tmpl, kActor);
-  EXPECT_EQ(visit.plan->status, "draft");  // a fresh suggestion replaces the approved plan
+  EXPECT_EQ(visit.plan->status,
+            PlanStatus::Draft);  // a fresh suggestion replaces the approved plan
   EXPECT_FALSE(visit.plan->approvedAt);
   visit = savePlan(db, visit, "Now approved.", true, kActor);
-  EXPECT_EQ(visit.plan->status, "approved");
+  EXPECT_EQ(visit.plan->status, PlanStatus::Approved);
   EXPECT_EQ(listAudit(db, visit.id).back().action, "plan-approved");
 }
 
@@ -273,12 +274,12 @@ TEST_F(Refusals, AFinalizedOrImportedNoteIsNeverChanged) {
   imported.id = "v_imported";
   imported.patientId = patient.id;
   imported.date = "2026-03-02";
-  imported.status = "imported";
-  imported.source = "imported";
+  imported.status = VisitStatus::Imported;
+  imported.source = VisitSource::Imported;
   imported.sections = {{"imported", "visit.txt", SectionRole::Other, "Pain 5/10.", {}, {}, 0}};
   db.put(kVisitsStore, imported.toJson());
   Visit importedAsDraft = imported;
-  importedAsDraft.status = "draft";
+  importedAsDraft.status = VisitStatus::Draft;
 
   struct State {
     const char* name;

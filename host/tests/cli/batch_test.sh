@@ -8,13 +8,9 @@ set -uo pipefail
 quillary=$1
 samples=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../../../scripts/checks.sh
+source "$(dirname "$0")/../../../scripts/checks.sh"
+start_checks "$work"
 
 # Unreadable files are only unreadable to someone other than root.
 as_user=()
@@ -138,8 +134,4 @@ done
 
 chmod -R u+rwX "$work"
 rm -rf "$work"
-if ((failures)); then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "batch commands: all checks passed"
+finish_checks "batch commands"
