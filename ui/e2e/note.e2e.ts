@@ -94,16 +94,24 @@ async function startVisit(page: Page, number: number): Promise<string> {
   return decodeURIComponent(new URL(page.url()).pathname.split('/').pop()!);
 }
 
+interface WriteTiming {
+  /** From the press to the note on screen with the busy line cleared. */
+  total: number;
+  /** The time each command took, from the request to the last byte of its answer. */
+  commands: Record<string, number>;
+}
+
 /** Presses the button and measures until the note is on screen, in the page's own clock. */
-async function writeNoteTimed(page: Page, name: string): Promise<number> {
+async function writeNoteTimed(page: Page, name: string): Promise<WriteTiming> {
   return page.evaluate(
     (buttonName) =>
-      new Promise<number>((resolve, reject) => {
+      new Promise<WriteTiming>((resolve, reject) => {
         const button = [...document.querySelectorAll('button')].find(
           (b) => b.textContent === buttonName,
         );
         if (!button) return reject(new Error(`no button ${buttonName}`));
         const before = document.querySelector('[aria-label="The note"]')?.textContent ?? null;
+        performance.clearResourceTimings();
         const start = performance.now();
         const observer = new MutationObserver(() => {
           const sheet = document.querySelector('[aria-label="The note"]');
@@ -113,7 +121,13 @@ async function writeNoteTimed(page: Page, name: string): Promise<number> {
             !document.querySelector('.note-view__status [role="status"]')?.textContent
           ) {
             observer.disconnect();
-            resolve(performance.now() - start);
+            const total = performance.now() - start;
+            const commands: Record<string, number> = {};
+            for (const entry of performance.getEntriesByType('resource')) {
+              const command = /\/api\/commands\/(\w+)$/.exec(entry.name)?.[1];
+              if (command) commands[command] = (commands[command] ?? 0) + entry.duration;
+            }
+            resolve({ total, commands });
           }
         });
         observer.observe(document.body, { childList: true, subtree: true, characterData: true });
@@ -121,6 +135,11 @@ async function writeNoteTimed(page: Page, name: string): Promise<number> {
       }),
     name,
   );
+}
+
+function benchLine(what: string, timing: WriteTiming): string {
+  const parts = Object.entries(timing.commands).map(([c, ms]) => `${c} ${ms.toFixed(0)} ms`);
+  return `bench: write the note, ${what}, browser: ${timing.total.toFixed(1)} ms (${parts.join(', ')})`;
 }
 
 async function headings(page: Page): Promise<string[]> {
@@ -143,8 +162,7 @@ describe('a whole visit in the browser', () => {
 
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFirst}`));
-    const ms = await writeNoteTimed(page, 'Write the note');
-    console.log(`bench: write the note, sample dictation, browser: ${ms.toFixed(1)} ms`);
+    console.log(benchLine('sample dictation', await writeNoteTimed(page, 'Write the note')));
     expect(await alertLine(page).textContent()).toBe('');
 
     // The default template: the page shows exactly the sections the core wrote.
@@ -325,9 +343,13 @@ describe('a whole visit in the browser', () => {
     await page.locator('.note-view__line', { hasText: '09/28/2026' }).waitFor();
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFollowUp}`));
-    await writeNoteTimed(page, 'Write the note');
+    console.log(
+      benchLine('follow-up sample dictation', await writeNoteTimed(page, 'Write the note')),
+    );
 
     await panel(page).getByText('Beside visit 1, 09/21/2026.').waitFor();
+    // The table follows the panel's answer for the written note.
+    await panel(page).locator('table.cmp tbody tr', { hasText: 'Neck Disability Index' }).waitFor();
     expect(await panel(page).locator('table.cmp thead th').allTextContents()).toEqual([
       'Measure',
       'Visit 1',
@@ -393,6 +415,11 @@ describe('a whole visit in the browser', () => {
       box.value.slice(box.selectionStart, box.selectionEnd),
     );
     expect(marked).toBe('pain is four out of ten');
+
+    await page.screenshot({ path: join(screenshots, 'note-values-1440.png') });
+    await page.setViewportSize({ width: 800, height: 900 });
+    await page.screenshot({ path: join(screenshots, 'note-values-800.png') });
+    await page.setViewportSize({ width: 1440, height: 900 });
 
     // The plan for the next visit can be suggested before finalizing.
     await panel(page).getByRole('tab', { name: 'Next visit' }).click();
@@ -496,8 +523,7 @@ describe('a whole visit in the browser', () => {
       ' ',
     );
     await dictationBox(page).fill(`${markup} ${words}`);
-    const ms = await writeNoteTimed(page, 'Write the note');
-    console.log(`bench: write the note, 20,000 words, browser: ${ms.toFixed(0)} ms`);
+    console.log(benchLine('20,000 words', await writeNoteTimed(page, 'Write the note')));
     expect(
       await page.evaluate(() => (window as unknown as { hacked?: number }).hacked),
     ).toBeUndefined();
