@@ -142,6 +142,16 @@ function benchLine(what: string, timing: WriteTiming): string {
   return `bench: write the note, ${what}, browser: ${timing.total.toFixed(1)} ms (${parts.join(', ')})`;
 }
 
+/** Puts the text into the dictation box at once, as pasting does. */
+async function paste(page: Page, text: string): Promise<void> {
+  await dictationBox(page).evaluate((box: HTMLTextAreaElement, value: string) => {
+    box.focus();
+    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+    setValue.call(box, value);
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
+}
+
 async function headings(page: Page): Promise<string[]> {
   return noteSheet(page).locator('.sheet__heading').allTextContents();
 }
@@ -487,7 +497,7 @@ describe('a whole visit in the browser', () => {
     await page.close();
   });
 
-  it('bad input: a text file and an empty recording, markup as text, 20,000 words, and a refusal with its reason', async () => {
+  it('bad input: a text file, an empty recording, over the size limit, markup as text, 20,000 words, a refusal', async () => {
     const page = await browser.context.newPage();
     const visit = (await server.command('create_visit', { workspaceId, patientId })) as {
       id: string;
@@ -515,6 +525,14 @@ describe('a whole visit in the browser', () => {
     });
     await alertLine(page).filter({ hasText: 'the recording is empty' }).waitFor();
     expect(await statusLines(page).first().textContent()).toBe('');
+    // Over the size limit: the reason shows, the busy line clears, nothing is stored.
+    await paste(page, 'neck '.repeat(40_001));
+    await page.getByRole('button', { name: 'Write the note' }).click();
+    await alertLine(page)
+      .filter({ hasText: 'The dictation is longer than 200,000 characters.' })
+      .waitFor();
+    expect(await statusLines(page).first().textContent()).toBe('');
+    expect(await noteSheet(page).count()).toBe(0);
     expect((await audit(id)).entries.map((e) => e.action)).toEqual(['created']);
 
     const markup =
@@ -522,7 +540,7 @@ describe('a whole visit in the browser', () => {
     const words = Array.from({ length: 20000 }, (_, i) => (i % 50 === 49 ? 'pain.' : 'neck')).join(
       ' ',
     );
-    await dictationBox(page).fill(`${markup} ${words}`);
+    await paste(page, `${markup} ${words}`);
     console.log(benchLine('20,000 words', await writeNoteTimed(page, 'Write the note')));
     expect(
       await page.evaluate(() => (window as unknown as { hacked?: number }).hacked),
