@@ -10,6 +10,7 @@ const run = serveForFile();
 
 const TOUR_KEY = 'orvane.quillary.coachmarks.v1';
 const welcomeHeading = 'Talk for ninety seconds. Get back the note you would have typed.';
+const REFUSED_NAME = 'argument "name" must be a text that is not empty';
 
 async function openPage(): Promise<Page> {
   const page = await run.browser.context.newPage();
@@ -160,11 +161,21 @@ describe('the interface against quillary serve', () => {
     await page.getByRole('button', { name: 'Start visit 1' }).click();
     await page.waitForURL(/\/notes\/v_/);
     const visitId = new URL(page.url()).pathname.split('/')[2]!;
-    await run.server.command('compose_draft', {
+    const composed = (await run.server.command('compose_draft', {
       workspaceId: sample!.id,
       visitId,
       dictation: 'Patient reports the knee buckles on stairs. Pain 4/10.',
-    });
+    })) as { sections: { key: string; body: string }[] };
+    // The word stays in the dictation only, so the search below can find it nowhere else.
+    for (const { key, body } of composed.sections) {
+      if (!/buckles/i.test(body)) continue;
+      await run.server.command('edit_section', {
+        workspaceId: sample!.id,
+        visitId,
+        sectionKey: key,
+        body: body.replace(/buckles/gi, 'gives way'),
+      });
+    }
     // Written outside this page: a reload reads it.
     await page.reload();
     await mainHeading(page).waitFor();
@@ -212,6 +223,60 @@ describe('the interface against quillary serve', () => {
         trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)),
       );
     expect(todayRows).toEqual([['Mara <b>Velde</b>', `Visit 1 · ${m}/${d}/${y}`, 'Open']]);
+
+    // Two older visits on one day: newest date first, then the higher number first.
+    const patientId = (
+      (await run.server.command('load_workspace', { workspaceId: sample!.id })) as {
+        visits: { id: string; patientId: string }[];
+      }
+    ).visits.find((v) => v.id === visitId)!.patientId;
+    for (let n = 0; n < 2; n++) {
+      await run.server.command('create_visit', {
+        workspaceId: sample!.id,
+        patientId,
+        date: '2026-01-05',
+      });
+    }
+    await page.reload();
+    await mainHeading(page).waitFor();
+    await rail.getByRole('button', { name: /^Mara/ }).click();
+    await page.locator('main tbody tr').nth(2).waitFor();
+    const ordered = await page
+      .locator('main tbody tr')
+      .evaluateAll((trs) => trs.map((tr) => tr.querySelector('td')?.textContent));
+    expect(ordered).toEqual(['Visit 1', 'Visit 3', 'Visit 2']);
+    expect(problems()).toEqual([]);
+    await page.close();
+  });
+
+  it('bad input: a refused command is said in the alert line and the form stays usable; a preference naming a workspace that is gone gives the welcome screen', async () => {
+    const page = await openPage();
+    const problems = recordPageProblems(page);
+    await mainHeading(page).waitFor();
+    const rail = page.getByRole('navigation', { name: 'Patients' });
+    await rail.getByRole('button', { name: '+ New patient' }).click();
+    // Control characters are not kept in a name, so to the core this one is blank.
+    await rail.getByLabel('Patient name').fill('\u0007\u0007');
+    await rail.getByRole('button', { name: 'Add patient' }).click();
+    const alertLine = rail.getByRole('alert');
+    await alertLine.waitFor();
+    expect(await alertLine.textContent()).toBe(REFUSED_NAME);
+    await rail.getByLabel('Patient name').fill('Nell Osgood');
+    await rail.getByRole('button', { name: 'Add patient' }).click();
+    await page.waitForURL(/\/patients\/p_/);
+    expect(await mainHeading(page).textContent()).toBe('Nell Osgood');
+    expect(await alertLine.count()).toBe(0);
+
+    await run.server.command('write_pref', { key: 'current', value: 'w_gone' });
+    await page.reload();
+    await page.getByRole('heading', { level: 1, name: welcomeHeading }).waitFor();
+    expect(await page.getByRole('heading', { level: 2 }).allTextContents()).toEqual([
+      'Open a workspace',
+      'Start',
+      'Look around first',
+    ]);
+    await page.getByRole('button', { name: 'Synthetic records workspace', exact: true }).click();
+    await page.locator('.pill', { hasText: 'Synthetic records' }).waitFor();
     expect(problems()).toEqual([]);
     await page.close();
   });
