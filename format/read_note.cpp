@@ -1,5 +1,6 @@
 #include "format/read_note.h"
 
+#include "common/clean_text.h"
 #include "common/pattern.h"
 #include "common/text.h"
 #include "format/read_html.h"
@@ -156,6 +157,22 @@ std::string linesToText(const std::vector<SampleLine>& lines) {
 namespace {
 ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
                            const NoteReaders& readers);
+
+// A file named like a text file that holds a NUL byte, or whose characters are more than one in
+// ten control characters other than line breaks, tabs and form feeds, is some other kind of file.
+bool looksLikeText(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  std::size_t characters = 0;
+  std::size_t controls = 0;
+  for (std::size_t i = 0; i < bytes.size(); i += codePointSize(bytes, i)) {
+    const char32_t cp = codePointAt(bytes, i);
+    ++characters;
+    if (isControlCharacter(cp) && cp != '\n' && cp != '\r' && cp != '\t' && cp != '\f') {
+      ++controls;
+    }
+  }
+  return controls * 10 <= characters;
+}
 }  // namespace
 
 NoteReadResult readNoteFile(std::string_view name, std::string_view bytes,
@@ -173,6 +190,8 @@ NoteReadResult readNoteFile(std::string_view name, std::string_view bytes,
   result.ok = read.ok;
   result.message = std::move(read.message);
   result.note.lines = std::move(read.lines);
+  // No control character of a file reaches a learned heading or a stored note.
+  for (SampleLine& line : result.note.lines) line.text = cleanStoredText(line.text);
   return result;
 }
 
@@ -188,6 +207,10 @@ ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
       read = readDocxNote(bytes, readers.docx);
       break;
     case NoteFileKind::Txt:
+      if (!looksLikeText(bytes)) {
+        read = ReadLinesResult::failure(std::string(name) + " is not a text file.");
+        break;
+      }
       read = ReadLinesResult::success(readTextNote(decodeUtf8Text(bytes)));
       break;
     case NoteFileKind::Unknown:

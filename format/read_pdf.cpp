@@ -1,5 +1,7 @@
 #include "format/read_pdf.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <poppler/GfxFont.h>
 #include <poppler/GfxState.h>
 #include <poppler/GlobalParams.h>
@@ -7,11 +9,19 @@
 #include <poppler/PDFDoc.h>
 #include <poppler/Stream.h>
 #include <poppler/goo/GooString.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "common/pattern.h"
 #include "common/text.h"
@@ -137,6 +147,12 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
 
 // ---------------------------------------------------------------------------------------------
 // From PDF bytes to text items
+
+constexpr const char* kTookTooLong = "This PDF took too long to read and was not read.";
+constexpr const char* kNeedsTooMuchMemory =
+    "This PDF needs more memory than a note and was not read.";
+constexpr const char* kDamaged = "This PDF is damaged and cannot be read.";
+constexpr const char* kCouldNotRead = "This PDF could not be read just now; try again.";
 
 void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
 
@@ -354,7 +370,12 @@ class ClaimScanner {
 
 }  // namespace
 
-PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
+namespace {
+
+// `prepare` false: the library was prepared before this process was forked from its parent, whose
+// other threads may have held the preparation's lock at that moment.
+PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits,
+                          bool prepare = true) {
   auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
     return fail("This PDF is larger than " + reading::sizeText(limits.maxBytes) +
@@ -363,7 +384,7 @@ PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits
   if (!ClaimScanner(bytes, limits.maxObjects).plausible()) {
     return fail("This PDF is damaged and cannot be read.");
   }
-  preparePoppler();
+  if (prepare) preparePoppler();
   auto* stream =
       new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
   PDFDoc doc(stream);  // takes the stream
@@ -390,8 +411,190 @@ PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits
     result.pages.push_back(collector.takeItems());
   }
   if (budget.outOfCharacters) return fail("This PDF holds more text than a note and was not read.");
-  if (budget.exhausted()) return fail("This PDF took too long to read and was not read.");
+  if (budget.exhausted()) return fail(kTookTooLong);
   return result;
+}
+
+// The result travels from the reading process as: ok byte, message, page count, and for each
+// page its item count and items (text, x, y, width, scaleY, font name).
+class Writer {
+ public:
+  void number(std::uint64_t value) { out_.append(reinterpret_cast<const char*>(&value), 8); }
+  void real(double value) { out_.append(reinterpret_cast<const char*>(&value), 8); }
+  void text(const std::string& value) {
+    number(value.size());
+    out_ += value;
+  }
+  std::string& bytes() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool number(std::uint64_t& value) { return take(&value, 8); }
+  bool real(double& value) { return take(&value, 8); }
+  bool text(std::string& value) {
+    std::uint64_t size = 0;
+    if (!number(size) || size > in_.size() - pos_) return false;
+    value.assign(in_.substr(pos_, size));
+    pos_ += size;
+    return true;
+  }
+  bool atEnd() const { return pos_ == in_.size(); }
+
+ private:
+  bool take(void* to, std::size_t size) {
+    if (in_.size() - pos_ < size) return false;
+    std::memcpy(to, in_.data() + pos_, size);
+    pos_ += size;
+    return true;
+  }
+  std::string_view in_;
+  std::size_t pos_ = 0;
+};
+
+std::string serialise(const PdfExtraction& extraction) {
+  Writer w;
+  w.number(extraction.ok ? 1 : 0);
+  w.text(extraction.message);
+  w.number(extraction.pages.size());
+  for (const PdfPageItems& page : extraction.pages) {
+    w.number(page.size());
+    for (const PdfTextItem& item : page) {
+      w.text(item.str);
+      w.real(item.x);
+      w.real(item.y);
+      w.real(item.width);
+      w.real(item.scaleY);
+      w.text(item.fontName);
+    }
+  }
+  return std::move(w.bytes());
+}
+
+bool deserialise(std::string_view bytes, PdfExtraction& out) {
+  Reader r(bytes);
+  std::uint64_t ok = 0, pages = 0;
+  if (!r.number(ok) || !r.text(out.message) || !r.number(pages)) return false;
+  out.ok = ok == 1;
+  for (std::uint64_t p = 0; p < pages; ++p) {
+    std::uint64_t items = 0;
+    if (!r.number(items)) return false;
+    PdfPageItems page;
+    for (std::uint64_t i = 0; i < items; ++i) {
+      PdfTextItem item;
+      if (!r.text(item.str) || !r.real(item.x) || !r.real(item.y) || !r.real(item.width) ||
+          !r.real(item.scaleY) || !r.text(item.fontName)) {
+        return false;
+      }
+      page.push_back(std::move(item));
+    }
+    out.pages.push_back(std::move(page));
+  }
+  return r.atEnd();
+}
+
+// The address space the process uses now, in bytes.
+std::size_t addressSpaceInUse() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  const int read = std::fscanf(statm, "%lu", &pages);
+  std::fclose(statm);
+  return read == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The child: no other file than the pipe, a lower priority than the requests it runs beside,
+// and limits on processor time and memory that the kernel enforces inside the PDF library too.
+[[noreturn]] void readInChild(std::string_view bytes, const PdfReadLimits& limits, int out) {
+  ::close_range(0, static_cast<unsigned>(out) - 1, 0);
+  ::close_range(static_cast<unsigned>(out) + 1, ~0U, 0);
+  ::setpriority(PRIO_PROCESS, 0, 10);
+  const auto seconds =
+      static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.timeBudget).count() + 1);
+  const rlimit cpu{seconds, seconds + 1};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  const rlimit memory{addressSpaceInUse() + limits.maxMemoryBytes,
+                      addressSpaceInUse() + limits.maxMemoryBytes};
+  ::setrlimit(RLIMIT_AS, &memory);
+  PdfExtraction result;
+  try {
+    result = extractHere(bytes, limits, /*prepare=*/false);
+  } catch (const std::bad_alloc&) {
+    result = PdfExtraction{false, {}, std::string(kNeedsTooMuchMemory)};
+  } catch (...) {
+    result = PdfExtraction{false, {}, std::string(kDamaged)};
+  }
+  const std::string message = serialise(result);
+  std::size_t done = 0;
+  while (done < message.size()) {
+    const ssize_t n = ::write(out, message.data() + done, message.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ::_exit(1);
+    done += static_cast<std::size_t>(n);
+  }
+  ::_exit(0);
+}
+
+PdfExtraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
+  auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
+  preparePoppler();  // here, so that the child need not take the preparation's lock
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(kCouldNotRead);
+  const pid_t child = ::fork();
+  if (child == 0) readInChild(bytes, limits, fds[1]);
+  ::close(fds[1]);
+  if (child < 0) {
+    ::close(fds[0]);
+    return fail(kCouldNotRead);
+  }
+  // The child's own limits stop it; this deadline also covers a child that waits instead of
+  // working. What it sends is bounded by the characters it may read.
+  const auto deadline =
+      std::chrono::steady_clock::now() + limits.timeBudget + std::chrono::seconds(2);
+  const std::size_t maxReply = 64 * limits.maxCharacters + (1u << 20);
+  std::string reply;
+  bool timedOut = false;
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(n));
+    if (reply.size() > maxReply) break;
+  }
+  ::close(fds[0]);
+  if (timedOut) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  PdfExtraction result;
+  if (!timedOut && exited && deserialise(reply, result)) return result;
+  if (timedOut ||
+      (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
+    return fail(kTookTooLong);
+  }
+  return fail(kDamaged);
+}
+
+}  // namespace
+
+PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
+  return limits.separateProcess ? extractInChild(bytes, limits) : extractHere(bytes, limits);
 }
 
 std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages) {

@@ -45,6 +45,12 @@ struct PdfReadLimits {
   // sizes its tables by what the file claims, so a few bytes could otherwise claim gigabytes.
   std::uint64_t maxObjects = 2'000'000;
   std::chrono::milliseconds timeBudget{10'000};
+  // The reading runs in a child process whose processor time (the budget) and memory (this much
+  // beyond what the process already maps) the system enforces, inside the PDF library's stream
+  // decompression too; a child that overruns is killed and the file fails. Off only where a
+  // process of its own is not wanted (a fuzzer measuring coverage).
+  bool separateProcess = true;
+  std::size_t maxMemoryBytes = std::size_t{1} << 30;
 };
 
 struct PdfExtraction {
@@ -53,7 +59,8 @@ struct PdfExtraction {
   std::string message;  // set only when !ok
 };
 
-// The text items of every page, in page order.
+// The text items of every page, in page order. Fails with a message, never with a crash or a
+// hang, whatever the bytes.
 PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits = {});
 
 // Rows, column gaps, paragraph gaps and hints of the pages' items, then `mergeWrappedLines`.

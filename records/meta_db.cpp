@@ -3,9 +3,22 @@
 #include <map>
 #include <mutex>
 
+#include "common/refusal.h"
+#include "common/size_limits.h"
 #include "records/sqlite_storage.h"
 
 namespace quillary {
+namespace {
+
+// The interface keeps small things here (which tips were seen, the last screen); an entry of
+// megabytes is a fault or an attack, and every later read of the meta database would carry it.
+void requireEntrySize(std::string_view key, std::string_view value) {
+  if (key.size() + value.size() > kMaxKeyValueBytes) {
+    throw Refusal("The entry is larger than 64 KB.");
+  }
+}
+
+}  // namespace
 
 const std::vector<StoreLayout>& metaStores() {
   static const std::vector<StoreLayout> stores = {
@@ -49,6 +62,7 @@ std::optional<std::string> readPref(const MetaDb& meta, std::string_view key) {
 }
 
 void writePref(const MetaDb& meta, std::string_view key, std::string_view value) {
+  requireEntrySize(key, value);
   meta.put(kPrefsStore, PrefRecord{.id = std::string(key), .v = std::string(value)}.toJson());
 }
 
@@ -59,6 +73,7 @@ std::optional<std::string> keyValueGet(const MetaDb& meta, std::string_view key)
 }
 
 void keyValueSet(const MetaDb& meta, std::string_view key, std::string_view value) {
+  requireEntrySize(key, value);
   Json record = Json::object();
   record["id"] = std::string(key);
   record["value"] = std::string(value);

@@ -41,6 +41,8 @@ void saveWorkspace(const MetaDb& meta, const Workspace& workspace);
 
 // The value of the preference, or nothing when there is none or it is not text.
 std::optional<std::string> readPref(const MetaDb& meta, std::string_view key);
+// Writing a preference or a key-value entry whose key and value together pass kMaxKeyValueBytes
+// (common/size_limits.h) throws Refusal and writes nothing.
 void writePref(const MetaDb& meta, std::string_view key, std::string_view value);
 
 std::optional<std::string> keyValueGet(const MetaDb& meta, std::string_view key);

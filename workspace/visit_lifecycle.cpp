@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "common/pattern.h"
 #include "common/refusal.h"
+#include "common/size_limits.h"
 #include "common/text.h"
 #include "compose/composer.h"
 #include "compose/note_text.h"
@@ -140,6 +141,9 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
   Patient patient;
   patient.id = newId("p_");
   patient.name = trimmed(cleanSingleLine(name));
+  if (codePointLength(patient.name) > kMaxNameCharacters) {
+    throw Refusal("The name is longer than 200 characters.");
+  }
   patient.dob = std::move(dob);
   patient.createdAt = nowIso();
   patient.source = std::string(source);
@@ -171,6 +175,9 @@ Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& pat
   const std::string dictation = cleanStoredText(givenDictation);
   if (trimmed(dictation).empty()) {
     throw Refusal("There is no dictation yet. Record, upload a recording, or type it in.");
+  }
+  if (codePointLength(dictation) > kMaxDictationCharacters) {
+    throw Refusal("The dictation is longer than 200,000 characters.");
   }
   return db.transaction([&] {
     Visit visit = currentDraft(db, given);
@@ -237,6 +244,11 @@ StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::strin
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor) {
   if (audio.empty()) throw Refusal("the recording is empty");
+  if (!std::isfinite(durationSeconds) || durationSeconds < 0) {
+    throw Refusal("The recording's duration is not a number of seconds.");
+  }
+  if (durationSeconds > kMaxRecordingSeconds)
+    throw Refusal("The recording is longer than 4 hours.");
   return db.transaction([&] {
     Visit visit = currentDraft(db, given);
     StoredFile file;
@@ -251,7 +263,7 @@ StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::strin
     visit.audioId = file.id;
     visit.updatedAt = nowIso();
     putVisit(db, visit);
-    const double seconds = std::isfinite(durationSeconds) ? roundHalfUp(durationSeconds) : 0;
+    const double seconds = roundHalfUp(durationSeconds);
     appendAudit(db, visit.id, actor, "audio-recorded",
                 formatNumber(seconds) + "s \u00b7 " +
                     (mediaType.empty() ? std::string("audio") : std::string(mediaType)));

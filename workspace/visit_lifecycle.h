@@ -35,6 +35,7 @@
 
 namespace quillary {
 
+// Refuses a name longer than kMaxNameCharacters (common/size_limits.h) once cleaned and trimmed.
 Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
                       std::string_view source = "created");
 
@@ -42,7 +43,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
 Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_view actor,
                   std::string_view date = "");
 
-// Refuses a dictation that is blank.
+// Refuses a dictation that is blank or longer than kMaxDictationCharacters.
 Visit composeDraft(const WorkspaceDb& db, const Visit& visit, const Patient& patient,
                    const NoteTemplate& noteTemplate, std::string_view dictation,
                    std::string_view actor);
@@ -54,7 +55,8 @@ Visit editSection(const WorkspaceDb& db, const Visit& visit, std::string_view se
 Visit setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view date,
                    std::string_view actor);
 
-// Refuses an empty recording.
+// Refuses an empty recording, and a duration that is not a number of seconds from 0 to
+// kMaxRecordingSeconds.
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& visit, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor);

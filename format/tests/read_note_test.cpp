@@ -99,6 +99,28 @@ TEST(ReadNoteFile, TextFilesAreDecodedAndUnknownKindsRefused) {
   EXPECT_TRUE(doc.note.lines.empty());
 }
 
+TEST(ReadNoteFile, FilesThatAreNotTextAreRefusedAndControlsNeverReachALine) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"a.txt", "Pain 5/10\0\0\0 today"s},
+      {"b.md", "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10 SUBJECTIVE: x"s},
+      {"c.txt",
+       "\x7f\x1b\x1c\x1d"
+       "ab"s},
+  };
+  for (const auto& [name, bytes] : refused) {
+    const NoteReadResult read = readNoteFile(name, bytes);
+    EXPECT_FALSE(read.ok) << name;
+    EXPECT_EQ(read.message, name + " is not a text file.");
+  }
+  // A few stray controls in a real note are dropped, not refused.
+  const NoteReadResult note =
+      readNoteFile("d.txt", "SUBJ\x1b[1mECTIVE:\x07\nNeck pain 4/10.\x0b\n");
+  ASSERT_TRUE(note.ok) << note.message;
+  EXPECT_EQ(note.note.lines[0].text, "SUBJ[1mECTIVE:");
+  EXPECT_EQ(note.note.lines[1].text, "Neck pain 4/10.");
+}
+
 // One bad file never stops the rest: each failure is reported with the file's name and the
 // reader's own message, and the readable files come back in order.
 TEST(ReadNoteFiles, BadFilesAreReportedAndTheOthersStillRead) {

@@ -1,8 +1,10 @@
 #include "format/read_pdf.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <future>
 
 #include "format/tests/read_fixtures.h"
 
@@ -284,6 +286,65 @@ TEST(ReadPdfNote, TruncatedFilesGiveLinesOrTheDamagedMessage) {
       EXPECT_EQ(read.message, "This PDF is damaged and cannot be read.") << cut;
     }
   }
+}
+
+// A one-page PDF whose content stream inflates to `megabytes` of `filler` from about a
+// thousandth of that: the same compressed megabyte, repeated (each ends in a full flush, so each
+// stands alone).
+std::string inflationBomb(std::size_t megabytes, const std::string& opening, char filler) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  auto compress = [&](const std::string& in, int flush) {
+    std::string out(deflateBound(&z, in.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  std::string stream = compress(opening, Z_FULL_FLUSH);
+  const std::string block = compress(std::string(1 << 20, filler), Z_FULL_FLUSH);
+  for (std::size_t i = 0; i < megabytes; ++i) stream += block;
+  stream += compress("", Z_FINISH);
+  deflateEnd(&z);
+  return "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+         "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+         "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+         "/Resources << >> >>\nendobj\n4 0 obj\n<< /Length " +
+         std::to_string(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
+         "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R /Size 5 >>\n%%EOF\n";
+}
+
+// Inside stream decompression the library never asks whether to stop; the time and memory
+// limits of the reading process hold there too, and a slow file holds up no other reading.
+TEST(ReadPdfNote, DecompressionBombsKeepTheBudget) {
+  const std::string spaces = inflationBomb(2048, "", ' ');
+  const auto start = std::chrono::steady_clock::now();
+  auto bomb = std::async(std::launch::async, [&] {
+    return readPdfNote(spaces, {.timeBudget = std::chrono::milliseconds(500)});
+  });
+  // A plain note read meanwhile is not held up by the bomb.
+  const std::string plainNote = testing::makePdf({{{56, 740, "Pain: 5/10 today."}}});
+  ReadLinesResult other = readPdfNote(plainNote);
+  const auto otherDone = std::chrono::steady_clock::now();
+  ReadLinesResult read = bomb.get();
+  const auto bombDone = std::chrono::steady_clock::now();
+  ASSERT_TRUE(other.ok) << other.message;
+  EXPECT_EQ(other.lines.front().text, "Pain: 5/10 today.");
+  EXPECT_LT(otherDone, bombDone);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.message, "This PDF took too long to read and was not read.");
+  EXPECT_LT(bombDone - start, std::chrono::seconds(10));  // a bound, not a speed goal
+
+  // One string of 512 MB is more memory than a note may take. The time budget is wide so that
+  // the memory limit, reached at the same point however busy the machine, is what stops it.
+  const std::string longString = inflationBomb(512, "BT (", 'a');
+  ReadLinesResult big = readPdfNote(
+      longString, {.timeBudget = std::chrono::seconds(120), .maxMemoryBytes = 64u << 20});
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(big.message, "This PDF needs more memory than a note and was not read.");
 }
 
 }  // namespace

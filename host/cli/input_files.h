@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "common/size_limits.h"
+
 namespace quillary::cli {
 
 // Files larger than this are refused: no note comes near it, and a device such as /dev/zero
 // would otherwise be read until memory runs out.
-inline constexpr std::size_t kMaxInputBytes = 64u << 20;
+inline constexpr std::size_t kMaxInputBytes = kMaxNoteFileBytes;
 
 struct InputFile {
   std::string path;      // as named, or the folder's path joined with the file's below it

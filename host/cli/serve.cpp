@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host/cli/subcommand.h"
+#include "host/serve/opener.h"
 #include "records/data_dir.h"
 
 namespace {
@@ -26,15 +27,6 @@ int stopPipe[2] = {-1, -1};
 void onStopSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
-}
-
-// Opens the address in the default browser without a shell between us and the address.
-void openInBrowser(const std::string& address) {
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("xdg-open", "xdg-open", address.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
 }
 
 int runServe(const std::vector<std::string>& args) {
@@ -78,7 +70,13 @@ int runServe(const std::vector<std::string>& args) {
     quillary::serve::Server server(options);
     std::printf("Quillary is serving on %s\n", server.address().c_str());
     std::fflush(stdout);
-    if (open) openInBrowser(server.address());
+    // The browser gets a private file that forwards to the address: the token never appears
+    // on a command line. The file is removed when serving ends.
+    std::optional<quillary::serve::OpenerFile> opener;
+    if (open) {
+      opener.emplace(server.address());
+      quillary::serve::openInBrowser(opener->path());
+    }
 
     // Every write has committed by the time its command replied: stopping is all there is to do.
     std::thread waiter([&] {

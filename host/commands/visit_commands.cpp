@@ -2,7 +2,6 @@
 // recording, finalizing, the next visit's plan, the record of actions, and "Copy as text".
 // What a note's state allows is decided by the lifecycle operations (workspace/visit_lifecycle.h),
 // which refuse a change to a finalized or imported note whoever asks for it.
-#include <cmath>
 #include <string>
 
 #include "host/commands/command_args.h"
@@ -76,9 +75,6 @@ Json attachRecordingCommand(const Json& args, const CommandContext& context) {
   const std::string audio = requireBase64(args, "audioBase64");
   const std::string mediaType = requireString(args, "mediaType");
   const double duration = requireNumber(args, "duration");
-  if (!std::isfinite(duration) || duration < 0) {
-    refuse("argument \"duration\" must be a number of seconds, 0 or more");
-  }
   const StoredFile file =
       attachRecording(v.open.db, v.visit, audio, mediaType, duration, v.open.actor);
   Json result = Json::object();

@@ -9,14 +9,20 @@
 //
 // Static files need no token: they carry no patient data. Every command request is
 // `POST /api/commands/<name>` with a JSON body of arguments, the header "X-Quillary-Token"
-// holding the token printed at start, and a Host header naming exactly the bound address and
-// port; anything else is refused (401 for the token, 403 for the host) before any handler runs.
-// The reply is the command table's {"ok", "value"} or {"ok", "error": {"code", "message"}}.
+// holding the token printed at start, a Host header naming exactly the bound address and port,
+// and no Origin header or one naming this server; anything else is refused (401 for the token,
+// 403 for the host or origin) before the body is read and before any handler runs. The reply is
+// the command table's {"ok", "value"} or {"ok", "error": {"code", "message"}}.
+//
+// The port is bound exclusively. What one connection may cost is bounded: 64 MB of body (chunked
+// or not), 100 header lines in 64 KB, 10 s to send a request and 5 s for any one read; 128
+// connections are served at once, so slow clients do not hold up the browser's requests.
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillary::serve {
 
@@ -50,6 +56,11 @@ class Server {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The Host and Origin headers a command request may carry: the bound address with its port, and
+// without it too for port 80, where a browser leaves the default port out.
+std::vector<std::string> acceptedHosts(int port);
+std::vector<std::string> acceptedOrigins(int port);
 
 // A fresh access token: 32 random bytes as 64 hex digits.
 std::string newAccessToken();

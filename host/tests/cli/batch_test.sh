@@ -78,6 +78,15 @@ expect_status zero 1
 expect_err zero "cannot read /dev/zero: larger than 64 MB"
 run zero_extract extract /dev/zero
 expect_status zero_extract 1
+# A file on disk past 64 MB is refused by its size before it is read; its neighbours are read.
+mkdir -p "$work/big"
+truncate -s $((64 * 1024 * 1024 + 1)) "$work/big/huge.txt"
+echo "BP 124/80." >"$work/big/small.txt"
+chmod -R a+rX "$work/big"
+run big read "$work/big"
+expect_status big 1
+expect_err big "cannot read $work/big/huge.txt: larger than 64 MB"
+expect_out big "BP 124/80."
 
 # read and learn take folders; learn on the three sample notes learns.
 mkdir -p "$work/three"

@@ -1,0 +1,24 @@
+#pragma once
+// Sizes no person at the screen comes near and a hostile or broken sender always passes. Each is
+// checked by the operation that stores or reads what it bounds, which refuses with a message
+// naming the limit.
+//
+//   if (codePointLength(dictation) > quillary::kMaxDictationCharacters)
+//     throw quillary::Refusal("The dictation is longer than 200,000 characters.");
+
+#include <cstddef>
+
+namespace quillary {
+
+// A dictation, in characters: about four hours of speech.
+inline constexpr std::size_t kMaxDictationCharacters = 200'000;
+// A patient's name, in characters.
+inline constexpr std::size_t kMaxNameCharacters = 200;
+// One key-value entry or preference, its key and value together, in bytes.
+inline constexpr std::size_t kMaxKeyValueBytes = 64u << 10;
+// A recording's duration, in seconds: four hours.
+inline constexpr double kMaxRecordingSeconds = 4 * 60 * 60;
+// A note file read from disk, and the body of one request, in bytes.
+inline constexpr std::size_t kMaxNoteFileBytes = 64u << 20;
+
+}  // namespace quillary
