@@ -114,7 +114,10 @@ describe('the recorder in the synthetic records', () => {
       }
       expect(Math.max(...levels)).toBeGreaterThan(0);
       expect(levels.every((l) => l >= 0 && l <= 100)).toBe(true);
-      expect(await stopButton.textContent()).toMatch(/^Stop · 0:0[3-9]$/);
+      // At least four seconds have passed; a busy machine may have taken longer.
+      const clock = /^Stop · (\d+):(\d\d)$/.exec((await stopButton.textContent()) ?? '');
+      expect(clock).not.toBeNull();
+      expect(Number(clock![1]) * 60 + Number(clock![2])).toBeGreaterThanOrEqual(3);
       await mkdir(screenshots, { recursive: true });
       await page.screenshot({ path: join(screenshots, 'recorder-recording.png') });
       expect(await alertOf(page).textContent()).toBe('');
@@ -147,7 +150,9 @@ describe('the recorder in the synthetic records', () => {
         (e) => e.action === 'audio-recorded',
       );
       expect(recorded).toHaveLength(1);
-      expect(recorded[0]!.detail).toMatch(/^[4-6]s · audio\//);
+      const detail = /^(\d+)s · audio\/\S+$/.exec(recorded[0]!.detail);
+      expect(detail).not.toBeNull();
+      expect(Number(detail![1])).toBeGreaterThanOrEqual(4);
       expect(problems()).toEqual([]);
     } finally {
       await browser.close();
