@@ -219,6 +219,7 @@ std::size_t Match::groupEnd(std::size_t i) const {
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
+  bool jit = false;         // compiled to machine code
   std::uint32_t pairs = 1;  // whole match plus capture groups
 
   ~Compiled() { pcre2_code_free(code); }
@@ -229,8 +230,13 @@ struct Pattern::Compiled {
     if (from > text.size()) return std::nullopt;
     ThreadMatchState& state = threadState();
     pcre2_match_data* data = state.dataFor(pairs);
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
-                         PCRE2_NO_UTF_CHECK | extraOptions, data, state.context);
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // The machine code is entered directly when it can run the match: that skips the
+    // interpreter's checks, which every engine pass would otherwise pay once per attempt.
+    int rc = jit && extraOptions == 0
+                 ? pcre2_jit_match(code, subject, text.size(), from, 0, data, state.context)
+                 : pcre2_match(code, subject, text.size(), from, PCRE2_NO_UTF_CHECK | extraOptions,
+                               data, state.context);
     // Anything but a match (no match, or a resource limit hit) is treated as no match: the
     // callers are engine passes that must not fail on an odd text.
     if (rc < 0) return std::nullopt;
@@ -280,7 +286,9 @@ Pattern::Pattern(std::string_view source, unsigned flags)
                                 " of the compiled form)");
   }
   // Without JIT support the interpreter is used; matching stays correct, only slower.
-  if (!(flags & kInterpreted)) pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
+  if (!(flags & kInterpreted)) {
+    compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
+  }
   std::uint32_t captures = 0;
   pcre2_pattern_info(compiled_->code, PCRE2_INFO_CAPTURECOUNT, &captures);
   compiled_->pairs = captures + 1;
@@ -305,8 +313,8 @@ bool Pattern::fullMatch(std::string_view text) const {
 std::vector<Match> Pattern::findAll(std::string_view text) const {
   std::vector<Match> matches;
   if (!isValidUtf8(text)) return matches;
-  compiled_->forEachMatch(text, [&](const Match& m) {
-    matches.push_back(m);
+  compiled_->forEachMatch(text, [&](Match& m) {
+    matches.push_back(std::move(m));
     return true;
   });
   return matches;

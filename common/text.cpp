@@ -1,5 +1,8 @@
 #include "common/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillary {
 
 namespace {
@@ -49,6 +52,15 @@ std::size_t validSequenceLength(std::string_view text, std::size_t offset) {
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Eight ASCII bytes at a time: most text is ASCII, and this check runs on every search.
+    if (i + 8 <= text.size()) {
+      std::uint64_t block = 0;
+      std::memcpy(&block, text.data() + i, 8);
+      if ((block & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (byteAt(text, i) < 0x80) {
       ++i;
       continue;

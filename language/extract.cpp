@@ -294,15 +294,15 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
   vitalSign(acc, plan, vitals, kRr,
             {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0, kRespirationWord});
-  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, "/min", 4, 60, 'r', kSideWord});
+  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, "/min", 4, 60, 'r', kLetterR});
   vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
-  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, "%", 70, 100, 0, 0});
+  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, "%", 70, 100, 0, kPercentSign});
   vitalSign(acc, plan, vitals, kTemp,
             {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
   // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
   static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
                               Pattern::kCaseless);
-  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, "°F", 90, 108, 0, 0});
+  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, "°F", 90, 108, 0, kDegreeSign});
   vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0, kWeightWord});
 }
@@ -424,7 +424,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
   std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit,
+  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0, "/5");
                       g.muscle = canonicalMuscle(m.group(1));
@@ -882,17 +882,18 @@ struct RegionMention {
   std::optional<std::string> side;
 };
 
-std::vector<RegionMention> regionMentions(std::string_view clause) {
+// `from` is a word start (or 0) no later than the first mention.
+std::vector<RegionMention> regionMentions(std::string_view clause, std::size_t from = 0) {
   static const Pattern kMention("(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" +
                                     group(kRegionWords) +
                                     ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|"
                                     "bilat)\\)))?",
                                 Pattern::kCaseless);
   std::vector<RegionMention> found;
-  for (const Match& m : kMention.findAll(clause)) {
+  for (const Match& m : kMention.findAll(clause.substr(from))) {
     auto region = canonicalRegion(m.group(2));
     if (!region) continue;
-    found.push_back({m.groupStart(2), *region, firstSide(m, {1, 3})});
+    found.push_back({from + m.groupStart(2), *region, firstSide(m, {1, 3})});
   }
   return found;
 }
@@ -921,6 +922,14 @@ bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
   static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
                                Pattern::kCaseless);
+  // Every dosage word starts with x, s, r or t.
+  std::size_t next = valueEnd;
+  while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next]))) ++next;
+  if (next < text.size() &&
+      std::string_view("xXsSrRtT").find(text[next]) == std::string_view::npos &&
+      static_cast<unsigned char>(text[next]) < 0x80) {
+    return false;
+  }
   return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
 }
 
@@ -931,6 +940,7 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
       R"((?<![\w.])(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?)?\s*(?:of\s+)?(?:full\s+)?$)",
       Pattern::kCaseless);
   const std::string_view before = codePointsBefore(text, motionStart, 24);
+  if (before.find_first_of("0123456789") == std::string_view::npos) return false;
   const auto m = kNumberAtEnd.search(before);
   if (!m) return false;
   const std::size_t numberStart = motionStart - before.size() + m->groupStart(1);
@@ -1010,7 +1020,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
     const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
-    const std::vector<RegionMention> mentions = regionMentions(clause);
+    const std::vector<RegionMention> mentions =
+        plan.mayHoldRegion(clauseStart, clauseEnd)
+            ? regionMentions(clause, plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+            : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
@@ -1074,7 +1087,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (valueBeforeMotion(text, motionStart, acc)) continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
       double value = toNumber(m.group(7));
-      if (kLacks.test(m.group(6))) value = -std::abs(value);
+      if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) continue;

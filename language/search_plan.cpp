@@ -10,8 +10,22 @@ namespace quillary {
 
 namespace {
 
+// Each byte's lower-case form when it is a word byte (letter, digit or "_"), else 0.
+constexpr std::array<char, 256> kWordBytes = [] {
+  std::array<char, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c - 'A' + 'a');
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<char>(c);
+  table['_'] = '_';
+  return table;
+}();
+
+char lowerWordByte(char c) {
+  return kWordBytes[static_cast<unsigned char>(c)];
+}
+
 bool isWordByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return lowerWordByte(c) != 0;
 }
 
 bool isDigitByte(char c) {
@@ -45,6 +59,12 @@ class WordTable {
          "elbow",         "knee",           "df",          "pf"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
+    add({"r"}, kLetterR);
+    add({"plus", "minus"}, kPlusMinusWord);
+    add({"cervical", "c",     "neck",        "thoracic", "t",        "lumbar", "l",
+         "low",      "lower", "lumbosacral", "trunk",    "shoulder", "knee",   "hip",
+         "elbow",    "wrist", "ankle",       "cx",       "lx",       "tx",     "shld"},
+        kRegionWord);
     add({"goal",    "goals",    "stg",      "stgs", "ltg",   "ltgs",     "target",
          "targets", "expected", "aim",      "aims", "will",  "achieve",  "attain",
          "regain",  "restore",  "ambulate", "walk", "reach", "increase", "improve",
@@ -238,9 +258,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       const std::size_t start = i;
       std::size_t length = 0;
       bool hasDigit = false;
-      while (i < text.size() && isWordByte(text[i])) {
-        char w = text[i++];
-        if (w >= 'A' && w <= 'Z') w = static_cast<char>(w - 'A' + 'a');
+      for (char w; i < text.size() && (w = lowerWordByte(text[i])) != 0; ++i) {
         hasDigit = hasDigit || isDigitByte(w);
         if (length < sizeof lower) lower[length] = w;
         ++length;
@@ -250,11 +268,17 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       const std::uint32_t wordFeatures = featuresOf(word, hasDigit);
       features |= wordFeatures;
       if (wordFeatures & kMotionWord) motionWords_.push_back(start);
+      if (wordFeatures & kRegionWord) regionWords_.push_back(start);
       if (wordFeatures & kDigit) digits_.push_back(start);
       if (hasDigit) ++digitWords_;
       continue;
     }
     ++i;
+    if (c == '%') features |= kPercentSign;
+    // ° and º (C2 B0, C2 BA)
+    if (c == '\xC2' && i < text.size() && (text[i] == '\xB0' || text[i] == '\xBA')) {
+      features |= kDegreeSign;
+    }
     const bool cut = c == ';' || (c == '.' && !(i >= 2 && isDigitByte(text[i - 2]) &&
                                                 i < text.size() && isDigitByte(text[i])));
     if (cut) {
@@ -297,13 +321,39 @@ std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) con
   return at;
 }
 
+namespace {
+
+bool anyWithin(const std::vector<std::size_t>& positions, std::size_t start, std::size_t end) {
+  auto it = std::lower_bound(positions.begin(), positions.end(), start);
+  return it != positions.end() && *it < end;
+}
+
+}  // namespace
+
 bool SearchPlan::mayHoldRangeOfMotion(std::size_t start, std::size_t end) const {
   if (exhaustive_) return true;
-  auto within = [&](const std::vector<std::size_t>& positions) {
-    auto it = std::lower_bound(positions.begin(), positions.end(), start);
-    return it != positions.end() && *it < end;
-  };
-  return within(motionWords_) && within(digits_);
+  return anyWithin(motionWords_, start, end) && anyWithin(digits_, start, end);
+}
+
+bool SearchPlan::mayHoldRegion(std::size_t start, std::size_t end) const {
+  return exhaustive_ || anyWithin(regionWords_, start, end);
+}
+
+std::size_t SearchPlan::regionMentionStart(std::size_t start, std::size_t end) const {
+  if (exhaustive_) return start;
+  auto it = std::lower_bound(regionWords_.begin(), regionWords_.end(), start);
+  if (it == regionWords_.end() || *it >= end) return start;
+  // A side word (perhaps in brackets) may stand right before the region word: start two words
+  // back.
+  std::size_t at = *it;
+  for (int words = 0; words < 2 && at > start; ++words) {
+    std::size_t back = at;
+    while (back > start && !isWordByte(text_[back - 1])) --back;
+    while (back > start && isWordByte(text_[back - 1])) --back;
+    if (back == at) break;
+    at = back;
+  }
+  return at;
 }
 
 }  // namespace quillary

@@ -42,6 +42,11 @@ enum SearchFeature : std::uint32_t {
   kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
   kMotionWord = 1u << 19,         // the first word of any motion name
   kGoalWord = 1u << 20,           // a word that a goal statement's cue needs (goal, will, ...)
+  kLetterR = 1u << 21,            // the word r
+  kDegreeSign = 1u << 22,         // a degree sign (° or º)
+  kPercentSign = 1u << 23,        // %
+  kRegionWord = 1u << 24,         // the first word of any region name
+  kPlusMinusWord = 1u << 25,      // plus, minus
 };
 
 class SearchPlan {
@@ -65,6 +70,11 @@ class SearchPlan {
   // True when [start, end) may hold a motion word together with a digit, which the
   // clause-by-clause range-of-motion search needs.
   bool mayHoldRangeOfMotion(std::size_t start, std::size_t end) const;
+  // True when [start, end) may name a body region.
+  bool mayHoldRegion(std::size_t start, std::size_t end) const;
+  // Where in [start, end) a region mention (a region word, perhaps with its side before it) can
+  // begin at the earliest: a word start (or `start`) two words before the first region word.
+  std::size_t regionMentionStart(std::size_t start, std::size_t end) const;
   // Words holding a digit: every measurement holds at least one, so no text holds more
   // measurements than this.
   std::size_t wordsWithDigits() const { return digitWords_; }
@@ -85,6 +95,7 @@ class SearchPlan {
   bool exhaustive_;
   std::vector<Stretch> stretches_;
   std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
+  std::vector<std::size_t> regionWords_;  // starts of region words, ascending
   std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
   std::size_t digitWords_ = 0;
 };

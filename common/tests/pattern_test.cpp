@@ -299,6 +299,27 @@ TEST(Pattern, EscapedTextMatchesOnlyItself) {
   EXPECT_EQ(escapePattern("pain 6/10 (worst)"), R"(pain\ 6\/10\ \(worst\))");
 }
 
+TEST(Pattern, ManyGroupsKeepTheirOffsets) {
+  // Fifteen optional groups before a required one: each offset comes back where it matched.
+  std::string source;
+  for (char c = 'a'; c <= 'o'; ++c) source += std::string("(") + c + ")?";
+  const Pattern p(source + "(z)");
+  const auto all = p.findAll("abcdefghijklmno z acz");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].groupCount(), 16u);
+  EXPECT_FALSE(all[0].has(1));
+  EXPECT_EQ(all[0].group(16), "z");
+  EXPECT_EQ(all[1].group(0), "acz");
+  EXPECT_EQ(all[1].groupStart(1), 18u);
+  EXPECT_EQ(all[1].group(3), "c");
+  EXPECT_FALSE(all[1].has(2));
+  EXPECT_FALSE(all[1].has(15));
+  EXPECT_EQ(all[1].groupEnd(16), 21u);
+  const auto full = p.search("abcdefghijklmnoz");
+  ASSERT_TRUE(full.has_value());
+  for (std::size_t g = 1; g <= 15; ++g) EXPECT_EQ(full->groupStart(g), g - 1) << g;
+}
+
 TEST(Pattern, InvalidUtf8NeverMatches) {
   const std::string bad = "pain \xff 6";
   const Pattern p(R"(\d)");

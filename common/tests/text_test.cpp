@@ -33,6 +33,14 @@ TEST(Text, Utf8Validity) {
       {"\xf4\x90\x80\x80", false},  // above U+10FFFF
       {"\xf5\x80\x80\x80", false},
       {"ok \xc3(", false},
+      // Long ASCII runs are checked eight bytes at a time: a bad byte at any place of a block,
+      // after a block, or a sequence cut at the very end.
+      {"abcdefgh\xffijklmnop", false},
+      {"abcdefghijklmno\x80", false},
+      {"abcdefghijklmnop\xc3", false},
+      {"abcdefg\xc3\xa9hijklmnop", true},
+      {"abcdefghijklmnopqrstuvwx\xe2\x82", false},
+      {"abcdefghijklmnop\xf0\x9f\x98\x80qrstuvwxyz012345", true},
   };
   for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }

@@ -379,6 +379,12 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
                    "\xC5\xBFpo2 98 and \xE2\x84\xAAnee flexion 40 degrees, xſats 97",
                    std::string(40, 'w') + "alk 40 feet, " + std::string(40, 'p') + "ain 5/10",
                    "flexion\n40 degrees; ROM: ext\n-5",
+                   // Signs and one-letter words the shortcuts look for, and region mentions
+                   // with their side before them.
+                   "Vitals: BP 120/80, R 14, r 16; 96 % on RA, 97%sats; rechecked 37.2 \xC2\xBA c",
+                   "x(L) knee flexion 120, (R)shoulder abd 90; low back ext 20; Lx (B) rot 30",
+                   "hamstrings right 4 minus left 5 PLUS; quads L 4 Plus, R 5",
+                   "flexion 120\nx 10 reps, extension 5\n\tsets; 110 flexion\tx3",
                });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
