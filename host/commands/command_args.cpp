@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/base64.h"
+#include "common/clean_text.h"
 #include "common/text.h"
 
 namespace quillary::commands {
@@ -76,7 +77,8 @@ std::string requireBase64(const Json& args, const char* key) {
 
 std::string requireNonBlankString(const Json& args, const char* key) {
   std::string text = requireString(args, key);
-  if (trimmed(text).empty()) refuse(key, "a text that is not empty");
+  // Judged as it would be stored: control characters are dropped from one-line texts.
+  if (trimmed(cleanSingleLine(text)).empty()) refuse(key, "a text that is not empty");
   return text;
 }
 
