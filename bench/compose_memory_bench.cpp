@@ -1,15 +1,20 @@
 // The memory composing a dictation of the largest accepted size takes: the peak of heap bytes in
-// use during composeNote, over the dictation's size. Goal: at most 20 times the dictation.
+// use during composeNote, and during composeDraft (composing, storing the note and its audit
+// entries), over the dictation's size. Goal: at most 20 times the dictation.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 
+#include "common/size_limits.h"
 #include "compose/composer.h"
 #include "compose/tests/demo_fixture.h"
+#include "records/tests/temp_dir.h"
+#include "workspace/visit_lifecycle.h"
 
 namespace {
 
@@ -55,13 +60,18 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-void BM_ComposeLargestDictationMemory(benchmark::State& state) {
-  // 200,000 characters of varied clinical dictation: the demo dictation repeated.
+// The largest dictation accepted, of varied clinical dictation: the demo dictation repeated.
+std::string largestDictation() {
   std::string dictation;
-  while (dictation.size() < 200'000) {
+  while (dictation.size() < quillary::kMaxDictationCharacters) {
     dictation += std::string(quillary::test_support::kDemoDictation) + "\n";
   }
-  dictation.resize(200'000);
+  dictation.resize(quillary::kMaxDictationCharacters);
+  return dictation;
+}
+
+void BM_ComposeLargestDictationMemory(benchmark::State& state) {
+  const std::string dictation = largestDictation();
   const quillary::NoteTemplate noteTemplate = quillary::test_support::learnedFromSamples();
   const quillary::CompositionContext context{.patientName = "Jonah Whitlock",
                                              .dob = "1975-05-09",
@@ -79,5 +89,26 @@ void BM_ComposeLargestDictationMemory(benchmark::State& state) {
   state.counters["peak_over_dictation"] = ratio;
 }
 BENCHMARK(BM_ComposeLargestDictationMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeDraftLargestDictationMemory(benchmark::State& state) {
+  const std::string dictation = largestDictation();
+  const quillary::NoteTemplate noteTemplate = quillary::test_support::learnedFromSamples();
+  const quillary::test_support::TempDir data;
+  quillary::WorkspaceDb db = quillary::WorkspaceDb::open(data.path(), "w_memory");
+  const quillary::Patient patient = quillary::createPatient(db, "Jonah Whitlock", "1975-05-09");
+  double ratio = 0;
+  for (auto _ : state) {
+    const quillary::Visit visit = quillary::createVisit(db, patient, "Synthetic records workspace");
+    const std::size_t before = inUse.load();
+    peak = before;
+    quillary::Visit composed = quillary::composeDraft(db, visit, patient, noteTemplate, dictation,
+                                                      "Synthetic records workspace");
+    benchmark::DoNotOptimize(composed);
+    ratio = static_cast<double>(peak.load() - before) / static_cast<double>(dictation.size());
+  }
+  state.counters["peak_over_dictation"] = ratio;
+  db.close();
+}
+BENCHMARK(BM_ComposeDraftLargestDictationMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

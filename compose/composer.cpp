@@ -252,7 +252,11 @@ namespace {
 struct Composition {
   std::map<std::string, std::vector<PlacedLine>> placedLines;  // by section key
   std::map<std::string, std::vector<Measurement>> gathered;    // values of value-only sentences
-  std::vector<Measurement> allValues;
+  // The first value of each key in dictation order, and how many values there were: a copy of
+  // every value found would cost several times the dictation's own size.
+  std::vector<Measurement> firstValues;
+  std::set<std::string> valueKeys;
+  int valueCount = 0;
   std::optional<SectionRole> explicitRole;  // named by the last spoken heading
   SectionRole lastRole = SectionRole::Complaint;
   int placed = 0;
@@ -326,7 +330,10 @@ void placeSentence(std::string sentence, std::size_t index, const NoteTemplate& 
   if (namesOnlyThePatient(sentence, context.patientName)) return;
 
   const std::vector<Measurement> values = extractMeasurements(sentence);
-  out.allValues.insert(out.allValues.end(), values.begin(), values.end());
+  out.valueCount += static_cast<int>(values.size());
+  for (const Measurement& m : values) {
+    if (out.valueKeys.insert(m.key).second) out.firstValues.push_back(m);
+  }
 
   SectionRole role;
   if (out.explicitRole) {
@@ -450,14 +457,11 @@ ComposedNote composeNote(std::string_view dictation, const NoteTemplate& givenTe
   for (const std::string& line : tmpl.signoff) {
     note.signoff.push_back(replaceAllText(line, "{date}", date));
   }
-  std::set<std::string> seenKeys;
-  for (const Measurement& m : composition.allValues) {
-    if (seenKeys.insert(m.key).second) note.measures.push_back(m);
-  }
+  note.measures = std::move(composition.firstValues);
   note.stats = {.sentences = static_cast<int>(sentences.size()),
                 .placed = composition.placed,
                 .stockUsed = composition.stockUsed,
-                .values = static_cast<int>(composition.allValues.size())};
+                .values = composition.valueCount};
   return note;
 }
 

@@ -120,11 +120,12 @@ std::vector<ProgressSeries> buildSeries(const std::vector<VisitSummary>& visits)
   std::vector<ProgressSeries> series;
   for (const VisitSummary& visit : sortedVisits(visits)) {
     for (const Measurement& m : visit.measures) {
-      const std::string key = m.key.empty() ? measurementKey(m) : m.key;
+      const std::string key = seriesKey(m);
       auto found = std::find_if(series.begin(), series.end(),
                                 [&](const ProgressSeries& s) { return s.key == key; });
       if (found == series.end()) {
-        series.push_back({key, m.label.empty() ? measurementLabel(m) : m.label, m.kind, {}});
+        const bool ownLabel = !m.label.empty() && key == m.key;
+        series.push_back({key, ownLabel ? m.label : measurementLabel(m), m.kind, {}});
         found = series.end() - 1;
       }
       std::erase_if(found->points, [&](const SeriesPoint& p) { return p.visitId == visit.id; });

@@ -78,7 +78,9 @@ std::vector<SampleLine> readTextNote(std::string_view text) {
       finish();
     } else if (c == '\n') {
       finish();
-    } else if (c == '\t') {
+    } else if (c == '\t' && line.find_first_not_of(' ') == std::string::npos) {
+      // A tab that indents the line is four spaces; one between words stays, since clinics
+      // separate header fields with it ('Patient: A. Reyes<tab>DOB: 03/02/1961').
       line += "    ";
     } else {
       line.push_back(c);

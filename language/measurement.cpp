@@ -164,7 +164,18 @@ std::optional<Measurement> measurementFromJson(const Json& json) {
   return m;
 }
 
+namespace {
+
+// A temperature taken in Celsius: kept apart from the Fahrenheit readings, so that a patient's
+// series never mixes the two scales.
+bool isCelsius(const Measurement& m) {
+  return m.kind == MeasurementKind::Temp && m.unit == "°C";
+}
+
+}  // namespace
+
 std::string measurementKey(const Measurement& m) {
+  if (isCelsius(m)) return "temp.celsius";
   std::string key(kindName(m.kind));
   for (const std::optional<std::string>* part :
        {&m.region, &m.motion, &m.muscle, &m.qualifier, &m.side}) {
@@ -174,6 +185,12 @@ std::string measurementKey(const Measurement& m) {
     }
   }
   return key;
+}
+
+std::string seriesKey(const Measurement& m) {
+  // A Celsius reading stored while it still shared the Fahrenheit key joins its own series.
+  if (m.key.empty() || (isCelsius(m) && m.key == kindName(m.kind))) return measurementKey(m);
+  return m.key;
 }
 
 std::string measurementLabel(const Measurement& m) {
@@ -203,7 +220,7 @@ std::string measurementLabel(const Measurement& m) {
     case MeasurementKind::Spo2:
       return "SpO2";
     case MeasurementKind::Temp:
-      return "Temperature";
+      return isCelsius(m) ? "Temperature (°C)" : "Temperature";
     case MeasurementKind::Weight:
       return "Weight";
   }

@@ -84,10 +84,14 @@ Json measurementToJson(const Measurement& measurement);
 // type. measurementFromJson(measurementToJson(m)) == m for every m.
 std::optional<Measurement> measurementFromJson(const Json& json);
 
-// Present values of kind, region, motion, muscle, qualifier and side joined with ".".
+// Present values of kind, region, motion, muscle, qualifier and side joined with "."; a
+// temperature in Celsius is "temp.celsius", apart from the Fahrenheit "temp".
 std::string measurementKey(const Measurement& measurement);
+// The key of the series a stored measurement belongs to: its `key`, or measurementKey when the
+// key is empty or is the shared "temp" of a Celsius reading stored before Celsius had its own.
+std::string seriesKey(const Measurement& measurement);
 // The human label of the kind table ("Pain (worst)", "Cervical Left Rotation", "Right Grip
-// Strength", "Blood pressure", ...).
+// Strength", "Blood pressure", ...); "Temperature (°C)" for a temperature in Celsius.
 std::string measurementLabel(const Measurement& measurement);
 // "up" (rom, strength, distance), "down" (pain, odi, ndi, girth) or "none" (the vital signs).
 std::string_view improvementDirection(MeasurementKind kind);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -57,12 +58,21 @@ class SearchPlan {
   std::string_view text() const { return text_; }
 
   // Every match of `pattern` in the stretches that hold all `required` features, in text order.
+  // `base` + an offset of `m` is the offset in text. A look-behind at a stretch's start sees the
+  // characters before it, as it does on the whole text ("O2:.96%" holds no "96%").
   template <typename Fn>
   void forEachMatch(const Pattern& pattern, std::uint32_t required, Fn&& fn) const {
     for (const Stretch& s : stretches_) {
       if ((s.features & required) != required) continue;
-      for (const Match& m : pattern.findAll(text_.substr(s.start, s.end - s.start))) {
-        fn(m, s.start);
+      std::size_t base = s.start >= kLookBehind ? s.start - kLookBehind : 0;
+      while (base > 0 && (static_cast<unsigned char>(text_[base]) & 0xC0) == 0x80) --base;
+      const std::string_view searched = text_.substr(base, s.end - base);
+      std::size_t from = s.start - base;
+      while (from <= searched.size()) {
+        const std::optional<Match> m = pattern.search(searched, from);
+        if (!m) break;
+        fn(*m, base);
+        from = m->end() > m->start() ? m->end() : m->end() + 1;
       }
     }
   }
@@ -86,6 +96,9 @@ class SearchPlan {
   std::size_t rangeOfMotionEnd(std::size_t start, std::size_t end) const;
 
  private:
+  // Bytes before a stretch that its searches may look back on: more than any look-behind of
+  // the extraction patterns spans.
+  static constexpr std::size_t kLookBehind = 8;
   struct Stretch {
     std::size_t start;
     std::size_t end;

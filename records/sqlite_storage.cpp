@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "records/database_error.h"
 
@@ -55,10 +60,61 @@ void createPrivateFile(const std::filesystem::path& path) {
   if (fd >= 0) ::close(fd);
 }
 
+// The turn of the writers of one database file in this process. Every connection opens its own
+// handle, and SQLite's own lock makes a writer that finds the file busy sleep and try again, up
+// to 100 ms at a time, so under many writers a request could wait seconds while later ones went
+// first. Writers of this process take this turn before SQLite's lock instead and are woken in
+// order. A thread that already writes the file through another connection, or that waited as
+// long as the busy timeout, goes on to SQLite's lock as before, so the turn never deadlocks.
+class WriterTurn {
+ public:
+  static std::shared_ptr<WriterTurn> of(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::shared_ptr<WriterTurn>> turns;
+    std::error_code ignored;
+    std::filesystem::path key = std::filesystem::weakly_canonical(path, ignored);
+    if (key.empty()) key = std::filesystem::absolute(path, ignored);
+    std::lock_guard lock(mutex);
+    std::shared_ptr<WriterTurn>& turn = turns[key];
+    if (!turn) turn = std::make_shared<WriterTurn>();
+    return turn;
+  }
+
+  // True when this call took the turn and must give it back.
+  bool take() {
+    if (owner_.load() == std::this_thread::get_id()) return false;
+    if (!mutex_.try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs))) return false;
+    owner_ = std::this_thread::get_id();
+    return true;
+  }
+  void giveBack() {
+    owner_ = std::thread::id();
+    mutex_.unlock();
+  }
+
+ private:
+  std::timed_mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+};
+
+class Turn {
+ public:
+  explicit Turn(WriterTurn& turn) : turn_(turn), held_(turn.take()) {}
+  ~Turn() {
+    if (held_) turn_.giveBack();
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  WriterTurn& turn_;
+  bool held_;
+};
+
 class SqliteStorage final : public StorageEngine {
  public:
   SqliteStorage(const std::filesystem::path& path, std::vector<StoreLayout> stores)
-      : location_(path.string()), stores_(std::move(stores)) {
+      : location_(path.string()), stores_(std::move(stores)), writerTurn_(WriterTurn::of(path)) {
     for (const StoreLayout& store : stores_) {
       if (!isPlainName(store.name)) {
         throw DatabaseError("invalid store name \"" + store.name + "\"", location_);
@@ -145,6 +201,8 @@ class SqliteStorage final : public StorageEngine {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
     requireWritable();
+    std::optional<Turn> turn;
+    if (depth_ == 0) turn.emplace(*writerTurn_);
     if (row.bytes && !layout.keepsBytes) {
       throw DatabaseError("the store \"" + layout.name + "\" keeps no bytes", location_);
     }
@@ -163,6 +221,8 @@ class SqliteStorage final : public StorageEngine {
     std::lock_guard lock(mutex_);
     const StoreLayout& layout = storeNamed(store);
     requireWritable();
+    std::optional<Turn> turn;
+    if (depth_ == 0) turn.emplace(*writerTurn_);
     Statement st(*this, "del", layout, "DELETE FROM " + layout.name + " WHERE id = ?1");
     st.bindText(1, id);
     st.step();
@@ -186,6 +246,8 @@ class SqliteStorage final : public StorageEngine {
       return;
     }
     // Opened for reading only, a transaction can still read a consistent view.
+    std::optional<Turn> turn;
+    if (!readOnly_) turn.emplace(*writerTurn_);
     exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
     depth_ = 1;
     doomed_ = false;
@@ -486,6 +548,7 @@ class SqliteStorage final : public StorageEngine {
   int depth_ = 0;
   bool doomed_ = false;
   std::map<std::string, sqlite3_stmt*> statements_;
+  std::shared_ptr<WriterTurn> writerTurn_;
 };
 
 }  // namespace

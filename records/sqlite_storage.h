@@ -6,7 +6,8 @@
 // Each table is `id TEXT PRIMARY KEY` with the record as JSON text (and a BLOB column for stores
 // that keep bytes). The file is at PRAGMA user_version 1, in WAL mode with synchronous=FULL, so
 // a put that has returned survives a crash or power cut; a busy timeout lets two processes share
-// the folder. Missing tables are created on open; existing ones are left as they are. A file that
+// the folder, and the writers of one file within this process take turns in order before
+// SQLite's lock, whichever engine they write through. Missing tables are created on open; existing ones are left as they are. A file that
 // is not a readable database is reported, never overwritten. Where the file cannot be written (a
 // read-only folder or file system) it is opened for reading: reads work and writes fail with
 // kReadOnlyDatabaseMessage; a full disk fails writes with "The disk is full.".

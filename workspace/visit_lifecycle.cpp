@@ -173,34 +173,36 @@ Visit createVisit(const WorkspaceDb& db, const Patient& patient, std::string_vie
 Visit composeDraft(const WorkspaceDb& db, const Visit& given, const Patient& patient,
                    const NoteTemplate& noteTemplate, std::string_view givenDictation,
                    std::string_view actor) {
-  const std::string dictation = cleanStoredText(givenDictation);
+  std::string dictation = cleanStoredText(givenDictation);
   if (isBlank(dictation)) {
     throw Refusal("There is no dictation yet. Record, upload a recording, or type it in.");
   }
   if (codePointLength(dictation) > kMaxDictationCharacters) {
     throw Refusal("The dictation is longer than 200,000 characters.");
   }
+  const std::string dictationDetail =
+      std::to_string(dictationWords(dictation)) + " words \u00b7 " + shortHash(dictation);
   return db.transaction([&] {
     Visit visit = currentDraft(db, given);
     const CompositionContext context{patient.name, patient.dob, visit.date, visit.visitNumber,
                                      patient.carried};
-    const ComposedNote note = composeNote(dictation, noteTemplate, context);
+    ComposedNote note = composeNote(dictation, noteTemplate, context);
+    const std::string writtenDetail =
+        std::to_string(note.stats.placed) + " sentences placed \u00b7 " +
+        std::to_string(note.stats.stockUsed) + " in your standard wording \u00b7 " +
+        std::to_string(note.measures.size()) + " values";
 
-    visit.transcript = dictation;
-    visit.header = note.header;
-    visit.sections = note.sections;
-    visit.signoff = note.signoff;
+    // Moved rather than copied: a dictation may be 200,000 characters.
+    visit.transcript = std::move(dictation);
+    visit.header = std::move(note.header);
+    visit.sections = std::move(note.sections);
+    visit.signoff = std::move(note.signoff);
     visit.measures.clear();
     for (const Measurement& m : note.measures) visit.measures.push_back(zeroOffsets(m));
     visit.updatedAt = nowIso();
     putVisit(db, visit);
-    appendAudit(
-        db, visit.id, actor, "dictation-added",
-        std::to_string(dictationWords(dictation)) + " words \u00b7 " + shortHash(dictation));
-    appendAudit(db, visit.id, actor, "note-written",
-                std::to_string(note.stats.placed) + " sentences placed \u00b7 " +
-                    std::to_string(note.stats.stockUsed) + " in your standard wording \u00b7 " +
-                    std::to_string(note.measures.size()) + " values");
+    appendAudit(db, visit.id, actor, "dictation-added", dictationDetail);
+    appendAudit(db, visit.id, actor, "note-written", writtenDetail);
     return visit;
   });
 }

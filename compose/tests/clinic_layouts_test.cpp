@@ -82,9 +82,8 @@ const std::vector<LayoutExpectation>& expectations() {
         ".03.2026"}},
       {"paren",
        {"1) Subjective:", "2) Objective:", "3) Treatment:", "4) Assessment:", "5) Plan:"},
-       // The clinic separates its fields with tabs, which a text file gives back as four spaces.
-       {"Cedar Hollow Chiropractic & Wellness",
-        "Pt: Theo Marchetti    DOB: 2/11/58    DOS: 11/24/26"},
+       // The clinic separates its fields with tabs, and the note keeps them.
+       {"Cedar Hollow Chiropractic & Wellness", "Pt: Theo Marchetti\tDOB: 2/11/58\tDOS: 11/24/26"},
        {"Signature: Dr. Celia Navarro, DC", "Date: 11/24/26"},
        {"Lorna", "Gideon", "Priscilla", "McAllister", "Blackwood", "Okafor", "gardening", "couch"}},
       {"markdown",

@@ -235,6 +235,31 @@ TEST(Series, OrderedByKindThenLabelWithOnePointPerVisit) {
   EXPECT_TRUE(buildSeries({}).empty());
 }
 
+// A patient's temperatures never mix scales in one series, also when a Celsius reading was
+// stored while it still carried the Fahrenheit key.
+TEST(Series, CelsiusAndFahrenheitNeverShareASeries) {
+  Measurement storedEarlier = simple(MeasurementKind::Temp, 38.1, "°C");
+  storedEarlier.key = "temp";
+  storedEarlier.label = "Temperature";
+  const std::vector<VisitSummary> visits = {
+      visit("v_1", "2026-01-05", 1, {simple(MeasurementKind::Temp, 98.6, "°F")}),
+      visit("v_2", "2026-01-12", 2, {storedEarlier}),
+      visit("v_3", "2026-01-19", 3,
+            {simple(MeasurementKind::Temp, 37.2, "°C"), simple(MeasurementKind::Temp, 99.1, "°F")}),
+  };
+  const std::vector<ProgressSeries> series = buildSeries(visits);
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].key, "temp");
+  EXPECT_EQ(series[0].label, "Temperature");
+  ASSERT_EQ(series[0].points.size(), 2u);
+  EXPECT_EQ(series[0].points[1].display, "99.1 °F");
+  EXPECT_EQ(series[1].key, "temp.celsius");
+  EXPECT_EQ(series[1].label, "Temperature (°C)");
+  ASSERT_EQ(series[1].points.size(), 2u);
+  EXPECT_EQ(series[1].points[0].value, 38.1);
+  EXPECT_EQ(series[1].points[1].display, "37.2 °C");
+}
+
 TEST(Series, LabelsCompareWithoutCase) {
   Measurement lower = rom("lumbar", "flexion", 40);
   lower.label = "lumbar flexion";

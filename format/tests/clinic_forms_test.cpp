@@ -168,6 +168,22 @@ TEST(LearnTemplate, UnderlinedHeadingsAndBoldLabels) {
             (std::vector<HeaderFieldValue>{{"DOB", "1957-04-12"}}));
 }
 
+// A text file's header fields separated by tabs are written back with tabs.
+TEST(LearnTemplate, TabSeparatedHeaderFieldsKeepTheirTab) {
+  std::vector<ParsedNote> notes;
+  for (const char* who : {"Odile Marchetti", "Bram Okonkwo", "Wilhelmina Szabo"}) {
+    notes.push_back(note("n.txt", std::string("Patient: ") + who +
+                                      "\tDOB: 04/12/1957\tVisit: 3\n\nSUBJECTIVE:\nPt better."
+                                      "\n\nPLAN:\nContinue.\n"));
+  }
+  const NoteTemplate t = learnTemplate(notes);
+  ASSERT_FALSE(t.header.empty());
+  ASSERT_EQ(t.header[0].kind, "fields");
+  EXPECT_EQ(t.header[0].gap, "\t");
+  ASSERT_EQ(t.header[0].fields.size(), 3u);
+  EXPECT_EQ(t.header[0].fields[1].slot, HeaderSlot::Dob);
+}
+
 // Nothing of one patient is learned as format: a heading line's own text, a sentence about
 // her, a patient's name in a recurring sentence.
 TEST(LearnTemplate, NothingOfOnePatientIsLearnedAsFormat) {

@@ -45,7 +45,8 @@ TEST(SniffNoteFileKind, ByLeadingBytesThenByName) {
 }
 
 TEST(ReadTextNote, LineEndsTabsAndTrailingSpace) {
-  const std::vector<SampleLine> expected = {plain("Pain:    5/10"), plain(""), plain("- CMT"),
+  // A tab that indents is four spaces; a tab between words is kept as the clinic wrote it.
+  const std::vector<SampleLine> expected = {plain("Pain:\t5/10"), plain(""), plain("- CMT"),
                                             plain("    indented"), plain("end")};
   EXPECT_EQ(readTextNote("Pain:\t5/10  \n\n- CMT\n\tindented\nend"), expected);
   EXPECT_EQ(readTextNote("Pain:\t5/10  \r\n\r\n- CMT\r\n\tindented\r\nend"), expected);
@@ -57,6 +58,15 @@ TEST(ReadTextNote, LineEndsTabsAndTrailingSpace) {
                                            "b"),
                                      plain("")}));
   EXPECT_EQ(readTextNote(""), std::vector<SampleLine>{plain("")});
+  const std::pair<const char*, const char*> tabs[] = {
+      {"\t\tdeeper", "        deeper"},
+      {"  \tmixed\tindent", "      mixed\tindent"},
+      {"Patient: A. Reyes\tDOB: 03/02/1961\t", "Patient: A. Reyes\tDOB: 03/02/1961"},
+      {"\t", ""},
+  };
+  for (const auto& [given, read] : tabs) {
+    EXPECT_EQ(readTextNote(given), std::vector<SampleLine>{plain(read)}) << given;
+  }
 }
 
 // Invalid bytes are decoded as lossyUtf8 does (common/tests/text_test.cpp); here the mark.

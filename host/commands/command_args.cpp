@@ -1,6 +1,7 @@
 #include "host/commands/command_args.h"
 
 #include "common/base64.h"
+#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/json_read.h"
 #include "common/text.h"
@@ -69,7 +70,8 @@ std::string requireBase64(const Json& args, const char* key) {
 
 std::string requireNonBlankString(const Json& args, const char* key) {
   std::string text = requireString(args, key);
-  if (isBlank(text)) refuse(key, "a text that is not empty");
+  // Judged as it would be stored: control characters are dropped from one-line texts.
+  if (isBlank(cleanSingleLine(text))) refuse(key, "a text that is not empty");
   return text;
 }
 

@@ -38,7 +38,8 @@ std::optional<double> optionalNumber(const Json& args, const char* key);
 const Json& requireArray(const Json& args, const char* key);
 // A text holding strict base64; the decoded bytes.
 std::string requireBase64(const Json& args, const char* key);
-// A text that is not empty after trimming white space; returned as given.
+// A text that is not empty once control characters are dropped and white space trimmed;
+// returned as given.
 std::string requireNonBlankString(const Json& args, const char* key);
 // A calendar date YYYY-MM-DD that exists on the calendar; a missing field, null or "" gives
 // nothing. Dates are compared as text, so anything else would misplace the record.

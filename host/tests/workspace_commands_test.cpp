@@ -257,6 +257,10 @@ TEST_F(WorkspaceCommands, CreatePatientTrimsTheNameAndChecksTheDateOfBirth) {
 
   const std::vector<Json> refused = {
       {{"workspaceId", wsId}, {"name", "   "}, {"dob", nullptr}},
+      // Control characters are not kept in a name: these would be stored as "".
+      {{"workspaceId", wsId}, {"name", "\a\a"}, {"dob", nullptr}},
+      {{"workspaceId", wsId}, {"name", " \x01\t\x7f\n "}, {"dob", nullptr}},
+      {{"workspaceId", wsId}, {"name", "\u0085\u009f"}, {"dob", nullptr}},
       {{"workspaceId", wsId}, {"name", nullptr}, {"dob", nullptr}},
       {{"workspaceId", wsId}, {"name", "Eve"}, {"dob", "09/05/1975"}},
       {{"workspaceId", wsId}, {"name", "Eve"}, {"dob", "1975-02-30"}},

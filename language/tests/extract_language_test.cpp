@@ -197,7 +197,7 @@ TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
       {"Vitals: BP 124/78, P 66, T 97.9, R 14",
        {"bp = 124/78", "hr = 66", "temp = 97.9 °F", "rr = 14"}},
       {"VS: T 36.8 °C, P 80, R 18, SpO2 98%",
-       {"temp = 36.8 °C", "hr = 80", "rr = 18", "spo2 = 98"}},
+       {"temp.celsius = 36.8 °C", "hr = 80", "rr = 18", "spo2 = 98"}},
       {"BP 132/86 P 72 R 16", {"bp = 132/86", "hr = 72", "rr = 16"}},
       // Outside a vitals line a lone letter is a page, a vertebra or a side.
       {"P 72", {}},
@@ -212,10 +212,12 @@ TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
 
 TEST(ExtractLanguage, CelsiusBesideFahrenheit) {
   expectAll({
-      {"Temp 36.9 C", {"temp = 36.9 °C"}},
-      {"temperature 38.1 °C", {"temp = 38.1 °C"}},
-      {"temperature was 38.1 degrees Celsius", {"temp = 38.1 °C"}},
-      {"rechecked 37.2 °C", {"temp = 37.2 °C"}},
+      {"Temp 36.9 C", {"temp.celsius = 36.9 °C"}},
+      {"temperature 38.1 °C", {"temp.celsius = 38.1 °C"}},
+      {"temperature was 38.1 degrees Celsius", {"temp.celsius = 38.1 °C"}},
+      {"rechecked 37.2 °C", {"temp.celsius = 37.2 °C"}},
+      // Each scale keeps its own key, so a patient's series never mixes them.
+      {"Temp 98.6 F on arrival, rechecked 37.2 °C", {"temp = 98.6 °F", "temp.celsius = 37.2 °C"}},
       {"Temp 98.6 F", {"temp = 98.6 °F"}},
       {"T 98.6 °F", {"temp = 98.6 °F"}},
       // Celsius bounds, and the unit is what makes a bare number a temperature.
@@ -232,6 +234,7 @@ TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
   ASSERT_EQ(celsius.size(), 1u);
   EXPECT_EQ(phraseMeasurement(celsius[0], defaultPhrasingProfile()), "Temp 36.9 °C");
   EXPECT_EQ(valueText(celsius[0]), "36.9 °C");
+  EXPECT_EQ(celsius[0].label, "Temperature (°C)");
   const auto fahrenheit = extractMeasurements("Temp 98.6");
   ASSERT_EQ(fahrenheit.size(), 1u);
   PhrasingProfile learned = defaultPhrasingProfile();

@@ -385,6 +385,8 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
                    "x(L) knee flexion 120, (R)shoulder abd 90; low back ext 20; Lx (B) rot 30",
                    "hamstrings right 4 minus left 5 PLUS; quads L 4 Plus, R 5",
                    "flexion 120\nx 10 reps, extension 5\n\tsets; 110 flexion\tx3",
+                   // A look-behind at the start of a stretch sees the cut before it.
+                   "SpO2:.96% O2 saturation on RA; T:.37.2 °C;.5/10 pain, Pain:.4/10",
                });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;

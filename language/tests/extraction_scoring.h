@@ -15,7 +15,7 @@
 //   ---
 //   pain.current = 6 | continuation      a value: key (alternatives joined by " or "), "=",
 //   bp = 124/78                          the value (a grade such as 4+, a pressure 124/78, an
-//   temp = 36.9 °C | celsius             optional unit after a space) and an optional class
+//   temp.celsius = 36.9 °C | celsius     optional unit after a space) and an optional class
 //   none: goal | pain 2/10 within four weeks    a stretch of the text that holds no value
 //   odi = 42 | either                    a value that may be read or not (an earlier visit's)
 //

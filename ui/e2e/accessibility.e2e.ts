@@ -4,29 +4,15 @@
 import { mkdir, readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import {
-  launchChromium,
-  recordRequests,
-  startQuillary,
-  type ChromiumSession,
-  type QuillaryServer,
-} from './harness';
+import { recordRequests, serveForFile } from './harness';
 
-let server: QuillaryServer;
-let browser: ChromiumSession;
+const run = serveForFile();
 let axeSource: string;
 
 beforeAll(async () => {
   axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-  server = await startQuillary();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  if (server) expect(await server.stop()).toEqual({ code: 0, signal: null });
 });
 
 interface Violation {
@@ -65,12 +51,12 @@ describe('accessibility', () => {
     { width: 1440, height: 900 },
     { width: 800, height: 900 },
   ])('has no serious or critical violation at $width px', async ({ width, height }) => {
-    await server.command('write_pref', { key: 'current', value: '' });
-    await server.command('kv_remove', { key: 'orvane.quillary.coachmarks.v1' });
-    const page = await browser.context.newPage();
+    await run.server.command('write_pref', { key: 'current', value: '' });
+    await run.server.command('kv_remove', { key: 'orvane.quillary.coachmarks.v1' });
+    const page = await run.browser.context.newPage();
     await page.setViewportSize({ width, height });
     const requests = recordRequests(page);
-    await page.goto(server.address);
+    await page.goto(run.server.address);
     await page.getByRole('heading', { name: 'Look around first' }).waitFor();
     await page.evaluate(() => document.fonts.ready);
     const found: Record<string, string[]> = {};
@@ -105,7 +91,7 @@ describe('accessibility', () => {
       patient: [],
       help: [],
     });
-    expect(requests.outside(server.origin)).toEqual([]);
+    expect(requests.outside(run.server.origin)).toEqual([]);
     await page.close();
   });
 });

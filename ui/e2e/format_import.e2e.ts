@@ -367,9 +367,17 @@ describe('the import screen', () => {
     }
     const text = await page.locator('.import-view').innerText();
     console.log(`troublesome archive as shown:\n${errors.join('\n')}\n${text}`);
-    // The two good notes are offered.
+    // The two good notes are offered; the empty file and the forty pages without a name are named.
     await groupBlock(page, 'Hollis Ambergate').waitFor();
     await groupBlock(page, 'Priya Desrosiers').waitFor();
+    expect(
+      await page
+        .getByText(
+          'No patient name found in: empty.txt, forty-pages.pdf. Add a “Patient:” line or name the file “Last_First_date”.',
+          { exact: true },
+        )
+        .count(),
+    ).toBe(1);
     // Nothing a file holds became part of the page.
     expect(
       await page.locator('.import-view img, .import-view script, .import-view b').count(),

@@ -15,10 +15,12 @@
 // Both clean up their temporary folders when stopped.
 
 import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, expect } from 'vitest';
 
 export const ADDRESS_LINE =
   /^Quillary is serving on (http:\/\/127\.0\.0\.1:(\d+))\/#token=([0-9a-f]+)$/;
@@ -212,6 +214,35 @@ export async function launchChromium(
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+export interface FileSession {
+  server: QuillaryServer;
+  browser: ChromiumSession;
+}
+
+/**
+ * One server and one browser for the tests of a file: started before them, stopped after them.
+ * The server must stop cleanly (Ctrl-C, every write committed when its command replied) and leave
+ * no temporary folder behind.
+ *
+ *   const run = serveForFile();
+ *   it('...', async () => { const page = await run.browser.context.newPage(); ... });
+ */
+export function serveForFile(options: StartOptions = {}): FileSession {
+  const session = {} as FileSession;
+  beforeAll(async () => {
+    session.server = await startQuillary(options);
+    session.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await session.browser?.close();
+    if (session.server) {
+      expect(await session.server.stop()).toEqual({ code: 0, signal: null });
+      expect(existsSync(session.server.dataDir)).toBe(false);
+    }
+  });
+  return session;
 }
 
 export interface RequestLog {

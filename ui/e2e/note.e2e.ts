@@ -94,16 +94,24 @@ async function startVisit(page: Page, number: number): Promise<string> {
   return decodeURIComponent(new URL(page.url()).pathname.split('/').pop()!);
 }
 
+interface WriteTiming {
+  /** From the press to the note on screen with the busy line cleared. */
+  total: number;
+  /** The time each command took, from the request to the last byte of its answer. */
+  commands: Record<string, number>;
+}
+
 /** Presses the button and measures until the note is on screen, in the page's own clock. */
-async function writeNoteTimed(page: Page, name: string): Promise<number> {
+async function writeNoteTimed(page: Page, name: string): Promise<WriteTiming> {
   return page.evaluate(
     (buttonName) =>
-      new Promise<number>((resolve, reject) => {
+      new Promise<WriteTiming>((resolve, reject) => {
         const button = [...document.querySelectorAll('button')].find(
           (b) => b.textContent === buttonName,
         );
         if (!button) return reject(new Error(`no button ${buttonName}`));
         const before = document.querySelector('[aria-label="The note"]')?.textContent ?? null;
+        performance.clearResourceTimings();
         const start = performance.now();
         const observer = new MutationObserver(() => {
           const sheet = document.querySelector('[aria-label="The note"]');
@@ -113,7 +121,13 @@ async function writeNoteTimed(page: Page, name: string): Promise<number> {
             !document.querySelector('.note-view__status [role="status"]')?.textContent
           ) {
             observer.disconnect();
-            resolve(performance.now() - start);
+            const total = performance.now() - start;
+            const commands: Record<string, number> = {};
+            for (const entry of performance.getEntriesByType('resource')) {
+              const command = /\/api\/commands\/(\w+)$/.exec(entry.name)?.[1];
+              if (command) commands[command] = (commands[command] ?? 0) + entry.duration;
+            }
+            resolve({ total, commands });
           }
         });
         observer.observe(document.body, { childList: true, subtree: true, characterData: true });
@@ -121,6 +135,21 @@ async function writeNoteTimed(page: Page, name: string): Promise<number> {
       }),
     name,
   );
+}
+
+function benchLine(what: string, timing: WriteTiming): string {
+  const parts = Object.entries(timing.commands).map(([c, ms]) => `${c} ${ms.toFixed(0)} ms`);
+  return `bench: write the note, ${what}, browser: ${timing.total.toFixed(1)} ms (${parts.join(', ')})`;
+}
+
+/** Puts the text into the dictation box at once, as pasting does. */
+async function paste(page: Page, text: string): Promise<void> {
+  await dictationBox(page).evaluate((box: HTMLTextAreaElement, value: string) => {
+    box.focus();
+    const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+    setValue.call(box, value);
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
 }
 
 async function headings(page: Page): Promise<string[]> {
@@ -143,8 +172,7 @@ describe('a whole visit in the browser', () => {
 
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFirst}`));
-    const ms = await writeNoteTimed(page, 'Write the note');
-    console.log(`bench: write the note, sample dictation, browser: ${ms.toFixed(1)} ms`);
+    console.log(benchLine('sample dictation', await writeNoteTimed(page, 'Write the note')));
     expect(await alertLine(page).textContent()).toBe('');
 
     // The default template: the page shows exactly the sections the core wrote.
@@ -325,9 +353,13 @@ describe('a whole visit in the browser', () => {
     await page.locator('.note-view__line', { hasText: '09/28/2026' }).waitFor();
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFollowUp}`));
-    await writeNoteTimed(page, 'Write the note');
+    console.log(
+      benchLine('follow-up sample dictation', await writeNoteTimed(page, 'Write the note')),
+    );
 
     await panel(page).getByText('Beside visit 1, 09/21/2026.').waitFor();
+    // The table follows the panel's answer for the written note.
+    await panel(page).locator('table.cmp tbody tr', { hasText: 'Neck Disability Index' }).waitFor();
     expect(await panel(page).locator('table.cmp thead th').allTextContents()).toEqual([
       'Measure',
       'Visit 1',
@@ -393,6 +425,11 @@ describe('a whole visit in the browser', () => {
       box.value.slice(box.selectionStart, box.selectionEnd),
     );
     expect(marked).toBe('pain is four out of ten');
+
+    await page.screenshot({ path: join(screenshots, 'note-values-1440.png') });
+    await page.setViewportSize({ width: 800, height: 900 });
+    await page.screenshot({ path: join(screenshots, 'note-values-800.png') });
+    await page.setViewportSize({ width: 1440, height: 900 });
 
     // The plan for the next visit can be suggested before finalizing.
     await panel(page).getByRole('tab', { name: 'Next visit' }).click();
@@ -460,7 +497,7 @@ describe('a whole visit in the browser', () => {
     await page.close();
   });
 
-  it('bad input: a text file and an empty recording, markup as text, 20,000 words, and a refusal with its reason', async () => {
+  it('bad input: a text file, an empty recording, over the size limit, markup as text, 20,000 words, a refusal', async () => {
     const page = await browser.context.newPage();
     const visit = (await server.command('create_visit', { workspaceId, patientId })) as {
       id: string;
@@ -488,6 +525,14 @@ describe('a whole visit in the browser', () => {
     });
     await alertLine(page).filter({ hasText: 'the recording is empty' }).waitFor();
     expect(await statusLines(page).first().textContent()).toBe('');
+    // Over the size limit: the reason shows, the busy line clears, nothing is stored.
+    await paste(page, 'neck '.repeat(40_001));
+    await page.getByRole('button', { name: 'Write the note' }).click();
+    await alertLine(page)
+      .filter({ hasText: 'The dictation is longer than 200,000 characters.' })
+      .waitFor();
+    expect(await statusLines(page).first().textContent()).toBe('');
+    expect(await noteSheet(page).count()).toBe(0);
     expect((await audit(id)).entries.map((e) => e.action)).toEqual(['created']);
 
     const markup =
@@ -495,9 +540,8 @@ describe('a whole visit in the browser', () => {
     const words = Array.from({ length: 20000 }, (_, i) => (i % 50 === 49 ? 'pain.' : 'neck')).join(
       ' ',
     );
-    await dictationBox(page).fill(`${markup} ${words}`);
-    const ms = await writeNoteTimed(page, 'Write the note');
-    console.log(`bench: write the note, 20,000 words, browser: ${ms.toFixed(0)} ms`);
+    await paste(page, `${markup} ${words}`);
+    console.log(benchLine('20,000 words', await writeNoteTimed(page, 'Write the note')));
     expect(
       await page.evaluate(() => (window as unknown as { hacked?: number }).hacked),
     ).toBeUndefined();

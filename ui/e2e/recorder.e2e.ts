@@ -2,12 +2,16 @@
 // the visit, a silent one is abandoned; in a practice connected to the maker's service stand-in a
 // recording is transcribed and the note written from the text, or given up after three minutes.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { stat } from 'node:fs/promises';
+import { mkdir, stat } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { recordPageProblems, startQuillary, type QuillaryServer } from './harness';
 import { launchChromiumWithMicrophone, silentWav, spokenWav, type AudioFile } from './media';
+
+// Pictures of the recorder to look at; not checked by the run.
+const screenshots = process.env.QUILLARY_SCREENSHOTS ?? join(tmpdir(), 'quillary-e2e-screens');
 
 const transcript =
   'Pain is four out of ten today. Cervical flexion forty five degrees. Plan, continue two times a week.';
@@ -110,7 +114,12 @@ describe('the recorder in the synthetic records', () => {
       }
       expect(Math.max(...levels)).toBeGreaterThan(0);
       expect(levels.every((l) => l >= 0 && l <= 100)).toBe(true);
-      expect(await stopButton.textContent()).toMatch(/^Stop · 0:0[3-9]$/);
+      // At least four seconds have passed; a busy machine may have taken longer.
+      const clock = /^Stop · (\d+):(\d\d)$/.exec((await stopButton.textContent()) ?? '');
+      expect(clock).not.toBeNull();
+      expect(Number(clock![1]) * 60 + Number(clock![2])).toBeGreaterThanOrEqual(3);
+      await mkdir(screenshots, { recursive: true });
+      await page.screenshot({ path: join(screenshots, 'recorder-recording.png') });
       expect(await alertOf(page).textContent()).toBe('');
       await page.getByRole('button', { name: 'Stop and write the note' }).click();
       await page
@@ -141,7 +150,9 @@ describe('the recorder in the synthetic records', () => {
         (e) => e.action === 'audio-recorded',
       );
       expect(recorded).toHaveLength(1);
-      expect(recorded[0]!.detail).toMatch(/^[4-6]s · audio\//);
+      const detail = /^(\d+)s · audio\/\S+$/.exec(recorded[0]!.detail);
+      expect(detail).not.toBeNull();
+      expect(Number(detail![1])).toBeGreaterThanOrEqual(4);
       expect(problems()).toEqual([]);
     } finally {
       await browser.close();

@@ -1,43 +1,20 @@
 // The interface against a real `quillary serve` in headless Chromium: the welcome screen, the
 // synthetic records, the tour, the rail, today and patient views, help and its export, the
 // address as the route, and the stylesheet.
-import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import {
-  launchChromium,
-  recordPageProblems,
-  recordRequests,
-  startQuillary,
-  type ChromiumSession,
-  type QuillaryServer,
-} from './harness';
+import { recordPageProblems, recordRequests, serveForFile } from './harness';
 
-let server: QuillaryServer;
-let browser: ChromiumSession;
-
-beforeAll(async () => {
-  server = await startQuillary();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  if (server) {
-    // Ctrl-C stops the server cleanly: every write had committed when its command replied.
-    const exit = await server.stop();
-    expect(exit).toEqual({ code: 0, signal: null });
-    expect(existsSync(server.dataDir)).toBe(false);
-  }
-});
+const run = serveForFile();
 
 const TOUR_KEY = 'orvane.quillary.coachmarks.v1';
 const welcomeHeading = 'Talk for ninety seconds. Get back the note you would have typed.';
+const REFUSED_NAME = 'argument "name" must be a text that is not empty';
 
 async function openPage(): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.goto(server.address);
+  const page = await run.browser.context.newPage();
+  await page.goto(run.server.address);
   return page;
 }
 
@@ -52,13 +29,13 @@ interface Listed {
 
 describe('the interface against quillary serve', () => {
   it('first start: the welcome screen, then the synthetic records opened twice make one workspace', async () => {
-    const page = await browser.context.newPage();
+    const page = await run.browser.context.newPage();
     const requests = recordRequests(page);
     const problems = recordPageProblems(page);
-    await page.goto(server.address);
+    await page.goto(run.server.address);
     await page.getByRole('heading', { level: 1, name: welcomeHeading }).waitFor();
     // The token left the address as soon as the page had it.
-    expect(page.url()).toBe(`${server.origin}/`);
+    expect(page.url()).toBe(`${run.server.origin}/`);
     const blocks = await page.getByRole('heading', { level: 2 }).allTextContents();
     expect(blocks).toEqual(['Start', 'Look around first']);
     expect(await page.getByRole('img', { name: 'Quillary — Clinical documentation' }).count()).toBe(
@@ -79,20 +56,22 @@ describe('the interface against quillary serve', () => {
     expect(new URL(page.url()).pathname).toBe('/');
     await page.getByRole('button', { name: 'Open the Synthetic records workspace' }).click();
     await page.locator('.pill').waitFor();
-    const workspaces = (await server.command('list_workspaces')) as Listed[];
+    const workspaces = (await run.server.command('list_workspaces')) as Listed[];
     expect(workspaces.map((w) => w.kind)).toEqual(['sample']);
-    const open = (await server.command('load_workspace', { workspaceId: workspaces[0]!.id })) as {
+    const open = (await run.server.command('load_workspace', {
+      workspaceId: workspaces[0]!.id,
+    })) as {
       patients: { name: string }[];
     };
     expect(open.patients.map((p) => p.name)).toEqual(['Jonah Whitlock']);
 
-    expect(requests.outside(server.origin)).toEqual([]);
+    expect(requests.outside(run.server.origin)).toEqual([]);
     expect(problems()).toEqual([]);
     await page.close();
   });
 
   it('the tour: five marks, Done is kept over a reload, "Show the tour again" starts at 1 of 5', async () => {
-    await server.command('kv_remove', { key: TOUR_KEY });
+    await run.server.command('kv_remove', { key: TOUR_KEY });
     const page = await openPage();
     const problems = recordPageProblems(page);
     await tourCount(page).waitFor();
@@ -120,7 +99,7 @@ describe('the interface against quillary serve', () => {
     expect(card).toMatchObject({ x: 1440 / 2 - 160, y: 900 / 2 - 80, width: 320 });
     await page.getByRole('button', { name: 'Done' }).click();
     expect(await page.getByRole('dialog').count()).toBe(0);
-    expect(await server.command('kv_get', { key: TOUR_KEY })).toBe('done');
+    expect(await run.server.command('kv_get', { key: TOUR_KEY })).toBe('done');
 
     await page.reload();
     await mainHeading(page).waitFor();
@@ -148,7 +127,7 @@ describe('the interface against quillary serve', () => {
     const problems = recordPageProblems(page);
     await mainHeading(page).waitFor();
     const rail = page.getByRole('navigation', { name: 'Patients' });
-    const [sample] = (await server.command('list_workspaces')) as Listed[];
+    const [sample] = (await run.server.command('list_workspaces')) as Listed[];
 
     await rail.getByRole('button', { name: '+ New patient' }).click();
     await expect
@@ -157,7 +136,7 @@ describe('the interface against quillary serve', () => {
     await page.keyboard.press('Enter');
     expect(
       (
-        (await server.command('load_workspace', { workspaceId: sample!.id })) as {
+        (await run.server.command('load_workspace', { workspaceId: sample!.id })) as {
           patients: unknown[];
         }
       ).patients,
@@ -182,11 +161,21 @@ describe('the interface against quillary serve', () => {
     await page.getByRole('button', { name: 'Start visit 1' }).click();
     await page.waitForURL(/\/notes\/v_/);
     const visitId = new URL(page.url()).pathname.split('/')[2]!;
-    await server.command('compose_draft', {
+    const composed = (await run.server.command('compose_draft', {
       workspaceId: sample!.id,
       visitId,
       dictation: 'Patient reports the knee buckles on stairs. Pain 4/10.',
-    });
+    })) as { sections: { key: string; body: string }[] };
+    // The word stays in the dictation only, so the search below can find it nowhere else.
+    for (const { key, body } of composed.sections) {
+      if (!/buckles/i.test(body)) continue;
+      await run.server.command('edit_section', {
+        workspaceId: sample!.id,
+        visitId,
+        sectionKey: key,
+        body: body.replace(/buckles/gi, 'gives way'),
+      });
+    }
     // Written outside this page: a reload reads it.
     await page.reload();
     await mainHeading(page).waitFor();
@@ -234,6 +223,60 @@ describe('the interface against quillary serve', () => {
         trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent)),
       );
     expect(todayRows).toEqual([['Mara <b>Velde</b>', `Visit 1 · ${m}/${d}/${y}`, 'Open']]);
+
+    // Two older visits on one day: newest date first, then the higher number first.
+    const patientId = (
+      (await run.server.command('load_workspace', { workspaceId: sample!.id })) as {
+        visits: { id: string; patientId: string }[];
+      }
+    ).visits.find((v) => v.id === visitId)!.patientId;
+    for (let n = 0; n < 2; n++) {
+      await run.server.command('create_visit', {
+        workspaceId: sample!.id,
+        patientId,
+        date: '2026-01-05',
+      });
+    }
+    await page.reload();
+    await mainHeading(page).waitFor();
+    await rail.getByRole('button', { name: /^Mara/ }).click();
+    await page.locator('main tbody tr').nth(2).waitFor();
+    const ordered = await page
+      .locator('main tbody tr')
+      .evaluateAll((trs) => trs.map((tr) => tr.querySelector('td')?.textContent));
+    expect(ordered).toEqual(['Visit 1', 'Visit 3', 'Visit 2']);
+    expect(problems()).toEqual([]);
+    await page.close();
+  });
+
+  it('bad input: a refused command is said in the alert line and the form stays usable; a preference naming a workspace that is gone gives the welcome screen', async () => {
+    const page = await openPage();
+    const problems = recordPageProblems(page);
+    await mainHeading(page).waitFor();
+    const rail = page.getByRole('navigation', { name: 'Patients' });
+    await rail.getByRole('button', { name: '+ New patient' }).click();
+    // Control characters are not kept in a name, so to the core this one is blank.
+    await rail.getByLabel('Patient name').fill('\u0007\u0007');
+    await rail.getByRole('button', { name: 'Add patient' }).click();
+    const alertLine = rail.getByRole('alert');
+    await alertLine.waitFor();
+    expect(await alertLine.textContent()).toBe(REFUSED_NAME);
+    await rail.getByLabel('Patient name').fill('Nell Osgood');
+    await rail.getByRole('button', { name: 'Add patient' }).click();
+    await page.waitForURL(/\/patients\/p_/);
+    expect(await mainHeading(page).textContent()).toBe('Nell Osgood');
+    expect(await alertLine.count()).toBe(0);
+
+    await run.server.command('write_pref', { key: 'current', value: 'w_gone' });
+    await page.reload();
+    await page.getByRole('heading', { level: 1, name: welcomeHeading }).waitFor();
+    expect(await page.getByRole('heading', { level: 2 }).allTextContents()).toEqual([
+      'Open a workspace',
+      'Start',
+      'Look around first',
+    ]);
+    await page.getByRole('button', { name: 'Synthetic records workspace', exact: true }).click();
+    await page.locator('.pill', { hasText: 'Synthetic records' }).waitFor();
     expect(problems()).toEqual([]);
     await page.close();
   });
@@ -252,7 +295,7 @@ describe('the interface against quillary serve', () => {
     await page.waitForURL('**/patients/*');
     expect(await mainHeading(page).textContent()).toBe('Jonah Whitlock');
     await page.goBack();
-    await page.waitForURL(`${server.origin}/`);
+    await page.waitForURL(`${run.server.origin}/`);
     expect(await mainHeading(page).textContent()).toMatch(/^\w+day, \w+ \d+\.$/);
     await page.goForward();
     await page.waitForURL('**/patients/*');
@@ -295,9 +338,9 @@ describe('the interface against quillary serve', () => {
   });
 
   it('shows the stylesheet and its bundled fonts from its own origin', async () => {
-    const page = await browser.context.newPage();
+    const page = await run.browser.context.newPage();
     const requests = recordRequests(page);
-    await page.goto(server.address);
+    await page.goto(run.server.address);
     await mainHeading(page).waitFor();
     const look = await page.evaluate(async () => {
       const [newsreader, geist] = await Promise.all([
@@ -333,7 +376,7 @@ describe('the interface against quillary serve', () => {
     expect(await transition()).not.toBe('0s');
     await page.emulateMedia({ reducedMotion: 'reduce' });
     expect(await transition()).toBe('0s');
-    expect(requests.outside(server.origin)).toEqual([]);
+    expect(requests.outside(run.server.origin)).toEqual([]);
     await page.close();
   });
 
@@ -359,9 +402,9 @@ describe('the interface against quillary serve', () => {
   ])(
     'lays the shell out for a window $width px wide',
     async ({ width, columns, areas, fillsWindow }) => {
-      const page = await browser.context.newPage();
+      const page = await run.browser.context.newPage();
       await page.setViewportSize({ width, height: 800 });
-      await page.goto(server.address);
+      await page.goto(run.server.address);
       await mainHeading(page).waitFor();
       const grid = await page.evaluate(() => {
         const app = document.querySelector('.app')!;

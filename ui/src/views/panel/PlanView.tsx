@@ -38,7 +38,7 @@ export function PlanView({ note }: { note: Visit }) {
     return (
       <div className="plan">
         <h2 className="side__head">Plan for the next visit</h2>
-        <p className="muted">
+        <p className="muted small">
           Suggested from this patient&apos;s notes and numbers once the note is written.
         </p>
         <button

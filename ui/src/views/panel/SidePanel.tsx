@@ -60,7 +60,7 @@ export function SidePanel() {
     return (
       <section className="side">
         <h2 className="side__head">Values</h2>
-        <p className="muted">Open a patient to see their numbers across visits.</p>
+        <p className="muted small">Open a patient to see their numbers across visits.</p>
       </section>
     );
   }

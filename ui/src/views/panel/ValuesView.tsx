@@ -59,7 +59,7 @@ export function ValuesView({ note, patientId }: { note?: Visit; patientId: strin
       <div className="trend">
         <h2 className="side__head">Trend</h2>
         {panel.series.length === 0 ? (
-          <p className="muted">No values yet. They appear as soon as a note mentions them.</p>
+          <p className="muted small">No values yet. They appear as soon as a note mentions them.</p>
         ) : (
           <ul className="trend__list">
             {panel.series.map((s) => (
@@ -82,7 +82,7 @@ export function ValuesView({ note, patientId }: { note?: Visit; patientId: strin
           : 'First visit on record — nothing to compare yet.'}
       </p>
       {panel.values.length === 0 ? (
-        <p className="muted">No values in this note yet.</p>
+        <p className="muted small">No values in this note yet.</p>
       ) : (
         <table className="cmp">
           <thead>
@@ -129,7 +129,7 @@ export function ValuesView({ note, patientId }: { note?: Visit; patientId: strin
       <div className="trend">
         <h2 className="side__head">Trend</h2>
         {trending.length === 0 ? (
-          <p className="muted">The trend line appears from the second visit.</p>
+          <p className="muted small">The trend line appears from the second visit.</p>
         ) : (
           <ul className="trend__list">
             {trending.map((s) => (

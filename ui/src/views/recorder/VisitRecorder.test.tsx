@@ -209,6 +209,39 @@ describe('VisitRecorder', () => {
     );
   });
 
+  it.each(['Record dictation', 'Test mic'])(
+    '%s: a stream that fails its check is let go with the reason, the mode stays idle',
+    async (button) => {
+      const enumerations = (media.enumerateDevices as ReturnType<typeof vi.fn>).mock;
+      const view = await mount();
+      const listedBefore = enumerations.calls.length;
+      track.muted = true;
+      await view.press(button);
+      expect(view.alert()).toBe(
+        'That microphone is muted. Unmute it in your sound settings, or pick a different microphone.',
+      );
+      expect(track.readyState).toBe('ended');
+      expect(view.container.querySelector('[aria-label="Record dictation"]')).not.toBeNull();
+      // Only a recording looks at the inputs again after a failed check.
+      expect(enumerations.calls.length - listedBefore).toBe(button === 'Test mic' ? 0 : 1);
+    },
+  );
+
+  it.each(['Record dictation', 'Test mic'])(
+    '%s: a recorder that cannot start says so and lets the microphone go',
+    async (button) => {
+      const failing = function MediaRecorder() {
+        throw new Error('no encoder');
+      };
+      vi.stubGlobal('MediaRecorder', Object.assign(failing, { isTypeSupported: () => false }));
+      const view = await mount();
+      await view.press(button);
+      expect(view.alert()).toBe('Could not start the recorder: no encoder');
+      expect(track.readyState).toBe('ended');
+      expect(view.container.querySelector('[aria-label="Record dictation"]')).not.toBeNull();
+    },
+  );
+
   it('goes back to the system default when the chosen microphone is unplugged', async () => {
     devices = [
       { kind: 'audioinput', deviceId: 'default', label: 'Default' },

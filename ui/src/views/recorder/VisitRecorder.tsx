@@ -257,7 +257,14 @@ export function VisitRecorder({ onRecording, disabled, liveTextAllowed, onLiveTe
     if (recorder && recorder.state !== 'inactive') recorder.stop();
   };
 
-  const record = async () => {
+  /**
+   * Clears the messages and the last test, opens the microphone and checks its stream; on a
+   * failure shows its message and gives no stream. A recording looks at the inputs again after a
+   * failed check, since the one it asked for may have gone.
+   */
+  const openCheckedStream = async (
+    afterProblem: 'refresh devices' | 'leave devices',
+  ): Promise<MediaStream | null> => {
     setError('');
     setNotice('');
     setTestUrl('');
@@ -266,15 +273,28 @@ export function VisitRecorder({ onRecording, disabled, liveTextAllowed, onLiveTe
       stream = await openMicrophone();
     } catch (problem) {
       showOpenFailure(problem);
-      return;
+      return null;
     }
     const problem = trackProblem(stream);
     if (problem !== null) {
       stream.getTracks().forEach((track) => track.stop());
       setError(problem);
-      void refreshDevices();
-      return;
+      if (afterProblem === 'refresh devices') void refreshDevices();
+      return null;
     }
+    return stream;
+  };
+
+  const showRecorderFailure = (failure: unknown) => {
+    const message = (failure as { message?: unknown } | null)?.message;
+    setError(
+      `Could not start the recorder: ${typeof message === 'string' && message ? message : 'unknown'}`,
+    );
+  };
+
+  const record = async () => {
+    const stream = await openCheckedStream('refresh devices');
+    if (stream === null) return;
     const track = stream.getAudioTracks()[0];
     if (track === undefined) return;
     setDeviceLabel(track.label || 'System default input');
@@ -288,10 +308,7 @@ export function VisitRecorder({ onRecording, disabled, liveTextAllowed, onLiveTe
         : new MediaRecorder(stream);
     } catch (failure) {
       stream.getTracks().forEach((t) => t.stop());
-      const message = (failure as { message?: unknown } | null)?.message;
-      setError(
-        `Could not start the recorder: ${typeof message === 'string' && message ? message : 'unknown'}`,
-      );
+      showRecorderFailure(failure);
       return;
     }
     const r = run.current;
@@ -360,22 +377,8 @@ export function VisitRecorder({ onRecording, disabled, liveTextAllowed, onLiveTe
   };
 
   const testMic = async () => {
-    setError('');
-    setNotice('');
-    setTestUrl('');
-    let stream: MediaStream;
-    try {
-      stream = await openMicrophone();
-    } catch (problem) {
-      showOpenFailure(problem);
-      return;
-    }
-    const problem = trackProblem(stream);
-    if (problem !== null) {
-      stream.getTracks().forEach((track) => track.stop());
-      setError(problem);
-      return;
-    }
+    const stream = await openCheckedStream('leave devices');
+    if (stream === null) return;
     setDeviceLabel(stream.getAudioTracks()[0]?.label || 'System default input');
     void refreshDevices();
     setMode('testing');
@@ -388,10 +391,7 @@ export function VisitRecorder({ onRecording, disabled, liveTextAllowed, onLiveTe
     } catch (failure) {
       release();
       setMode('idle');
-      const message = (failure as { message?: unknown } | null)?.message;
-      setError(
-        `Could not start the recorder: ${typeof message === 'string' && message ? message : 'unknown'}`,
-      );
+      showRecorderFailure(failure);
       return;
     }
     r.recorder = recorder;
