@@ -274,7 +274,9 @@ struct Pattern::Compiled {
 Pattern::Pattern(std::string_view source, unsigned flags)
     : source_(source), compiled_(std::make_unique<Compiled>()) {
   std::string rewritten = rewriteSource(source);
-  std::uint32_t options = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS;
+  // \C matches one byte and could split a UTF-8 sequence; no pattern of ours needs it.
+  std::uint32_t options =
+      PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_NEVER_BACKSLASH_C;
   if (flags & kCaseless) options |= PCRE2_CASELESS;
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;

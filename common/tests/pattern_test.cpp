@@ -336,7 +336,8 @@ TEST(Pattern, InvalidUtf8NeverMatches) {
 }
 
 TEST(Pattern, InvalidPatternThrowsNamingIt) {
-  for (const char* source : {"(a", "[a", R"((?<!x\s?)y)", "a{2,1}", R"(\)"}) {
+  // \C would match a single byte, so a match could start inside a character.
+  for (const char* source : {"(a", "[a", R"((?<!x\s?)y)", "a{2,1}", R"(\)", R"(\C)"}) {
     try {
       Pattern p(source);
       ADD_FAILURE() << "compiled: " << source;
