@@ -230,7 +230,8 @@ struct Pattern::Compiled {
     if (from > text.size()) return std::nullopt;
     ThreadMatchState& state = threadState();
     pcre2_match_data* data = state.dataFor(pairs);
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // An empty view may carry no address at all; the machine code needs a real one even then.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data() != nullptr ? text.data() : "");
     // The machine code is entered directly when it can run the match: that skips the
     // interpreter's checks, which every engine pass would otherwise pay once per attempt.
     int rc = jit && extraOptions == 0

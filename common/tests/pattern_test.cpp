@@ -335,6 +335,17 @@ TEST(Pattern, InvalidUtf8NeverMatches) {
   EXPECT_FALSE(Pattern(".").test("\xed\xa0\x80"));
 }
 
+TEST(Pattern, AnEmptyViewWithoutAnAddressIsAnEmptyText) {
+  // A default view has no address; the compiled matcher once read through it.
+  const std::string_view none;
+  for (const char* source : {"((A)?A)?", "", "x*", R"(^\s*$)"}) {
+    const Pattern p(source);
+    EXPECT_THAT(matchStarts(p, none), ElementsAre(0u)) << source;
+    EXPECT_TRUE(p.fullMatch(none)) << source;
+  }
+  EXPECT_TRUE(Pattern("a").findAll(none).empty());
+}
+
 TEST(Pattern, InvalidPatternThrowsNamingIt) {
   // \C would match a single byte, so a match could start inside a character.
   for (const char* source : {"(a", "[a", R"((?<!x\s?)y)", "a{2,1}", R"(\)", R"(\C)"}) {
