@@ -290,21 +290,29 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
   if (stretchStart < text.size()) stretches_.push_back({stretchStart, text.size(), features});
 }
 
+namespace {
+
+// The start of the word `count` words before `at`, never before `start`.
+std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, int count) {
+  for (int words = 0; words < count && at > start; ++words) {
+    std::size_t back = at;
+    while (back > start && !isWordByte(text[back - 1])) --back;
+    while (back > start && isWordByte(text[back - 1])) --back;
+    if (back == at) break;
+    at = back;
+  }
+  return at;
+}
+
+}  // namespace
+
 std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) const {
   if (exhaustive_) return start;
   auto it = std::lower_bound(motionWords_.begin(), motionWords_.end(), start);
   if (it == motionWords_.end() || *it >= end) return start;
   // A match may begin up to seven words before its motion word (side, a region of up to two
   // words, "range of motion", side): start at a word start eight words back.
-  std::size_t at = *it;
-  for (int words = 0; words < 8 && at > start; ++words) {
-    std::size_t back = at;
-    while (back > start && !isWordByte(text_[back - 1])) --back;
-    while (back > start && isWordByte(text_[back - 1])) --back;
-    if (back == at) break;
-    at = back;
-  }
-  return at;
+  return wordsBack(text_, *it, start, 8);
 }
 
 std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) const {
@@ -345,15 +353,7 @@ std::size_t SearchPlan::regionMentionStart(std::size_t start, std::size_t end) c
   if (it == regionWords_.end() || *it >= end) return start;
   // A side word (perhaps in brackets) may stand right before the region word: start two words
   // back.
-  std::size_t at = *it;
-  for (int words = 0; words < 2 && at > start; ++words) {
-    std::size_t back = at;
-    while (back > start && !isWordByte(text_[back - 1])) --back;
-    while (back > start && isWordByte(text_[back - 1])) --back;
-    if (back == at) break;
-    at = back;
-  }
-  return at;
+  return wordsBack(text_, *it, start, 2);
 }
 
 }  // namespace quillary

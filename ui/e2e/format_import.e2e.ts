@@ -15,6 +15,7 @@ import type { Page } from 'playwright-core';
 import {
   launchChromium,
   recordPageProblems,
+  SAMPLE_HEADINGS,
   startQuillary,
   type ChromiumSession,
   type QuillaryServer,
@@ -114,15 +115,7 @@ describe('the format screen', () => {
       );
     await expect
       .poll(() => page.locator('.fmt-table td.h').allTextContents())
-      .toEqual([
-        '1. REASON FOR VISIT:',
-        '2. INTERVAL HISTORY:',
-        '3. VITALS:',
-        '4. OBJECTIVE FINDINGS:',
-        '5. TREATMENT RENDERED:',
-        '6. ASSESSMENT:',
-        '7. PLAN:',
-      ]);
+      .toEqual(SAMPLE_HEADINGS);
     await page
       .getByText(
         'Headings are numbered, ALL CAPITALS, ending in a colon, text starts on the next line.',

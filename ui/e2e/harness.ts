@@ -22,6 +22,17 @@ import { join } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
 
+// The headings learned from the three built-in sample notes, in their order.
+export const SAMPLE_HEADINGS = [
+  '1. REASON FOR VISIT:',
+  '2. INTERVAL HISTORY:',
+  '3. VITALS:',
+  '4. OBJECTIVE FINDINGS:',
+  '5. TREATMENT RENDERED:',
+  '6. ASSESSMENT:',
+  '7. PLAN:',
+];
+
 export const ADDRESS_LINE =
   /^Quillary is serving on (http:\/\/127\.0\.0\.1:(\d+))\/#token=([0-9a-f]+)$/;
 const START_TIMEOUT_MS = 30_000;

@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import {
   launchChromium,
   recordPageProblems,
+  SAMPLE_HEADINGS,
   startQuillary,
   type ChromiumSession,
   type QuillaryServer,
@@ -198,15 +199,7 @@ describe('a whole visit in the browser', () => {
     await page.reload();
     await page.getByRole('button', { name: 'Show dictation and recorder' }).click();
     await writeNoteTimed(page, 'Rewrite the note from this dictation');
-    expect(await headings(page)).toEqual([
-      '1. REASON FOR VISIT:',
-      '2. INTERVAL HISTORY:',
-      '3. VITALS:',
-      '4. OBJECTIVE FINDINGS:',
-      '5. TREATMENT RENDERED:',
-      '6. ASSESSMENT:',
-      '7. PLAN:',
-    ]);
+    expect(await headings(page)).toEqual(SAMPLE_HEADINGS);
     expect(await noteSheet(page).locator('.sheet__header div').allTextContents()).toEqual([
       'HOLLOWBROOK SPINE & SPORT CHIROPRACTIC',
       'Daily Treatment Note',

@@ -3,6 +3,7 @@
 //   const draft = makeVisit({ id: 'v_2', visitNumber: 2, sections: [section('subjective', 'S')] });
 
 import type { Patient, Visit, VisitSection } from '../api/commands';
+import { aVisit } from './records';
 
 export const jonah: Patient = {
   id: 'p_jonah',
@@ -14,22 +15,15 @@ export const jonah: Patient = {
 };
 
 export function makeVisit(patch: Partial<Visit> = {}): Visit {
-  return {
+  return aVisit({
     id: 'v_1',
     patientId: jonah.id,
     date: '2026-07-06',
-    visitNumber: 1,
     status: 'draft',
-    source: 'dictated',
-    transcript: '',
-    header: [],
-    sections: [],
-    signoff: [],
-    measures: [],
     createdAt: '2026-07-06T09:00:00.000Z',
     updatedAt: '2026-07-06T09:00:00.000Z',
     ...patch,
-  };
+  });
 }
 
 export function section(
