@@ -284,9 +284,13 @@ export function recordPageProblems(page: Page): () => string[] {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
-  page.on('requestfailed', (request) =>
-    problems.push(`request: ${request.url()} ${request.failure()?.errorText ?? ''}`),
-  );
+  page.on('requestfailed', (request) => {
+    const reason = request.failure()?.errorText ?? '';
+    // A reload or a navigation abandons what the page was still loading (a font, say); that
+    // is the browser's own doing, not a failure of the server.
+    if (reason === 'net::ERR_ABORTED') return;
+    problems.push(`request: ${request.url()} ${reason}`);
+  });
   return () => [...problems];
 }
 
