@@ -142,6 +142,16 @@ describe('the format screen', () => {
       'learned',
     );
     await screenshot(page, 'format-after-teaching');
+    // In a window 800 px wide the sections table still fits inside its card.
+    await page.setViewportSize({ width: 800, height: 900 });
+    const overflow = await page
+      .locator('.fmt-table')
+      .evaluate(
+        (table) =>
+          table.getBoundingClientRect().right -
+          (table.parentElement as HTMLElement).getBoundingClientRect().right,
+      );
+    expect(overflow).toBeLessThanOrEqual(0);
     expect(problems()).toEqual([]);
     await page.close();
   });
