@@ -1,6 +1,7 @@
 #include "format/read_note.h"
 
 #include "common/clean_text.h"
+#include "common/name_table.h"
 #include "common/pattern.h"
 #include "common/text.h"
 #include "format/read_html.h"
@@ -31,18 +32,18 @@ std::string sizeText(std::size_t bytes) {
 
 }  // namespace reading
 
+namespace {
+constexpr NameTable<NoteFileKind, 4> kNoteFileKindNames{{{
+    {NoteFileKind::Pdf, "pdf"},
+    {NoteFileKind::Docx, "docx"},
+    {NoteFileKind::Txt, "txt"},
+    {NoteFileKind::Unknown, "unknown"},
+}}};
+static_assert(kNoteFileKindNames.distinct());
+}  // namespace
+
 std::string_view noteFileKindName(NoteFileKind kind) {
-  switch (kind) {
-    case NoteFileKind::Pdf:
-      return "pdf";
-    case NoteFileKind::Docx:
-      return "docx";
-    case NoteFileKind::Txt:
-      return "txt";
-    case NoteFileKind::Unknown:
-      break;
-  }
-  return "unknown";
+  return kNoteFileKindNames.name(kind);
 }
 
 NoteFileKind sniffNoteFileKind(std::string_view name, std::string_view bytes) {

@@ -1,18 +1,18 @@
 #include "format/section_role.h"
 
-#include <cstddef>
+#include "common/name_table.h"
 
 namespace quillary {
 
 namespace {
 
 struct RoleRow {
-  SectionRole role;
+  SectionRole value;
   std::string_view name;
   std::string_view display;
 };
 
-constexpr std::array<RoleRow, 10> kRoles{{
+constexpr NameTable<SectionRole, 10, RoleRow> kRoles{{{
     {SectionRole::Complaint, "complaint", "Reason for visit"},
     {SectionRole::Subjective, "subjective", "History / subjective"},
     {SectionRole::Vitals, "vitals", "Vitals"},
@@ -23,39 +23,27 @@ constexpr std::array<RoleRow, 10> kRoles{{
     {SectionRole::Hep, "hep", "Home program"},
     {SectionRole::Goals, "goals", "Goals"},
     {SectionRole::Other, "other", "Other"},
-}};
-
-const RoleRow& rowOf(SectionRole role) {
-  for (const RoleRow& row : kRoles) {
-    if (row.role == role) return row;
-  }
-  return kRoles.back();
-}
+}}};
+static_assert(kRoles.distinct());
 
 }  // namespace
 
 const std::array<SectionRole, 10>& allSectionRoles() {
-  static const std::array<SectionRole, 10> roles = [] {
-    std::array<SectionRole, 10> out{};
-    for (std::size_t i = 0; i < kRoles.size(); ++i) out[i] = kRoles[i].role;
-    return out;
-  }();
-  return roles;
+  static constexpr std::array<SectionRole, 10> kValues = kRoles.values();
+  return kValues;
 }
 
 std::string_view roleName(SectionRole role) {
-  return rowOf(role).name;
+  return kRoles.name(role);
 }
 
 std::string_view roleDisplayName(SectionRole role) {
-  return rowOf(role).display;
+  const RoleRow* row = kRoles.row(role);
+  return row ? row->display : std::string_view();
 }
 
 std::optional<SectionRole> roleFromName(std::string_view name) {
-  for (const RoleRow& row : kRoles) {
-    if (row.name == name) return row.role;
-  }
-  return std::nullopt;
+  return kRoles.fromName(name);
 }
 
 }  // namespace quillary

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/json_read.h"
+#include "common/name_table.h"
 #include "format/learn_template.h"
 #include "format/sections.h"
 
@@ -14,14 +15,15 @@ namespace {
 
 using namespace json;
 
-constexpr std::array<std::pair<HeaderSlot, std::string_view>, 6> kSlots{{
+constexpr NameTable<HeaderSlot, 6> kSlots{{{
     {HeaderSlot::Patient, "patient"},
     {HeaderSlot::Dob, "dob"},
     {HeaderSlot::Date, "date"},
     {HeaderSlot::Visit, "visit"},
     {HeaderSlot::Provider, "provider"},
     {HeaderSlot::Other, "other"},
-}};
+}}};
+static_assert(kSlots.distinct());
 
 // Whole numbers are written without a fraction ("1", not "1.0"), as every record does.
 Json numberJson(double value) {
@@ -180,17 +182,11 @@ std::optional<HeaderLine> headerLineFromJson(const Json& json) {
 }  // namespace
 
 std::string_view headerSlotName(HeaderSlot slot) {
-  for (const auto& [value, name] : kSlots) {
-    if (value == slot) return name;
-  }
-  return "other";
+  return kSlots.name(slot);
 }
 
 std::optional<HeaderSlot> headerSlotFromName(std::string_view name) {
-  for (const auto& [value, slotName] : kSlots) {
-    if (slotName == name) return value;
-  }
-  return std::nullopt;
+  return kSlots.fromName(name);
 }
 
 const std::vector<std::string>& dateFormatNames() {

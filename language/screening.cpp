@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "common/name_table.h"
 #include "common/pattern.h"
 #include "common/text.h"
 
@@ -12,9 +13,15 @@ namespace {
 constexpr std::size_t kNegationWindow = 40;  // code points looked at before a mention
 constexpr std::size_t kPhraseLength = 140;   // code points kept of the triggering sentence
 
+constexpr NameTable<CueLevel, 2> kCueLevelNames{{{
+    {CueLevel::Review, "review"},
+    {CueLevel::Urgent, "urgent"},
+}}};
+static_assert(kCueLevelNames.distinct());
+
 struct CueRow {
   const Pattern& pattern;
-  const char* level;
+  CueLevel level;
   const char* rule;
 };
 
@@ -26,12 +33,12 @@ const std::array<CueRow, 3>& cueRows() {
       R"(night pain|wakes? (?:him|her|them) up|unexplained weight loss|saddle|bowel|bladder|fever)",
       Pattern::kCaseless);
   static const std::array<CueRow, 3> rows{{
-      {sensory, "review",
+      {sensory, CueLevel::Review,
        "Sensory symptom mentioned. Consider documenting distribution and whether it is "
        "progressive."},
-      {motor, "review",
+      {motor, CueLevel::Review,
        "Possible motor change. Consider characterising it before progressing care."},
-      {redFlag, "urgent",
+      {redFlag, CueLevel::Urgent,
        "Red-flag screen item mentioned. Document your screening and any referral decision."},
   }};
   return rows;
@@ -91,8 +98,16 @@ std::vector<ScreeningCue> findScreeningCues(std::string_view text) {
   return cues;
 }
 
+std::string_view cueLevelName(CueLevel level) {
+  return kCueLevelNames.name(level);
+}
+
+std::optional<CueLevel> cueLevelFromName(std::string_view name) {
+  return kCueLevelNames.fromName(name);
+}
+
 Json toJson(const ScreeningCue& cue) {
-  return Json{{"level", cue.level}, {"phrase", cue.phrase}, {"rule", cue.rule}};
+  return Json{{"level", cueLevelName(cue.level)}, {"phrase", cue.phrase}, {"rule", cue.rule}};
 }
 
 }  // namespace quillary

@@ -4,12 +4,13 @@
 // numbness") and sentences that report a normal result ("grip 5/5") give none.
 //
 //   for (const quillary::ScreeningCue& cue : quillary::findScreeningCues(dictation)) {
-//     plan.push_back("Screen: " + cue.rule);   // cue.level is "review" or "urgent"
+//     plan.push_back("Screen: " + cue.rule);   // cue.level is CueLevel::Review or ::Urgent
 //   }
 //
 // At most one cue per kind of screen (sensory, motor, red flag), in the order found. Pure: never
 // fails, empty text gives no cues.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,15 @@
 
 namespace quillary {
 
+// How soon the clinician should look at a cue.
+enum class CueLevel { Review, Urgent };
+
+// "review", "urgent": the names written and sent.
+std::string_view cueLevelName(CueLevel level);
+std::optional<CueLevel> cueLevelFromName(std::string_view name);
+
 struct ScreeningCue {
-  std::string level;   // "review" or "urgent"
+  CueLevel level = CueLevel::Review;
   std::string phrase;  // the sentence that triggered the cue, trimmed, at most 140 code points
   std::string rule;    // what the clinician should consider
 

@@ -1,7 +1,21 @@
 #include "records/record_types.h"
 
+#include "common/name_table.h"
+
 namespace quillary {
 namespace {
+
+constexpr NameTable<PatientSource, 2> kPatientSourceNames{{{
+    {PatientSource::Created, "created"},
+    {PatientSource::Imported, "imported"},
+}}};
+static_assert(kPatientSourceNames.distinct());
+
+constexpr NameTable<WorkspaceKind, 2> kWorkspaceKindNames{{{
+    {WorkspaceKind::Practice, "practice"},
+    {WorkspaceKind::Sample, "sample"},
+}}};
+static_assert(kWorkspaceKindNames.distinct());
 
 std::string text(const Json& json, const char* key) {
   return fieldOr<std::string>(json, key, std::string());
@@ -13,7 +27,7 @@ Json Workspace::toJson() const {
   Json json = Json::object();
   json["id"] = id;
   json["name"] = name;
-  json["kind"] = kind;
+  json["kind"] = workspaceKindName(kind);
   if (accountId) json["accountId"] = *accountId;
   if (email) json["email"] = *email;
   json["createdAt"] = createdAt;
@@ -21,12 +35,13 @@ Json Workspace::toJson() const {
 }
 
 Workspace Workspace::fromJson(const Json& json) {
-  return Workspace{.id = text(json, "id"),
-                   .name = text(json, "name"),
-                   .kind = text(json, "kind"),
-                   .accountId = optionalField<std::string>(json, "accountId"),
-                   .email = optionalField<std::string>(json, "email"),
-                   .createdAt = text(json, "createdAt")};
+  return Workspace{
+      .id = text(json, "id"),
+      .name = text(json, "name"),
+      .kind = workspaceKindFromName(text(json, "kind")).value_or(WorkspaceKind::Practice),
+      .accountId = optionalField<std::string>(json, "accountId"),
+      .email = optionalField<std::string>(json, "email"),
+      .createdAt = text(json, "createdAt")};
 }
 
 Json PrefRecord::toJson() const {
@@ -41,15 +56,20 @@ PrefRecord PrefRecord::fromJson(const Json& json) {
   return PrefRecord{.id = text(json, "id"), .v = it == json.end() ? Json() : *it};
 }
 
+std::string_view workspaceKindName(WorkspaceKind kind) {
+  return kWorkspaceKindNames.name(kind);
+}
+
+std::optional<WorkspaceKind> workspaceKindFromName(std::string_view name) {
+  return kWorkspaceKindNames.fromName(name);
+}
+
 std::string_view patientSourceName(PatientSource source) {
-  return source == PatientSource::Imported ? "imported" : "created";
+  return kPatientSourceNames.name(source);
 }
 
 std::optional<PatientSource> patientSourceFromName(std::string_view name) {
-  for (PatientSource source : {PatientSource::Created, PatientSource::Imported}) {
-    if (patientSourceName(source) == name) return source;
-  }
-  return std::nullopt;
+  return kPatientSourceNames.fromName(name);
 }
 
 Json Patient::toJson() const {

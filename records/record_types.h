@@ -31,10 +31,18 @@ inline constexpr const char* kTemplatesStore = "templates";
 inline constexpr const char* kAuditStore = "audit";
 inline constexpr const char* kFilesStore = "files";
 
+// A practice workspace holds a signed-in clinician's records; the sample workspace holds the
+// synthetic records anyone may try the program with.
+enum class WorkspaceKind { Practice, Sample };
+// "practice", "sample": the stored and sent names. A stored kind not known reads as practice, so
+// records are never labelled synthetic by mistake.
+std::string_view workspaceKindName(WorkspaceKind kind);
+std::optional<WorkspaceKind> workspaceKindFromName(std::string_view name);
+
 struct Workspace {
   std::string id;
   std::string name;
-  std::string kind;                      // "practice" or "sample"
+  WorkspaceKind kind = WorkspaceKind::Practice;
   std::optional<std::string> accountId;  // practice only
   std::optional<std::string> email;      // practice only; may be empty
   std::string createdAt;

@@ -1,7 +1,28 @@
 #include "records/visit.h"
 
+#include "common/name_table.h"
+
 namespace quillary {
 namespace {
+
+constexpr NameTable<VisitStatus, 3> kVisitStatusNames{{{
+    {VisitStatus::Draft, "draft"},
+    {VisitStatus::Finalized, "finalized"},
+    {VisitStatus::Imported, "imported"},
+}}};
+static_assert(kVisitStatusNames.distinct());
+
+constexpr NameTable<VisitSource, 2> kVisitSourceNames{{{
+    {VisitSource::Dictated, "dictated"},
+    {VisitSource::Imported, "imported"},
+}}};
+static_assert(kVisitSourceNames.distinct());
+
+constexpr NameTable<PlanStatus, 2> kPlanStatusNames{{{
+    {PlanStatus::Draft, "draft"},
+    {PlanStatus::Approved, "approved"},
+}}};
+static_assert(kPlanStatusNames.distinct());
 
 std::string text(const Json& json, const char* key) {
   return fieldOr<std::string>(json, key, std::string());
@@ -46,44 +67,27 @@ VisitSection VisitSection::fromJson(const Json& json) {
 }
 
 std::string_view visitStatusName(VisitStatus status) {
-  switch (status) {
-    case VisitStatus::Draft:
-      return "draft";
-    case VisitStatus::Finalized:
-      return "finalized";
-    case VisitStatus::Imported:
-      break;
-  }
-  return "imported";
+  return kVisitStatusNames.name(status);
 }
 
 std::optional<VisitStatus> visitStatusFromName(std::string_view name) {
-  for (VisitStatus status : {VisitStatus::Draft, VisitStatus::Finalized, VisitStatus::Imported}) {
-    if (visitStatusName(status) == name) return status;
-  }
-  return std::nullopt;
+  return kVisitStatusNames.fromName(name);
 }
 
 std::string_view visitSourceName(VisitSource source) {
-  return source == VisitSource::Imported ? "imported" : "dictated";
+  return kVisitSourceNames.name(source);
 }
 
 std::optional<VisitSource> visitSourceFromName(std::string_view name) {
-  for (VisitSource source : {VisitSource::Dictated, VisitSource::Imported}) {
-    if (visitSourceName(source) == name) return source;
-  }
-  return std::nullopt;
+  return kVisitSourceNames.fromName(name);
 }
 
 std::string_view planStatusName(PlanStatus status) {
-  return status == PlanStatus::Approved ? "approved" : "draft";
+  return kPlanStatusNames.name(status);
 }
 
 std::optional<PlanStatus> planStatusFromName(std::string_view name) {
-  for (PlanStatus status : {PlanStatus::Draft, PlanStatus::Approved}) {
-    if (planStatusName(status) == name) return status;
-  }
-  return std::nullopt;
+  return kPlanStatusNames.fromName(name);
 }
 
 Json VisitPlan::toJson() const {

@@ -52,7 +52,7 @@ ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, c
     throw Refusal("visit " + visit.id + " is not a visit of patient " + patient.id);
   }
   const NoteTemplate noteTemplate = currentTemplate(db).noteTemplate;
-  std::string pdf = visitPdf(visit, patient, noteTemplate, workspace.kind == "sample");
+  std::string pdf = visitPdf(visit, patient, noteTemplate, workspace.kind == WorkspaceKind::Sample);
   ExportedFile file = deliver(visitPdfFolderParts(patient.name, visit.visitNumber),
                               visitPdfFileName(patient.name, visit.date, visit.visitNumber),
                               kPdfMediaType, std::move(pdf), save, home);
@@ -62,7 +62,7 @@ ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, c
 
 ExportedFile exportRecords(const WorkspaceDb& db, const Workspace& workspace, bool save,
                            const std::filesystem::path& home) {
-  return deliver({}, recordsExportFileName(workspace.kind == "sample"), kJsonMediaType,
+  return deliver({}, recordsExportFileName(workspace.kind == WorkspaceKind::Sample), kJsonMediaType,
                  exportRecordsJson(db, workspace), save, home);
 }
 

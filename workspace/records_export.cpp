@@ -10,8 +10,8 @@ std::string exportRecordsJson(const WorkspaceDb& db, const Workspace& workspace)
   document["exportedAt"] = nowIso();
   document["workspace"] = {{"id", workspace.id},
                            {"name", workspace.name},
-                           {"kind", workspace.kind},
-                           {"synthetic", workspace.kind == "sample"}};
+                           {"kind", workspaceKindName(workspace.kind)},
+                           {"synthetic", workspace.kind == WorkspaceKind::Sample}};
   db.transaction([&] {
     document["patients"] = db.all(kPatientsStore);
     document["visits"] = db.all(kVisitsStore);

@@ -2,7 +2,7 @@
 // The JSON export of every record of a workspace (recordings excepted).
 //
 //   std::string json = quillary::exportRecordsJson(db, workspace);
-//   quillary::saveDeliverable({}, quillary::recordsExportFileName(workspace.kind == "sample"),
+//   quillary::saveDeliverable({}, quillary::recordsExportFileName(workspace.kind == WorkspaceKind::Sample),
 //   json);
 
 #include <string>

@@ -28,7 +28,7 @@ std::mutex& creationMutex() {
 }  // namespace
 
 std::string auditActor(const Workspace& workspace) {
-  if (workspace.kind == "sample") return "Synthetic records workspace";
+  if (workspace.kind == WorkspaceKind::Sample) return "Synthetic records workspace";
   if (workspace.email && !workspace.email->empty()) return *workspace.email;
   return "Signed-in clinician";
 }
@@ -51,14 +51,16 @@ Workspace openSampleWorkspace(const std::filesystem::path& dataDir) {
   return meta.transaction([&] {
     std::optional<Workspace> found;
     for (const Workspace& workspace : listWorkspaces(meta)) {
-      if (workspace.kind == "sample") {
+      if (workspace.kind == WorkspaceKind::Sample) {
         found = workspace;
         break;
       }
     }
     if (!found) {
-      found = Workspace{
-          .id = newId("w_"), .name = "Synthetic records", .kind = "sample", .createdAt = nowIso()};
+      found = Workspace{.id = newId("w_"),
+                        .name = "Synthetic records",
+                        .kind = WorkspaceKind::Sample,
+                        .createdAt = nowIso()};
       WorkspaceDb db = WorkspaceDb::open(dataDir, found->id);
       createPatient(db, "Jonah Whitlock", std::string("1975-05-09"));
       db.close();
@@ -84,7 +86,7 @@ std::string enterPracticeWorkspace(const std::filesystem::path& dataDir, std::st
     if (!found) {
       found = Workspace{.id = newId("w_"),
                         .name = "My practice",
-                        .kind = "practice",
+                        .kind = WorkspaceKind::Practice,
                         .accountId = std::string(accountId),
                         .email = std::string(email),
                         .createdAt = nowIso()};
@@ -134,7 +136,7 @@ Json LoadedWorkspace::toJson() const {
   result["template"] = noteTemplateToJson(templateRecord.noteTemplate);
   result["learned"] = learned;
   result["samples"] = templateRecord.toJson()["samples"];
-  result["synthetic"] = workspace.kind == "sample";
+  result["synthetic"] = workspace.kind == WorkspaceKind::Sample;
   result["actor"] = actor;
   return result;
 }

@@ -169,7 +169,7 @@ TEST_F(ServiceCommands, ALinkSignsInAndOpensThePracticeWorkspaceOnce) {
   ASSERT_EQ(workspaces.size(), 1u);
   EXPECT_EQ(workspaces[0].id, first["workspaceId"]);
   EXPECT_EQ(workspaces[0].name, "My practice");
-  EXPECT_EQ(workspaces[0].kind, "practice");
+  EXPECT_EQ(workspaces[0].kind, quillary::WorkspaceKind::Practice);
   EXPECT_EQ(workspaces[0].accountId, accountId);
   EXPECT_EQ(workspaces[0].email, "ada@clinic.test");
   EXPECT_EQ(quillary::readPref(meta, "current"), workspaces[0].id);
@@ -234,7 +234,7 @@ TEST_F(ServiceCommands, TranscriptionWithoutASessionAndArgumentsThatNameNothing)
   const quillary::MetaDb meta = quillary::openMetaDb(context.dataDir);
   quillary::saveWorkspace(meta, {.id = "w_1",
                                  .name = "My practice",
-                                 .kind = "practice",
+                                 .kind = quillary::WorkspaceKind::Practice,
                                  .accountId = "acct_9",
                                  .email = "",
                                  .createdAt = "2026-01-05T10:00:00.000Z"});

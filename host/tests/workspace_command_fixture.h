@@ -62,7 +62,7 @@ class CommandFixture : public ::testing::Test {
   Workspace addWorkspace(const std::string& kind) {
     Workspace workspace{.id = newId("w_"),
                         .name = kind == "sample" ? "Synthetic records" : "My practice",
-                        .kind = kind,
+                        .kind = workspaceKindFromName(kind).value(),
                         .createdAt = nowIso()};
     saveWorkspace(openMetaDb(context.dataDir), workspace);
     return workspace;

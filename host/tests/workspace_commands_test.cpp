@@ -25,7 +25,7 @@ class WorkspaceCommands : public test_support::CommandFixture {
   Workspace practice(std::optional<std::string> email) {
     const Workspace workspace{.id = "w_practice01",
                               .name = "My practice",
-                              .kind = "practice",
+                              .kind = WorkspaceKind::Practice,
                               .accountId = "acct-1",
                               .email = std::move(email),
                               .createdAt = "2026-07-01T09:00:00.000Z"};
@@ -85,7 +85,7 @@ TEST_F(WorkspaceCommands, SampleWorkspaceIsFoundByItsKindAfterARestart) {
   // to do: a fresh process must recognise it and not seed Jonah Whitlock again.
   const Workspace earlier{.id = "w_earlier0sample",
                           .name = "Synthetic records",
-                          .kind = "sample",
+                          .kind = WorkspaceKind::Sample,
                           .createdAt = "2026-06-01T08:00:00.000Z"};
   saveWorkspace(openMetaDb(context.dataDir), earlier);
   createPatient(WorkspaceDb::open(context.dataDir, earlier.id), "Mara Quintrell", std::nullopt);

@@ -20,10 +20,10 @@ TEST(ScreeningCues, MixedDictationGivesOneCuePerRuleSkippingQuestionsAndNegation
   const auto cues = findScreeningCues(
       "Pt reports tingling in the left hand. Denies weakness. Wakes her up at night? No fever. "
       "Reports numbness in the foot. Night pain since Tuesday.");
-  EXPECT_THAT(cues,
-              testing::ElementsAre(
-                  ScreeningCue{"review", "Pt reports tingling in the left hand.", kSensoryRule},
-                  ScreeningCue{"urgent", "Night pain since Tuesday.", kRedFlagRule}));
+  EXPECT_THAT(cues, testing::ElementsAre(
+                        ScreeningCue{CueLevel::Review, "Pt reports tingling in the left hand.",
+                                     kSensoryRule},
+                        ScreeningCue{CueLevel::Urgent, "Night pain since Tuesday.", kRedFlagRule}));
 }
 
 struct CueCase {
@@ -42,7 +42,7 @@ TEST_P(SingleSentence, GivesTheExpectedCueOrNone) {
     EXPECT_THAT(cues, testing::IsEmpty()) << c.text;
   } else {
     ASSERT_EQ(cues.size(), 1u) << c.text;
-    EXPECT_EQ(cues[0].level, c.level);
+    EXPECT_EQ(cueLevelName(cues[0].level), c.level);
     EXPECT_EQ(cues[0].rule, c.rule);
     EXPECT_EQ(cues[0].phrase, c.text);
   }
@@ -102,9 +102,9 @@ TEST(ScreeningCues, AllThreeRowsInTheOrderFound) {
 TEST(ScreeningCues, OneSentenceCanRaiseSeveralRows) {
   const auto cues = findScreeningCues("Reports numbness and weakness with bladder urgency.");
   ASSERT_EQ(cues.size(), 3u);
-  EXPECT_EQ(cues[0].level, "review");
-  EXPECT_EQ(cues[1].level, "review");
-  EXPECT_EQ(cues[2].level, "urgent");
+  EXPECT_EQ(cues[0].level, CueLevel::Review);
+  EXPECT_EQ(cues[1].level, CueLevel::Review);
+  EXPECT_EQ(cues[2].level, CueLevel::Urgent);
   for (const auto& cue : cues)
     EXPECT_EQ(cue.phrase, "Reports numbness and weakness with bladder urgency.");
 }
@@ -154,8 +154,16 @@ TEST(ScreeningCues, UnusualInputNeverFails) {
   EXPECT_EQ(cues[0].phrase.size(), 140u);
 }
 
+TEST(ScreeningCues, LevelNamesGoBothWays) {
+  for (CueLevel level : {CueLevel::Review, CueLevel::Urgent}) {
+    EXPECT_EQ(cueLevelFromName(cueLevelName(level)), level);
+  }
+  EXPECT_EQ(cueLevelName(CueLevel::Urgent), "urgent");
+  EXPECT_EQ(cueLevelFromName("Urgent"), std::nullopt);
+}
+
 TEST(ScreeningCues, JsonKeepsFieldOrder) {
-  const Json json = toJson(ScreeningCue{"urgent", "Fever.", kRedFlagRule});
+  const Json json = toJson(ScreeningCue{CueLevel::Urgent, "Fever.", kRedFlagRule});
   EXPECT_EQ(json.dump(),
             R"({"level":"urgent","phrase":"Fever.","rule":")" + kRedFlagRule + R"("})");
 }

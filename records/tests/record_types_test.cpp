@@ -22,7 +22,7 @@ TEST(RecordTypes, WorkspaceWritesPracticeFieldsOnlyWhenPresent) {
   expectExactRoundTrip(
       Workspace{.id = "w_0a1b2c3d4e5f6071",
                 .name = "My practice",
-                .kind = "practice",
+                .kind = WorkspaceKind::Practice,
                 .accountId = "acc_42",
                 .email = "",
                 .createdAt = "2026-07-06T14:03:22.123Z"},
@@ -30,7 +30,7 @@ TEST(RecordTypes, WorkspaceWritesPracticeFieldsOnlyWhenPresent) {
       R"("email":"","createdAt":"2026-07-06T14:03:22.123Z"})");
   expectExactRoundTrip(Workspace{.id = "w_1",
                                  .name = "Synthetic records",
-                                 .kind = "sample",
+                                 .kind = WorkspaceKind::Sample,
                                  .createdAt = "2026-07-06T14:03:22.123Z"},
                        R"({"id":"w_1","name":"Synthetic records","kind":"sample",)"
                        R"("createdAt":"2026-07-06T14:03:22.123Z"})");
@@ -115,6 +115,14 @@ TEST(RecordTypes, StatesAreStoredByName) {
     EXPECT_EQ(patientSourceName(source), name);
     EXPECT_EQ(patientSourceFromName(name), source) << name;
   }
+  for (const auto& [kind, name] : {std::pair{WorkspaceKind::Practice, "practice"},
+                                   std::pair{WorkspaceKind::Sample, "sample"}}) {
+    EXPECT_EQ(workspaceKindName(kind), name);
+    EXPECT_EQ(workspaceKindFromName(name), kind) << name;
+  }
+  // A workspace of a kind not known holds no synthetic records.
+  EXPECT_EQ(Workspace::fromJson(Json{{"id", "w_1"}, {"kind", "Sample"}}).kind,
+            WorkspaceKind::Practice);
   for (const char* unknown : {"", "Draft", "final", "approved "}) {
     EXPECT_FALSE(visitStatusFromName(unknown)) << unknown;
     EXPECT_FALSE(planStatusFromName(unknown)) << unknown;

@@ -438,13 +438,13 @@ TEST(MetaDb, WorkspacesPreferencesAndKeyValues) {
 
   Workspace practice{.id = "w_b",
                      .name = "My practice",
-                     .kind = "practice",
+                     .kind = WorkspaceKind::Practice,
                      .accountId = "acc_1",
                      .email = "dr@example.org",
                      .createdAt = "2026-07-06T14:03:22.123Z"};
   Workspace sample{.id = "w_a",
                    .name = "Synthetic records",
-                   .kind = "sample",
+                   .kind = WorkspaceKind::Sample,
                    .createdAt = "2026-07-06T14:03:23.000Z"};
   saveWorkspace(meta, practice);
   saveWorkspace(meta, sample);

@@ -59,8 +59,8 @@ class Exports : public ::testing::Test {
   TempDir home;
   WorkspaceDb db;
   Patient patient;
-  Workspace sample{.id = "w_exports", .name = "Synthetic records", .kind = "sample"};
-  Workspace practice{.id = "w_exports", .name = "My practice", .kind = "practice"};
+  Workspace sample{.id = "w_exports", .name = "Synthetic records", .kind = WorkspaceKind::Sample};
+  Workspace practice{.id = "w_exports", .name = "My practice", .kind = WorkspaceKind::Practice};
   long tick_ = 0;
 };
 

@@ -180,7 +180,7 @@ TEST(RecordsExport, MemberOrderAndTemplate) {
   db.put(kPatientsStore, Json{{"id", "p_2"}, {"name", "B"}});
   db.put(kPatientsStore, Json{{"id", "p_1"}, {"name", "A"}});
   db.put(kAuditStore, Json{{"id", "v_1:0"}, {"noteId", "v_1"}});
-  Workspace workspace{"w_test",     "Synthetic records", "sample",
+  Workspace workspace{"w_test",     "Synthetic records", WorkspaceKind::Sample,
                       std::nullopt, std::nullopt,        "2026-07-01T00:00:00.000Z"};
 
   Json exported = Json::parse(exportRecordsJson(db, workspace));

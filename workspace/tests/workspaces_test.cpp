@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::TempDir;
 
-std::vector<Workspace> workspacesOfKind(const fs::path& dataDir, const std::string& kind) {
+std::vector<Workspace> workspacesOfKind(const fs::path& dataDir, WorkspaceKind kind) {
   std::vector<Workspace> out;
   for (const Workspace& w : listWorkspaces(openMetaDb(dataDir))) {
     if (w.kind == kind) out.push_back(w);
@@ -53,10 +53,10 @@ TEST(Workspaces, TheActorComesFromTheWorkspaceAlone) {
     const char* actor;
   };
   const std::vector<Case> cases = {
-      {{.kind = "sample", .email = "ada@example.org"}, "Synthetic records workspace"},
-      {{.kind = "practice", .email = "ada@example.org"}, "ada@example.org"},
-      {{.kind = "practice", .email = ""}, "Signed-in clinician"},
-      {{.kind = "practice"}, "Signed-in clinician"},
+      {{.kind = WorkspaceKind::Sample, .email = "ada@example.org"}, "Synthetic records workspace"},
+      {{.kind = WorkspaceKind::Practice, .email = "ada@example.org"}, "ada@example.org"},
+      {{.kind = WorkspaceKind::Practice, .email = ""}, "Signed-in clinician"},
+      {{.kind = WorkspaceKind::Practice}, "Signed-in clinician"},
   };
   for (const Case& c : cases) EXPECT_EQ(auditActor(c.workspace), c.actor) << c.actor;
 }
@@ -70,7 +70,7 @@ TEST(Workspaces, TheSampleWorkspaceIsMadeOnceWithItsPatientAndBecomesCurrent) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u);
-  ASSERT_EQ(workspacesOfKind(data.path(), "sample").size(), 1u);
+  ASSERT_EQ(workspacesOfKind(data.path(), WorkspaceKind::Sample).size(), 1u);
   EXPECT_EQ(readPref(openMetaDb(data.path()), "current"), ids[0]);
   const std::vector<Patient> patients = patientsByName(openWorkspace(data.path(), ids[0]).db);
   ASSERT_EQ(patients.size(), 1u);
@@ -96,7 +96,7 @@ TEST(Workspaces, AnAccountEntersItsOwnPracticeWorkspace) {
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u);
   const std::string other = enterPracticeWorkspace(data.path(), "acct_2", "");
   EXPECT_NE(other, ids[0]);
-  ASSERT_EQ(workspacesOfKind(data.path(), "practice").size(), 2u);
+  ASSERT_EQ(workspacesOfKind(data.path(), WorkspaceKind::Practice).size(), 2u);
   EXPECT_EQ(readPref(openMetaDb(data.path()), "current"), other);
 
   const OpenWorkspace first = openWorkspace(data.path(), ids[0]);
