@@ -21,9 +21,9 @@ std::shared_ptr<DesktopActions> requireDesktop() {
 }
 
 Json deliverablesDirCommand(const Json& /*args*/, const CommandContext& context) {
-  DeliverablesFolderResult folder = deliverablesDir(context.homeDir);
-  if (!folder.ok) throw CommandError(codes::kFailed, folder.message);
-  return folder.path;
+  Outcome<std::string> folder = deliverablesDir(context.homeDir);
+  if (!folder) throw CommandError(codes::kFailed, folder.message());
+  return *folder;
 }
 
 // True when `path` names something strictly below `folder`, after symbolic links and ".." are
@@ -56,11 +56,11 @@ Json revealItemInDirCommand(const Json& args, const CommandContext& context) {
   } else {
     paths.push_back(requireString(args, "path"));
   }
-  DeliverablesFolderResult folder = deliverablesDir(context.homeDir);
-  if (!folder.ok) throw CommandError(codes::kFailed, folder.message);
+  Outcome<std::string> folder = deliverablesDir(context.homeDir);
+  if (!folder) throw CommandError(codes::kFailed, folder.message());
   for (const std::string& text : paths) {
     std::filesystem::path path(text);
-    if (!path.is_absolute() || !isStrictlyInside(path, folder.path)) {
+    if (!path.is_absolute() || !isStrictlyInside(path, *folder)) {
       throw CommandError(codes::kRefused,
                          "only files inside the deliverables folder can be shown: " + text);
     }
