@@ -73,8 +73,8 @@ Json revealItemInDirCommand(const Json& args, const CommandContext& context) {
   }
   auto actions = requireDesktop();
   for (const std::string& text : paths) {
-    std::string error;
-    if (!actions->revealItem(text, error)) throw CommandError(codes::kFailed, error);
+    const Outcome<void> shown = actions->revealItem(text);
+    if (!shown) throw CommandError(codes::kFailed, shown.message());
   }
   return nullptr;
 }
@@ -85,8 +85,8 @@ Json openUrlCommand(const Json& args, const CommandContext& /*context*/) {
     throw CommandError(codes::kRefused,
                        "only http, https, mailto and tel addresses can be opened: " + url);
   }
-  std::string error;
-  if (!requireDesktop()->openUri(url, error)) throw CommandError(codes::kFailed, error);
+  const Outcome<void> opened = requireDesktop()->openUri(url);
+  if (!opened) throw CommandError(codes::kFailed, opened.message());
   return nullptr;
 }
 
