@@ -56,7 +56,7 @@ quillary::NoteTemplate clinicTemplate() {
       stock("Responding favorably to care.", 0, {"respo", "favor", "care"}, true)};
   t.sections[6].stock = {stock("Continue care {n}x/wk x {n} wks.", 2, {"conti", "care"}, false),
                          stock("Re-eval in {n} wks.", 1, {"reeva"}, false)};
-  t.headingStyle = {"arabic-dot", "upper", true, false, false};
+  t.headingStyle = {"arabic-dot", "upper", true, false, false, quillary::HeadingMark::None};
   t.header = {quillary::HeaderLine{"static", "CLINIC", {}, std::nullopt},
               quillary::HeaderLine{"fields",
                                    "",
