@@ -145,7 +145,12 @@ namespace {
 ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
                            const NoteReaders& readers) {
   ReadLinesResult read;
-  switch (sniffNoteFileKind(name, bytes)) {
+  const NoteFileKind kind = sniffNoteFileKind(name, bytes);
+  // Nothing to read: said plainly rather than as a damaged file or a note without a line.
+  if (kind != NoteFileKind::Unknown && bytes.empty()) {
+    return ReadLinesResult::failure("This file is empty.");
+  }
+  switch (kind) {
     case NoteFileKind::Pdf:
       read = readPdfNote(bytes, readers.pdf);
       break;
