@@ -18,6 +18,7 @@
 #include "common/pattern.h"
 #include "common/text.h"
 #include "compose/composer.h"
+#include "compose/note_text.h"
 #include "format/learn_template.h"
 #include "format/read_note.h"
 #include "format/style.h"
@@ -203,6 +204,7 @@ const std::vector<HeadingForm>& headingForms() {
       {"dot",
        [](const std::string& h, int i) { return std::to_string(i + 1) + ". " + upper(h) + ":"; }},
       {"markdown", [](const std::string& h, int) { return "## " + h; }},
+      {"bold", [](const std::string& h, int) { return "**" + h + ":**"; }},
   };
   return forms;
 }
@@ -366,6 +368,16 @@ TEST(ClinicLayouts, GeneratedLayoutsHoldAndNothingLeaks) {
     const NoteTemplate learned = learnTemplate(layout.notes);
     const ComposedNote note = composeNote(kDictation, learned, theo());
     for (const std::string& fault : faultsOf(layout.expected, note)) ADD_FAILURE() << fault;
+    // Underlined headings are underlined again in the note's text.
+    if (std::string(layout.expected.layout) != "underlined") continue;
+    std::vector<NoteSectionText> sections;
+    for (const VisitSection& s : note.sections) sections.push_back({s.heading, s.body});
+    const std::string text = noteToText(note.header, sections, note.signoff, learned.headingStyle);
+    for (const VisitSection& s : note.sections) {
+      if (s.body.empty()) continue;
+      const std::string underlined = s.heading + "\n" + std::string(s.heading.size(), '-') + "\n";
+      EXPECT_NE(text.find(underlined), std::string::npos) << text;
+    }
   }
 }
 
