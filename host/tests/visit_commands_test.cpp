@@ -12,7 +12,7 @@
 #include "common/hash.h"
 #include "compose/tests/demo_fixture.h"
 #include "format/read_note.h"
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/audit.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"

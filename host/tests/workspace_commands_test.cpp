@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
 #include "records/template_record.h"

@@ -10,7 +10,7 @@
 #include "common/clock.h"
 #include "common/refusal.h"
 #include "records/meta_db.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/visit_lifecycle.h"
 
 namespace quillary {
