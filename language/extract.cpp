@@ -882,20 +882,60 @@ struct RegionMention {
   std::optional<std::string> side;
 };
 
-// `from` is a word start (or 0) no later than the first mention.
-std::vector<RegionMention> regionMentions(std::string_view clause, std::size_t from = 0) {
-  static const Pattern kMention("(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" +
-                                    group(kRegionWords) +
-                                    ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|"
-                                    "bilat)\\)))?",
-                                Pattern::kCaseless);
+// The matches of a pattern in `searched` (which starts at `offset` in the text), the same as
+// the pattern's findAll gives when no match can begin anywhere but at `starts` (offsets in the
+// text, ascending). `anchored` is the pattern opening with \G, so each attempt is made at its
+// start only.
+std::vector<Match> matchesAt(const Pattern& anchored, std::string_view searched, std::size_t offset,
+                             const std::vector<std::size_t>& starts) {
+  std::vector<Match> found;
+  std::size_t from = 0;  // where the next match may begin, in `searched`
+  for (std::size_t start : starts) {
+    if (start < offset + from) continue;
+    std::optional<Match> m = anchored.searchChecked(searched, start - offset);
+    if (!m) continue;
+    from = std::max(m->end(), start - offset + 1);
+    found.push_back(std::move(*m));
+  }
+  return found;
+}
+
+std::string mentionSource() {
+  return "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kRegionWords) +
+         ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|bilat)\\)))?";
+}
+
+std::vector<RegionMention> toRegionMentions(const std::vector<Match>& matches, std::size_t from) {
   std::vector<RegionMention> found;
-  for (const Match& m : kMention.findAll(clause.substr(from))) {
+  for (const Match& m : matches) {
     auto region = canonicalRegion(m.group(2));
     if (!region) continue;
     found.push_back({from + m.groupStart(2), *region, firstSide(m, {1, 3})});
   }
   return found;
+}
+
+const Pattern& mentionPattern() {
+  static const Pattern kMention(mentionSource(), Pattern::kCaseless);
+  return kMention;
+}
+
+// Every region mention of a line.
+std::vector<RegionMention> regionMentions(std::string_view line) {
+  return toRegionMentions(mentionPattern().findAll(line), 0);
+}
+
+// The region mentions of the clause at `clauseStart`; `from` is a word start (or 0) no later
+// than the first mention.
+std::vector<RegionMention> regionMentions(const SearchPlan& plan, std::string_view clause,
+                                          std::size_t clauseStart, std::size_t from) {
+  if (plan.exhaustive())
+    return toRegionMentions(mentionPattern().findAll(clause.substr(from)), from);
+  static const Pattern kMentionAt("\\G(?:" + mentionSource() + ")", Pattern::kCaseless);
+  const std::size_t offset = clauseStart + from;
+  const std::vector<std::size_t> starts =
+      plan.mentionStarts(offset, clauseStart + clause.size(), false);
+  return toRegionMentions(matchesAt(kMentionAt, clause.substr(from), offset, starts), from);
 }
 
 // A line that only names a region for the lines below it: "Cervical ROM (degrees):".
@@ -966,14 +1006,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
+  static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
   // extension", "lacks 5° of full extension".
-  static const Pattern kValueFirst(
+  static const std::string kValueFirstSource =
       "(?<![\\w./+-])(?:\\b(lacks|lacking|lacks "
       "about)\\s+)?(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
       "\\s*(?:of\\s+)?(?:full\\s+)?\\b(" +
-          motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))",
-      Pattern::kCaseless);
+      motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))";
+  static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
+  static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
@@ -1022,7 +1064,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     const std::vector<RegionMention> mentions =
         plan.mayHoldRegion(clauseStart, clauseEnd)
-            ? regionMentions(clause, plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+            ? regionMentions(plan, clause, clauseStart,
+                             plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else the heading's.
@@ -1070,8 +1113,18 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
     };
 
+    // Matches can begin only at a side, region or motion word (a value said first, at a number
+    // or "lacks"): the patterns are tried there alone.
+    const std::vector<Match> clauseMatches =
+        plan.exhaustive() ? kClauseRom.findAll(searched)
+                          : matchesAt(kClauseRomAt, searched, searchStart,
+                                      plan.mentionStarts(searchStart, searchEnd, true));
+    const std::vector<Match> valueFirstMatches =
+        plan.exhaustive() ? kValueFirst.findAll(searched)
+                          : matchesAt(kValueFirstAt, searched, searchStart,
+                                      plan.valueStarts(searchStart, searchEnd));
     bool regionSeen = false;
-    for (const Match& m : kClauseRom.findAll(searched)) {
+    for (const Match& m : clauseMatches) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;
@@ -1095,7 +1148,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
       otherSides(acceptRom(value, m.group(4), sideSaid, start, end, motionStart));
     }
-    for (const Match& m : kValueFirst.findAll(searched)) {
+    for (const Match& m : valueFirstMatches) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;

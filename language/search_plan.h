@@ -48,11 +48,14 @@ enum SearchFeature : std::uint32_t {
   kPercentSign = 1u << 23,        // %
   kRegionWord = 1u << 24,         // the first word of any region name
   kPlusMinusWord = 1u << 25,      // plus, minus
+  kWholeSideWord = 1u << 26,      // left, right, bilateral(ly), bilat, lt, rt, l, r
+  kLacksWord = 1u << 27,          // lacks, lacking
 };
 
 class SearchPlan {
  public:
-  // `exhaustive` searches the whole text for every pass, as if no shortcut existed.
+  // `text` must be valid UTF-8 (the extractor checks it first). `exhaustive` searches the whole
+  // text for every pass, as if no shortcut existed.
   explicit SearchPlan(std::string_view text, bool exhaustive = false);
 
   std::string_view text() const { return text_; }
@@ -69,7 +72,7 @@ class SearchPlan {
       const std::string_view searched = text_.substr(base, s.end - base);
       std::size_t from = s.start - base;
       while (from <= searched.size()) {
-        const std::optional<Match> m = pattern.search(searched, from);
+        const std::optional<Match> m = pattern.searchChecked(searched, from);
         if (!m) break;
         fn(*m, base);
         from = m->end() > m->start() ? m->end() : m->end() + 1;
@@ -94,6 +97,15 @@ class SearchPlan {
   // Where in [start, end) every range-of-motion match has ended: the start of the tenth word
   // after the last motion word (or `end`).
   std::size_t rangeOfMotionEnd(std::size_t start, std::size_t end) const;
+  // Where in [start, end) a range-of-motion or region mention can begin, ascending: the starts
+  // of side and region words, and of motion words when `motions` is set (a side letter in
+  // brackets, "(L)", from its bracket).
+  std::vector<std::size_t> mentionStarts(std::size_t start, std::size_t end, bool motions) const;
+  // Where in [start, end) a value said before its motion can begin, ascending: a word that opens
+  // with a digit (or the minus sign glued before it), "lacks" or "lacking".
+  std::vector<std::size_t> valueStarts(std::size_t start, std::size_t end) const;
+  // True when the plan searches the whole text for every pass (and lists no word starts).
+  bool exhaustive() const { return exhaustive_; }
 
  private:
   // Bytes before a stretch that its searches may look back on: more than any look-behind of
@@ -110,6 +122,8 @@ class SearchPlan {
   std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
   std::vector<std::size_t> regionWords_;  // starts of region words, ascending
   std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
+  std::vector<std::size_t> sideWords_;    // starts of side words (or their bracket), ascending
+  std::vector<std::size_t> valueWords_;   // starts of value-first words, ascending
   std::size_t digitWords_ = 0;
 };
 
