@@ -173,9 +173,10 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 // every pass.
 void goals(Accepted& acc, const SearchPlan& plan) {
   std::vector<TextSpan> cues;
-  plan.forEachMatch(goalCuePattern(), kGoalWord, [&](const Match& m, std::size_t base) {
-    cues.push_back({base + m.start(), base + m.end()});
-  });
+  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), kGoalWord, kGoalWord, 2,
+                        [&](const Match& m, std::size_t base) {
+                          cues.push_back({base + m.start(), base + m.end()});
+                        });
   if (cues.empty()) return;
   for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
     acc.block(goal.start, goal.end);
@@ -348,13 +349,16 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
-  plan.forEachMatch(kStrength, kMuscleWord | kFiveWord, [&](const Match& m, std::size_t base) {
-    Measurement s = make(MeasurementKind::Strength, 0, "/5");
-    s.muscle = canonicalMuscle(m.group(2));
-    s.side = firstSide(m, {1, 3, 6});
-    setGrade(s, m.group(4), m.group(5));
-    acc.accept(std::move(s), base + m.start(), base + m.end());
-  });
+  static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
+  // A grade's words begin at its muscle, or at the side said right before it.
+  plan.forEachMatchNear(kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+                        [&](const Match& m, std::size_t base) {
+                          Measurement s = make(MeasurementKind::Strength, 0, "/5");
+                          s.muscle = canonicalMuscle(m.group(2));
+                          s.side = firstSide(m, {1, 3, 6});
+                          setGrade(s, m.group(4), m.group(5));
+                          acc.accept(std::move(s), base + m.start(), base + m.end());
+                        });
 }
 
 void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
@@ -497,9 +501,10 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
-  static const Pattern kPainScore(
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
-      Pattern::kCaseless);
+  static const std::string kPainScoreSource =
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
+  static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
@@ -534,7 +539,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
-    plan.forEachMatch(*pattern, required, [&](const Match& m, std::size_t base) {
+    auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
@@ -553,7 +558,13 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
         }
       }
       acc.accept(std::move(pain), base + m.start(), end);
-    });
+    };
+    if (pattern == &kPainScore) {
+      // A score's words begin at its pain word, or at a qualifier of up to two words before it.
+      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else {
+      plan.forEachMatch(*pattern, required, each);
+    }
   }
 }
 
@@ -785,21 +796,24 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kDistance(
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
-      Pattern::kCaseless);
-  plan.forEachMatch(kDistance, kWalkWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::string keyword = asciiLower(m.group(1));
-    std::string unit = asciiLower(m.group(3));
-    if (unit == "feet") unit = "ft";
-    if (unit == "meters") unit = "m";
-    if (unit == "yards") unit = "yd";
-    Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-    d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                      ? "6-minute walk"
-                      : "walking distance";
-    acc.accept(std::move(d), base + m.start(), base + m.end());
-  });
+  static const std::string kDistanceSource =
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+  static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
+  static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(
+      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+      [&](const Match& m, std::size_t base) {
+        const std::string keyword = asciiLower(m.group(1));
+        std::string unit = asciiLower(m.group(3));
+        if (unit == "feet") unit = "ft";
+        if (unit == "meters") unit = "m";
+        if (unit == "yards") unit = "yd";
+        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
+        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                          ? "6-minute walk"
+                          : "walking distance";
+        acc.accept(std::move(d), base + m.start(), base + m.end());
+      });
 }
 
 // ---------------------------------------------------------------------------------------------

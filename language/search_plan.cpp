@@ -332,6 +332,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
         }
       }
       if (wordFeatures & kLacksWord) valueWords_.push_back(start);
+      if (wordFeatures & kAnchorFeatures) anchors_.push_back({start, wordFeatures});
       continue;
     }
     const char c = text[i];
@@ -369,6 +370,25 @@ std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, 
 }
 
 }  // namespace
+
+std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s, std::uint32_t anchor,
+                                                  int wordsBefore) const {
+  std::vector<std::size_t> starts;
+  auto it = std::lower_bound(anchors_.begin(), anchors_.end(), s.start,
+                             [](const Anchor& a, std::size_t at) { return a.start < at; });
+  for (; it != anchors_.end() && it->start < s.end; ++it) {
+    if (!(it->features & anchor)) continue;
+    for (int back = wordsBefore; back >= 0; --back) {
+      const std::size_t word = wordsBack(text_, it->start, s.start, back);
+      // A side letter in brackets begins at its bracket ("(L) quads").
+      if (word > s.start && text_[word - 1] == '(') starts.push_back(word - 1);
+      starts.push_back(word);
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
 
 std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) const {
   if (exhaustive_) return start;
