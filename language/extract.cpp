@@ -403,7 +403,10 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
-    if (const auto m = kOther.search(rest)) {
+    // Both forms hold a digit; only the written grade holds "/".
+    if (rest.find_first_of("012345") == std::string_view::npos) continue;
+    const bool slash = rest.find('/') != std::string_view::npos;
+    if (const auto m = slash ? kOther.search(rest) : std::nullopt) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
       Measurement other = make(MeasurementKind::Strength, 0, "/5");
@@ -644,6 +647,8 @@ void painContinuations(Accepted& acc) {
     const std::size_t from = ends.back();
     ends.pop_back();
     const std::string_view rest = clauseAfter(text, from, 80);
+    // Every further score holds a digit.
+    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
     const auto m = kNext.search(rest);
     if (!m) continue;
     const double score = toNumber(m->group(1));
