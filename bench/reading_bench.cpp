@@ -55,9 +55,12 @@ void BM_ReadTwentyPagePdf(benchmark::State& state) {
   const std::string& pdf = twentyPagePdf();
   std::size_t lines = 0;
   for (auto _ : state) {
-    quillary::NoteReadResult read = quillary::readNoteFile("long.pdf", pdf);
-    if (!read.ok) state.SkipWithError(read.message.c_str());
-    lines = read.note.lines.size();
+    quillary::Outcome<quillary::ParsedNote> read = quillary::readNoteFile("long.pdf", pdf);
+    if (!read) {
+      state.SkipWithError(read.message().c_str());
+      break;
+    }
+    lines = read->lines.size();
     benchmark::DoNotOptimize(read);
   }
   state.counters["lines"] = static_cast<double>(lines);
@@ -69,9 +72,12 @@ void BM_ReadTwentyPageDocx(benchmark::State& state) {
   const std::string& docx = twentyPageDocx();
   std::size_t lines = 0;
   for (auto _ : state) {
-    quillary::NoteReadResult read = quillary::readNoteFile("long.docx", docx);
-    if (!read.ok) state.SkipWithError(read.message.c_str());
-    lines = read.note.lines.size();
+    quillary::Outcome<quillary::ParsedNote> read = quillary::readNoteFile("long.docx", docx);
+    if (!read) {
+      state.SkipWithError(read.message().c_str());
+      break;
+    }
+    lines = read->lines.size();
     benchmark::DoNotOptimize(read);
   }
   state.counters["lines"] = static_cast<double>(lines);

@@ -180,28 +180,17 @@ SignUpResult ServiceClient::requestSignInLink(const SignUpRequest& signUp) {
   return result;
 }
 
-SignInResult ServiceClient::verifySignInLink(const std::string& link) {
-  SignInResult result;
+Outcome<SignedIn> ServiceClient::verifySignInLink(const std::string& link) {
   const auto address = parseWebAddress(trimSpace(link));
-  if (!address) {
-    result.reason = service_messages::kNotALink;
-    return result;
-  }
+  if (!address) return Failure{service_messages::kNotALink};
   const auto token = address->queryParameter("t");
   const auto account = address->queryParameter("account");
   if (!token || token->empty() || !account || account->empty()) {
-    result.reason = service_messages::kMissingPart;
-    return result;
+    return Failure{service_messages::kMissingPart};
   }
   AuthClient* auth = authClient();
-  if (!auth) {
-    result.reason = service_messages::kNotReachable;
-    return result;
-  }
-  if (!auth->verifyOtp(*token, "magiclink")) {
-    result.reason = service_messages::kExpired;
-    return result;
-  }
+  if (!auth) return Failure{service_messages::kNotReachable};
+  if (!auth->verifyOtp(*token, "magiclink")) return Failure{service_messages::kExpired};
   const auto session = auth->currentSession();
 
   HttpResponse answer;
@@ -218,26 +207,18 @@ SignInResult ServiceClient::verifySignInLink(const std::string& link) {
   if (!answer.success()) {
     const Json json = answer.sent ? parseOr(answer.body, Json()) : Json();
     auth->signOut();
-    result.reason =
-        json::readOptionalString(json, "reason") == std::optional<std::string>("not_your_account")
-            ? service_messages::kOtherEmail
-            : service_messages::kNoWorkspace;
-    return result;
+    return Failure{json::readOptionalString(json, "reason") ==
+                           std::optional<std::string>("not_your_account")
+                       ? service_messages::kOtherEmail
+                       : service_messages::kNoWorkspace};
   }
-  result.ok = true;
-  result.accountId = *account;
-  result.email = session->email;
-  return result;
+  return SignedIn{.accountId = *account, .email = session->email};
 }
 
-TranscriptionStart ServiceClient::startTranscription(const RecordedAudio& audio,
-                                                     double durationSeconds) {
-  TranscriptionStart result;
+Outcome<TranscriptionJob> ServiceClient::startTranscription(const RecordedAudio& audio,
+                                                            double durationSeconds) {
   const auto token = accessToken();
-  if (!token) {
-    result.message = service_messages::kSignInFirst;
-    return result;
-  }
+  if (!token) return Failure{service_messages::kSignInFirst};
   const std::string mediaType =
       audio.mediaType.empty() ? std::string("application/octet-stream") : audio.mediaType;
   Json body = Json::object();
@@ -254,24 +235,23 @@ TranscriptionStart ServiceClient::startTranscription(const RecordedAudio& audio,
   request.body = body.dump();
   request.timeout = options_.timeout;
   const HttpResponse answer = sendHttp(request);
-  if (!answer.sent) return result;  // the caller shows its own text
+  if (!answer.sent) return Failure{};  // the caller shows its own text
 
   Json json = parseOr(answer.body, Json::object());
   if (!json.is_object()) json = Json::object();
   if (answer.success()) {
-    result.ok = true;
+    TranscriptionJob job;
     if (const auto it = json.find("jobId"); it != json.end()) {
       if (it->is_string()) {
-        result.jobId = it->get<std::string>();
+        job.id = it->get<std::string>();
       } else if (it->is_number()) {
-        result.jobId = it->dump();
+        job.id = it->dump();
       }
     }
-    return result;
+    return job;
   }
-  result.message =
-      json::readOptionalString(json, "message").value_or(service_messages::kDidNotStart);
-  return result;
+  return Failure{
+      json::readOptionalString(json, "message").value_or(service_messages::kDidNotStart)};
 }
 
 TranscriptionStatus ServiceClient::transcriptionStatus(const std::string& jobId) {

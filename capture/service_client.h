@@ -5,10 +5,10 @@
 //
 //   ServiceClient client(serviceOptionsFromEnvironment(dataDir));
 //   if (auto config = client.fetchServiceConfig()) { /* config->transcription ... */ }
-//   SignInResult signedIn = client.verifySignInLink(pastedText);
-//   if (!signedIn.ok) showAlert(signedIn.reason);
-//   TranscriptionStart job = client.startTranscription({bytes, "audio/webm"}, 12.6);
-//   TranscriptionStatus status = client.transcriptionStatus(*job.jobId);
+//   Outcome<SignedIn> signedIn = client.verifySignInLink(pastedText);
+//   if (!signedIn) showAlert(signedIn.message());
+//   Outcome<TranscriptionJob> job = client.startTranscription({bytes, "audio/webm"}, 12.6);
+//   TranscriptionStatus status = client.transcriptionStatus(*job->id);
 //
 // Every method may be called from several threads at once. Nothing here writes a token, the
 // session or the audio to a log, and no result carries the access token.
@@ -24,6 +24,7 @@
 #include "capture/auth_client.h"
 #include "capture/session_store.h"
 #include "common/json.h"
+#include "common/outcome.h"
 
 namespace quillary {
 
@@ -61,17 +62,17 @@ struct SignUpRequest {
   std::optional<std::string> ref;
 };
 
+// The service's answer to a sign-up, relayed as it came: `ok` and the service's own `reason`
+// code, which it may give either way; "unreachable" when the request could not be sent at all.
+// Not a message for the user, so not an Outcome.
 struct SignUpResult {
   bool ok = false;
-  // The service's `reason`; "unreachable" when the request could not be sent at all.
   std::optional<std::string> reason;
 };
 
-struct SignInResult {
-  bool ok = false;
-  std::string accountId;             // when ok
-  std::optional<std::string> email;  // when ok and the session has one
-  std::string reason;                // when not ok: a message for the user
+struct SignedIn {
+  std::string accountId;
+  std::optional<std::string> email;  // when the session has one
 };
 
 struct RecordedAudio {
@@ -79,10 +80,9 @@ struct RecordedAudio {
   std::string mediaType;  // "audio/webm", "audio/mp4" ...; empty is sent as octet-stream
 };
 
-struct TranscriptionStart {
-  bool ok = false;
-  std::optional<std::string> jobId;    // when ok
-  std::optional<std::string> message;  // when not ok and there is something to tell the user
+// A transcription job the service accepted. It names the job unless the answer left it out.
+struct TranscriptionJob {
+  std::optional<std::string> id;
 };
 
 struct TranscriptionStatus {
@@ -125,8 +125,11 @@ class ServiceClient {
   std::optional<std::string> sessionEmail();
 
   SignUpResult requestSignInLink(const SignUpRequest& request);
-  SignInResult verifySignInLink(const std::string& link);
-  TranscriptionStart startTranscription(const RecordedAudio& audio, double durationSeconds);
+  // Fails with a message for the user.
+  Outcome<SignedIn> verifySignInLink(const std::string& link);
+  // Fails with a message for the user, or an empty one when the request could not be sent (the
+  // caller then shows its own text).
+  Outcome<TranscriptionJob> startTranscription(const RecordedAudio& audio, double durationSeconds);
   TranscriptionStatus transcriptionStatus(const std::string& jobId);
 
   // Where the session rests: "keyring", "file" or "memory".

@@ -306,13 +306,13 @@ ArchiveReadResult readArchiveFiles(const std::vector<ArchiveFile>& files,
   ArchiveReadResult result;
   result.parsed.reserve(files.size());
   for (const ArchiveFile& file : files) {
-    const NoteReadResult read = readNoteFile(file.name, file.bytes, readers);
-    if (!read.ok) {
-      result.errors.push_back(file.name + ": " + read.message);
+    const Outcome<ParsedNote> read = readNoteFile(file.name, file.bytes, readers);
+    if (!read) {
+      result.errors.push_back(file.name + ": " + read.message());
       continue;
     }
     result.parsed.push_back(
-        readArchiveNote(file.path.empty() ? file.name : file.path, linesToText(read.note.lines)));
+        readArchiveNote(file.path.empty() ? file.name : file.path, linesToText(read->lines)));
   }
   return result;
 }

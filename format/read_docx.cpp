@@ -423,8 +423,8 @@ std::string relationshipTarget(zip_t* archive, const std::string& relsPath,
 
 }  // namespace
 
-DocxConversion docxToHtml(std::string_view bytes, const DocxReadLimits& limits) {
-  auto fail = [](std::string message) { return DocxConversion{false, {}, std::move(message)}; };
+Outcome<std::string> docxToHtml(std::string_view bytes, const DocxReadLimits& limits) {
+  auto fail = [](std::string message) { return Failure{std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
     return fail("This Word file is larger than " + reading::sizeText(limits.maxBytes) +
                 " and cannot be read as a note.");
@@ -494,15 +494,14 @@ DocxConversion docxToHtml(std::string_view bytes, const DocxReadLimits& limits) 
       break;
   }
 
-  DocxConversion result;
-  result.html = Converter(styles).convert(document);
-  return result;
+  return Converter(styles).convert(document);
 }
 
-ReadLinesResult readDocxNote(std::string_view bytes, const DocxReadLimits& limits) {
-  DocxConversion conversion = docxToHtml(bytes, limits);
-  if (!conversion.ok) return ReadLinesResult::failure(std::move(conversion.message));
-  return ReadLinesResult::success(htmlToSampleLines(conversion.html));
+Outcome<std::vector<SampleLine>> readDocxNote(std::string_view bytes,
+                                              const DocxReadLimits& limits) {
+  Outcome<std::string> html = docxToHtml(bytes, limits);
+  if (!html) return Failure{html.message()};
+  return htmlToSampleLines(*html);
 }
 
 }  // namespace quillary

@@ -2,7 +2,7 @@
 // Reading a Word (.docx) note: our own small converter turns the document part into the HTML
 // that `htmlToSampleLines` reads (p, h1-h6, li, strong, tr/td, br), then that HTML into lines.
 //
-//   ReadLinesResult r = readDocxNote(bytes);
+//   Outcome<std::vector<SampleLine>> lines = readDocxNote(bytes);
 //   // a wholly bold paragraph -> hint "bold"; a numbered or bulleted paragraph -> "list";
 //   // a "heading N" style or an outline level -> "heading"
 //
@@ -13,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/read_result.h"
+#include "common/outcome.h"
+#include "format/sample_line.h"
 
 namespace quillary {
 
@@ -22,14 +23,10 @@ struct DocxReadLimits {
   std::size_t maxPartBytes = 32u << 20;  // one decompressed XML part
 };
 
-struct DocxConversion {
-  bool ok = true;
-  std::string html;
-  std::string message;  // set only when !ok
-};
+// The document as the HTML `htmlToSampleLines` reads, or why it cannot be read.
+Outcome<std::string> docxToHtml(std::string_view bytes, const DocxReadLimits& limits = {});
 
-DocxConversion docxToHtml(std::string_view bytes, const DocxReadLimits& limits = {});
-
-ReadLinesResult readDocxNote(std::string_view bytes, const DocxReadLimits& limits = {});
+Outcome<std::vector<SampleLine>> readDocxNote(std::string_view bytes,
+                                              const DocxReadLimits& limits = {});
 
 }  // namespace quillary

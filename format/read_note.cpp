@@ -101,8 +101,8 @@ std::string linesToText(const std::vector<SampleLine>& lines) {
 }
 
 namespace {
-ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
-                           const NoteReaders& readers);
+Outcome<std::vector<SampleLine>> readByKind(std::string_view name, std::string_view bytes,
+                                            const NoteReaders& readers);
 
 // A file named like a text file that holds a NUL byte, or whose characters are more than one in
 // ten control characters other than line breaks, tabs and form feeds, is some other kind of file.
@@ -121,61 +121,49 @@ bool looksLikeText(std::string_view bytes) {
 }
 }  // namespace
 
-NoteReadResult readNoteFile(std::string_view name, std::string_view bytes,
-                            const NoteReaders& readers) {
-  NoteReadResult result;
-  result.note.name = std::string(name);
-  ReadLinesResult read;
+Outcome<ParsedNote> readNoteFile(std::string_view name, std::string_view bytes,
+                                 const NoteReaders& readers) {
+  Outcome<std::vector<SampleLine>> read = Failure{};
   try {
     read = readByKind(name, bytes, readers);
   } catch (const std::bad_alloc&) {
-    read = ReadLinesResult::failure("This file is too large to read.");
+    read = Failure{"This file is too large to read."};
   } catch (const std::exception&) {
-    read = ReadLinesResult::failure("This file could not be read.");
+    read = Failure{"This file could not be read."};
   }
-  result.ok = read.ok;
-  result.message = std::move(read.message);
-  result.note.lines = std::move(read.lines);
+  if (!read) return Failure{read.message()};
+  ParsedNote note{.name = std::string(name), .lines = std::move(*read)};
   // No control character of a file reaches a learned heading or a stored note.
-  for (SampleLine& line : result.note.lines) line.text = cleanStoredText(line.text);
-  return result;
+  for (SampleLine& line : note.lines) line.text = cleanStoredText(line.text);
+  return note;
 }
 
 namespace {
-ReadLinesResult readByKind(std::string_view name, std::string_view bytes,
-                           const NoteReaders& readers) {
-  ReadLinesResult read;
+Outcome<std::vector<SampleLine>> readByKind(std::string_view name, std::string_view bytes,
+                                            const NoteReaders& readers) {
   switch (sniffNoteFileKind(name, bytes)) {
     case NoteFileKind::Pdf:
-      read = readPdfNote(bytes, readers.pdf);
-      break;
+      return readPdfNote(bytes, readers.pdf);
     case NoteFileKind::Docx:
-      read = readDocxNote(bytes, readers.docx);
-      break;
+      return readDocxNote(bytes, readers.docx);
     case NoteFileKind::Txt:
-      if (!looksLikeText(bytes)) {
-        read = ReadLinesResult::failure(std::string(name) + " is not a text file.");
-        break;
-      }
-      read = ReadLinesResult::success(readTextNote(decodeUtf8Text(bytes)));
-      break;
+      if (!looksLikeText(bytes)) return Failure{std::string(name) + " is not a text file."};
+      return readTextNote(decodeUtf8Text(bytes));
     case NoteFileKind::Unknown:
-      read =
-          ReadLinesResult::failure(std::string(name) + " is not a PDF, Word (.docx) or text file.");
       break;
   }
-  return read;
+  return Failure{std::string(name) + " is not a PDF, Word (.docx) or text file."};
 }
 }  // namespace
 
 NoteFilesResult readNoteFiles(const std::vector<NoteFile>& files, const NoteReaders& readers) {
   NoteFilesResult result;
   for (const NoteFile& file : files) {
-    NoteReadResult read = readNoteFile(file.name, file.bytes, readers);
-    if (read.ok) {
-      result.notes.push_back(std::move(read.note));
+    Outcome<ParsedNote> read = readNoteFile(file.name, file.bytes, readers);
+    if (read) {
+      result.notes.push_back(std::move(*read));
     } else {
-      result.errors.push_back(file.name + ": " + read.message);
+      result.errors.push_back(file.name + ": " + read.message());
     }
   }
   return result;

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outcome.h"
 #include "format/read_docx.h"
 #include "format/read_pdf.h"
-#include "format/read_result.h"
 #include "format/sample_line.h"
 
 namespace quillary {
@@ -36,12 +36,6 @@ struct NoteReaders {
   DocxReadLimits docx;
 };
 
-struct NoteReadResult {
-  bool ok = true;
-  ParsedNote note;
-  std::string message;  // set only when !ok
-};
-
 struct NoteFilesResult {
   std::vector<ParsedNote> notes;
   std::vector<std::string> errors;
@@ -49,8 +43,10 @@ struct NoteFilesResult {
 
 NoteFileKind sniffNoteFileKind(std::string_view name, std::string_view bytes);
 
-NoteReadResult readNoteFile(std::string_view name, std::string_view bytes,
-                            const NoteReaders& readers = {});
+// The note named `name`, or why it cannot be read ("old.doc is not a PDF, Word (.docx) or text
+// file.").
+Outcome<ParsedNote> readNoteFile(std::string_view name, std::string_view bytes,
+                                 const NoteReaders& readers = {});
 
 NoteFilesResult readNoteFiles(const std::vector<NoteFile>& files, const NoteReaders& readers = {});
 

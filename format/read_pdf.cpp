@@ -374,9 +374,10 @@ namespace {
 
 // `prepare` false: the library was prepared before this process was forked from its parent, whose
 // other threads may have held the preparation's lock at that moment.
-PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits,
-                          bool prepare = true) {
-  auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
+using Extraction = Outcome<std::vector<PdfPageItems>>;
+
+Extraction extractHere(std::string_view bytes, const PdfReadLimits& limits, bool prepare = true) {
+  auto fail = [](std::string message) { return Failure{std::move(message)}; };
   if (bytes.size() > limits.maxBytes) {
     return fail("This PDF is larger than " + reading::sizeText(limits.maxBytes) +
                 " and cannot be read as a note.");
@@ -403,16 +404,16 @@ PdfExtraction extractHere(std::string_view bytes, const PdfReadLimits& limits,
 
   Budget budget{std::chrono::steady_clock::now() + limits.timeBudget, limits.maxCharacters};
   TextItemCollector collector(budget);
-  PdfExtraction result;
+  std::vector<PdfPageItems> pages;
   for (int page = 1; page <= pageCount; ++page) {
     if (budget.exhausted()) break;
     doc.displayPage(&collector, page, 72, 72, 0, true, false, false, abortWhenExhausted, &budget,
                     skipAnnotation, nullptr);
-    result.pages.push_back(collector.takeItems());
+    pages.push_back(collector.takeItems());
   }
   if (budget.outOfCharacters) return fail("This PDF holds more text than a note and was not read.");
   if (budget.exhausted()) return fail(kTookTooLong);
-  return result;
+  return pages;
 }
 
 // The result travels from the reading process as: ok byte, message, page count, and for each
@@ -456,12 +457,14 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-std::string serialise(const PdfExtraction& extraction) {
+std::string serialise(const Extraction& extraction) {
+  static const std::vector<PdfPageItems> kNoPages;
+  const std::vector<PdfPageItems>& pages = extraction ? *extraction : kNoPages;
   Writer w;
-  w.number(extraction.ok ? 1 : 0);
-  w.text(extraction.message);
-  w.number(extraction.pages.size());
-  for (const PdfPageItems& page : extraction.pages) {
+  w.number(extraction ? 1 : 0);
+  w.text(extraction.message());
+  w.number(pages.size());
+  for (const PdfPageItems& page : pages) {
     w.number(page.size());
     for (const PdfTextItem& item : page) {
       w.text(item.str);
@@ -475,26 +478,30 @@ std::string serialise(const PdfExtraction& extraction) {
   return std::move(w.bytes());
 }
 
-bool deserialise(std::string_view bytes, PdfExtraction& out) {
+// None when the bytes are not what `serialise` writes.
+std::optional<Extraction> deserialise(std::string_view bytes) {
   Reader r(bytes);
-  std::uint64_t ok = 0, pages = 0;
-  if (!r.number(ok) || !r.text(out.message) || !r.number(pages)) return false;
-  out.ok = ok == 1;
-  for (std::uint64_t p = 0; p < pages; ++p) {
+  std::uint64_t ok = 0, pageCount = 0;
+  std::string message;
+  if (!r.number(ok) || !r.text(message) || !r.number(pageCount)) return std::nullopt;
+  std::vector<PdfPageItems> pages;
+  for (std::uint64_t p = 0; p < pageCount; ++p) {
     std::uint64_t items = 0;
-    if (!r.number(items)) return false;
+    if (!r.number(items)) return std::nullopt;
     PdfPageItems page;
     for (std::uint64_t i = 0; i < items; ++i) {
       PdfTextItem item;
       if (!r.text(item.str) || !r.real(item.x) || !r.real(item.y) || !r.real(item.width) ||
           !r.real(item.scaleY) || !r.text(item.fontName)) {
-        return false;
+        return std::nullopt;
       }
       page.push_back(std::move(item));
     }
-    out.pages.push_back(std::move(page));
+    pages.push_back(std::move(page));
   }
-  return r.atEnd();
+  if (!r.atEnd()) return std::nullopt;
+  if (ok != 1) return Extraction(Failure{std::move(message)});
+  return Extraction(std::move(pages));
 }
 
 // The address space the process uses now, in bytes.
@@ -520,13 +527,13 @@ std::size_t addressSpaceInUse() {
   const rlimit memory{addressSpaceInUse() + limits.maxMemoryBytes,
                       addressSpaceInUse() + limits.maxMemoryBytes};
   ::setrlimit(RLIMIT_AS, &memory);
-  PdfExtraction result;
+  Extraction result = Failure{std::string(kDamaged)};
   try {
     result = extractHere(bytes, limits, /*prepare=*/false);
   } catch (const std::bad_alloc&) {
-    result = PdfExtraction{false, {}, std::string(kNeedsTooMuchMemory)};
+    result = Failure{std::string(kNeedsTooMuchMemory)};
   } catch (...) {
-    result = PdfExtraction{false, {}, std::string(kDamaged)};
+    result = Failure{std::string(kDamaged)};
   }
   const std::string message = serialise(result);
   std::size_t done = 0;
@@ -539,8 +546,8 @@ std::size_t addressSpaceInUse() {
   ::_exit(0);
 }
 
-PdfExtraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
-  auto fail = [](std::string message) { return PdfExtraction{false, {}, std::move(message)}; };
+Extraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
+  auto fail = [](std::string message) { return Failure{std::move(message)}; };
   preparePoppler();  // here, so that the child need not take the preparation's lock
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail(kCouldNotRead);
@@ -582,8 +589,9 @@ PdfExtraction extractInChild(std::string_view bytes, const PdfReadLimits& limits
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  PdfExtraction result;
-  if (!timedOut && exited && deserialise(reply, result)) return result;
+  if (!timedOut && exited) {
+    if (std::optional<Extraction> result = deserialise(reply)) return std::move(*result);
+  }
   if (timedOut ||
       (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
     return fail(kTookTooLong);
@@ -593,7 +601,8 @@ PdfExtraction extractInChild(std::string_view bytes, const PdfReadLimits& limits
 
 }  // namespace
 
-PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits) {
+Outcome<std::vector<PdfPageItems>> extractPdfText(std::string_view bytes,
+                                                  const PdfReadLimits& limits) {
   return limits.separateProcess ? extractInChild(bytes, limits) : extractHere(bytes, limits);
 }
 
@@ -603,10 +612,10 @@ std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages) 
   return mergeWrappedLines(lines);
 }
 
-ReadLinesResult readPdfNote(std::string_view bytes, const PdfReadLimits& limits) {
-  PdfExtraction extraction = extractPdfText(bytes, limits);
-  if (!extraction.ok) return ReadLinesResult::failure(std::move(extraction.message));
-  return ReadLinesResult::success(pdfItemsToLines(extraction.pages));
+Outcome<std::vector<SampleLine>> readPdfNote(std::string_view bytes, const PdfReadLimits& limits) {
+  Extraction pages = extractPdfText(bytes, limits);
+  if (!pages) return Failure{pages.message()};
+  return pdfItemsToLines(*pages);
 }
 
 std::vector<SampleLine> mergeWrappedLines(const std::vector<SampleLine>& lines) {

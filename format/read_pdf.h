@@ -2,8 +2,8 @@
 // Reading a PDF note into lines: rows of positioned text, column gaps as four spaces, larger
 // vertical gaps as blank lines, larger or bold type as hints, wrapped paragraphs joined again.
 //
-//   ReadLinesResult r = readPdfNote(bytes);            // default limits
-//   if (r.ok) for (const SampleLine& l : r.lines) ...
+//   Outcome<std::vector<SampleLine>> lines = readPdfNote(bytes);   // default limits
+//   if (lines) for (const SampleLine& l : *lines) ...
 //
 // The reading itself (`pdfItemsToLines`) works on the text items of each page, so it can be
 // exercised without a PDF; `extractPdfText` gets those items from the file's bytes.
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/read_result.h"
+#include "common/outcome.h"
 #include "format/sample_line.h"
 
 namespace quillary {
@@ -53,15 +53,10 @@ struct PdfReadLimits {
   std::size_t maxMemoryBytes = std::size_t{1} << 30;
 };
 
-struct PdfExtraction {
-  bool ok = true;
-  std::vector<PdfPageItems> pages;
-  std::string message;  // set only when !ok
-};
-
 // The text items of every page, in page order. Fails with a message, never with a crash or a
 // hang, whatever the bytes.
-PdfExtraction extractPdfText(std::string_view bytes, const PdfReadLimits& limits = {});
+Outcome<std::vector<PdfPageItems>> extractPdfText(std::string_view bytes,
+                                                  const PdfReadLimits& limits = {});
 
 // Rows, column gaps, paragraph gaps and hints of the pages' items, then `mergeWrappedLines`.
 std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages);
@@ -69,7 +64,8 @@ std::vector<SampleLine> pdfItemsToLines(const std::vector<PdfPageItems>& pages);
 // The font name without a subset prefix: "ABCDEF+Arial-BoldMT" -> "Arial-BoldMT".
 std::string_view withoutSubsetPrefix(std::string_view fontName);
 
-ReadLinesResult readPdfNote(std::string_view bytes, const PdfReadLimits& limits = {});
+Outcome<std::vector<SampleLine>> readPdfNote(std::string_view bytes,
+                                             const PdfReadLimits& limits = {});
 
 // Joins a line to the one before when that one is a long unfinished line (more than 60
 // characters, not ending in ".", ":", "!" or "?") and this one is a plain continuation

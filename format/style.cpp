@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "common/json_read.h"
 #include "common/pattern.h"
@@ -243,10 +244,12 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
-bool readNumber(std::string_view text, int& out) {
-  if (text.empty()) return false;
+// The whole of `text` as a number; none for anything else.
+std::optional<int> readNumber(std::string_view text) {
+  int out = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size();
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return out;
 }
 
 std::string twoDigits(int number) {
@@ -371,15 +374,15 @@ std::string formatDate(std::string_view isoDate, std::string_view dateFormat) {
   std::string_view date = isoDate.substr(0, std::min<std::size_t>(10, isoDate.size()));
   std::size_t first = date.find('-');
   std::size_t second = first == std::string_view::npos ? first : date.find('-', first + 1);
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  if (second == std::string_view::npos || !readNumber(date.substr(0, first), year) ||
-      !readNumber(date.substr(first + 1, second - first - 1), month) ||
-      !readNumber(date.substr(second + 1), day) || month < 1 || month > 12 || day < 1 || day > 31 ||
-      year < 0) {
-    return std::string(isoDate);
-  }
+  if (second == std::string_view::npos) return std::string(isoDate);
+  const std::optional<int> parsedYear = readNumber(date.substr(0, first));
+  const std::optional<int> parsedMonth = readNumber(date.substr(first + 1, second - first - 1));
+  const std::optional<int> parsedDay = readNumber(date.substr(second + 1));
+  if (!parsedYear || !parsedMonth || !parsedDay) return std::string(isoDate);
+  const int year = *parsedYear;
+  const int month = *parsedMonth;
+  const int day = *parsedDay;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0) return std::string(isoDate);
   const std::string monthName = kMonths[static_cast<std::size_t>(month - 1)];
   const std::string y = std::to_string(year);
   const std::string m = std::to_string(month);

@@ -17,15 +17,14 @@ std::string fileErrorText(int error) {
   return std::strerror(error);
 }
 
-bool createPrivateFolders(const std::filesystem::path& folder, std::string& message) {
+Outcome<void> createPrivateFolders(const std::filesystem::path& folder) {
   std::filesystem::path current;
   for (const std::filesystem::path& part : folder) {
     current /= part;
     struct stat info {};
     if (::stat(current.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) continue;
-      message = fileErrorText(ENOTDIR);
-      return false;
+      return Failure{fileErrorText(ENOTDIR)};
     }
     if (::mkdir(current.c_str(), 0700) == 0) {
       ::chmod(current.c_str(), 0700);
@@ -34,27 +33,20 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::string& mess
     const int error = errno;
     // Another save may have created it meanwhile.
     if (error == EEXIST && ::stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-    message = fileErrorText(error);
-    return false;
+    return Failure{fileErrorText(error)};
   }
-  return true;
+  return {};
 }
 
-DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home) {
-  DeliverablesFolderResult result;
+Outcome<std::string> deliverablesDir(const std::filesystem::path& home) {
   std::filesystem::path base = home.empty() ? homeFolder() : home;
-  if (base.empty()) {
-    result.message = "unknown path";
-    return result;
-  }
+  if (base.empty()) return Failure{"unknown path"};
   std::filesystem::path folder = std::filesystem::absolute(base) / "Documents" / kProductName;
   // An existing folder is no error, so two calls at once both succeed.
-  if (!createPrivateFolders(folder, result.message)) return result;
+  if (Outcome<void> made = createPrivateFolders(folder); !made) return Failure{made.message()};
   std::string text = lossyUtf8(folder.lexically_normal().string());
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  result.ok = true;
-  result.path = std::move(text);
-  return result;
+  return text;
 }
 
 }  // namespace quillary

@@ -1,9 +1,9 @@
 #pragma once
 // The deliverables folder: where exported notes and records go, home + "/Documents/Quillary".
 //
-//   DeliverablesFolderResult folder = deliverablesDir();
-//   if (!folder.ok) log(folder.message);  // "unknown path" or the system's error text
-//   else write(folder.path + "/...");
+//   Outcome<std::string> folder = deliverablesDir();
+//   if (!folder) log(folder.message());  // "unknown path" or the system's error text
+//   else write(*folder + "/...");
 //
 // Each call recomputes the path and creates the folder (with missing parents, private to the
 // user) again when it was deleted meanwhile; calls may run at once from several threads. The folder
@@ -13,18 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/outcome.h"
+
 namespace quillary {
 
 inline constexpr const char* kProductName = "Quillary";
 
-struct DeliverablesFolderResult {
-  bool ok = false;
-  std::string path;     // absolute, no trailing separator, valid UTF-8
-  std::string message;  // when not ok
-};
-
-// `home` empty means homeFolder() (common/home_folder.h).
-DeliverablesFolderResult deliverablesDir(const std::filesystem::path& home = {});
+// The folder's path: absolute, no trailing separator, valid UTF-8. `home` empty means
+// homeFolder() (common/home_folder.h).
+Outcome<std::string> deliverablesDir(const std::filesystem::path& home = {});
 
 inline constexpr const char* kDiskFullMessage = "The disk is full.";
 
@@ -32,7 +29,7 @@ inline constexpr const char* kDiskFullMessage = "The disk is full.";
 std::string fileErrorText(int error);
 
 // Creates `folder` and its missing parents, each new one 0700 whatever the umask; folders that
-// exist keep their mode. False with the reason in `message` when a step fails.
-bool createPrivateFolders(const std::filesystem::path& folder, std::string& message);
+// exist keep their mode. Fails with the system's text when a step fails.
+Outcome<void> createPrivateFolders(const std::filesystem::path& folder);
 
 }  // namespace quillary

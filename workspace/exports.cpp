@@ -22,11 +22,11 @@ ExportedFile deliver(const std::vector<std::string>& folderParts, std::string fi
                     .bytes = std::move(bytes),
                     .saveMessage = {}};
   if (!save) return file;
-  DeliverableSaveResult saved = saveDeliverable(folderParts, file.fileName, file.bytes, home);
-  if (saved.ok) {
-    file.path = std::move(saved.path);
+  Outcome<std::string> saved = saveDeliverable(folderParts, file.fileName, file.bytes, home);
+  if (saved) {
+    file.path = std::move(*saved);
   } else {
-    file.saveMessage = std::move(saved.message);
+    file.saveMessage = saved.message();
   }
   return file;
 }

@@ -75,39 +75,31 @@ std::string cleanDeliverableName(std::string_view name) {
   return cleaned;
 }
 
-DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderParts,
-                                      std::string_view fileName, std::string_view bytes,
-                                      const fs::path& home) {
-  DeliverableSaveResult result;
-  const DeliverablesFolderResult base = deliverablesDir(home);
-  if (!base.ok) {
-    result.message = base.message;
-    return result;
-  }
-  fs::path folder = fs::path(base.path);
+Outcome<std::string> saveDeliverable(const std::vector<std::string>& folderParts,
+                                     std::string_view fileName, std::string_view bytes,
+                                     const fs::path& home) {
+  const Outcome<std::string> base = deliverablesDir(home);
+  if (!base) return Failure{base.message()};
+  fs::path folder = fs::path(*base);
   for (const std::string& part : folderParts) folder /= cleanDeliverableName(part);
   const std::string name = cleanDeliverableName(fileName);
-  if (!createPrivateFolders(folder, result.message)) return result;
+  if (Outcome<void> made = createPrivateFolders(folder); !made) return Failure{made.message()};
 
   // The lowest version whose file does not exist yet; the file is created exclusively, so two
   // saves at once take two versions instead of one replacing the other.
   for (int n = 1; n <= kMaxDeliverableVersions; ++n) {
     const fs::path versionFolder = folder / ("v" + std::to_string(n));
-    if (!createPrivateFolders(versionFolder, result.message)) return result;
+    if (Outcome<void> made = createPrivateFolders(versionFolder); !made) {
+      return Failure{made.message()};
+    }
     const fs::path target = versionFolder / name;
     const int error = writeNewFile(target, bytes);
     if (error == EEXIST) continue;
-    if (error != 0) {
-      result.message = fileErrorText(error);
-      return result;
-    }
-    result.ok = true;
-    result.path = target.string();
-    return result;
+    if (error != 0) return Failure{fileErrorText(error)};
+    return target.string();
   }
-  result.message = "There are already " + std::to_string(kMaxDeliverableVersions) +
-                   " versions of " + name + " in " + folder.string() + ".";
-  return result;
+  return Failure{"There are already " + std::to_string(kMaxDeliverableVersions) + " versions of " +
+                 name + " in " + folder.string() + "."};
 }
 
 std::vector<std::string> visitPdfFolderParts(std::string_view patientName, int visitNumber) {

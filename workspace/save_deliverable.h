@@ -4,8 +4,8 @@
 //
 //   auto saved = quillary::saveDeliverable({"Jonah Whitlock", "visit-2"},
 //                                          "Jonah-Whitlock-2026-07-06-visit-2.pdf", pdfBytes);
-//   // saved.path == ".../Documents/Quillary/Jonah Whitlock/visit-2/v1/Jonah-Whitlock-...pdf"
-//   if (!saved.ok) offerAsDownload(pdfBytes);   // saved.message says why
+//   // *saved == ".../Documents/Quillary/Jonah Whitlock/visit-2/v1/Jonah-Whitlock-...pdf"
+//   if (!saved) offerAsDownload(pdfBytes);   // saved.message() says why (for the log)
 //
 // The download fallback belongs to the interface; this side only reports that it is needed.
 
@@ -14,13 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quillary {
+#include "common/outcome.h"
 
-struct DeliverableSaveResult {
-  bool ok = false;
-  std::string path;     // absolute path of the written file
-  std::string message;  // why the file could not be written (for the log, not the user)
-};
+namespace quillary {
 
 inline constexpr int kMaxDeliverableVersions = 1000;
 
@@ -34,9 +30,10 @@ std::string cleanDeliverableName(std::string_view name);
 // lowest n whose file does not exist yet (the file is created exclusively, so a save never
 // replaces another). New folders are 0700 and the file 0600 whatever the umask. Gives up with a
 // message after kMaxDeliverableVersions versions. `home` empty means the user's home folder.
-DeliverableSaveResult saveDeliverable(const std::vector<std::string>& folderParts,
-                                      std::string_view fileName, std::string_view bytes,
-                                      const std::filesystem::path& home = {});
+// Gives the absolute path of the written file.
+Outcome<std::string> saveDeliverable(const std::vector<std::string>& folderParts,
+                                     std::string_view fileName, std::string_view bytes,
+                                     const std::filesystem::path& home = {});
 
 // Folder parts and file name of a visit's PDF: {patient name, "visit-" + n} and
 // "<name with white space runs as ->-<date>-visit-<n>.pdf".

@@ -49,8 +49,8 @@ class ServiceClientTest : public ::testing::Test {
   // Signs `email` in to its own new practice account; returns the account id.
   std::string signIn(ServiceClient& client, const std::string& email) {
     const std::string account = "acct_" + email.substr(0, email.find('@'));
-    const SignInResult result = client.verifySignInLink(service_.issueLink(email, account));
-    EXPECT_TRUE(result.ok) << result.reason;
+    const Outcome<SignedIn> result = client.verifySignInLink(service_.issueLink(email, account));
+    EXPECT_TRUE(result.ok()) << result.message();
     return account;
   }
 
@@ -63,10 +63,10 @@ class ServiceClientTest : public ::testing::Test {
 TEST_F(ServiceClientTest, APastedLinkWithWhiteSpaceAroundItSignsIn) {
   auto client = newClient();
   const std::string link = service_.issueLink("ada@clinic.test", "acct_42");
-  const SignInResult result = client->verifySignInLink(" \n\t" + link + "  \r\n");
-  ASSERT_TRUE(result.ok) << result.reason;
-  EXPECT_EQ(result.accountId, "acct_42");
-  EXPECT_EQ(result.email, "ada@clinic.test");
+  const Outcome<SignedIn> result = client->verifySignInLink(" \n\t" + link + "  \r\n");
+  ASSERT_TRUE(result.ok()) << result.message();
+  EXPECT_EQ(result->accountId, "acct_42");
+  EXPECT_EQ(result->email, "ada@clinic.test");
   EXPECT_EQ(client->sessionEmail(), "ada@clinic.test");
   EXPECT_EQ(countOf(service_.requests(), "POST /gate/accept"), 1u);
 
@@ -98,9 +98,9 @@ TEST_F(ServiceClientTest, LinksThatAreNotAddressesOrLackTheirPartsSendNothing) {
   };
   auto client = newClient();
   for (const Case& c : cases) {
-    const SignInResult result = client->verifySignInLink(c.text);
-    EXPECT_FALSE(result.ok) << c.text;
-    EXPECT_EQ(result.reason, c.reason) << c.text;
+    const Outcome<SignedIn> result = client->verifySignInLink(c.text);
+    EXPECT_FALSE(result.ok()) << c.text;
+    EXPECT_EQ(result.message(), c.reason) << c.text;
   }
   EXPECT_TRUE(service_.requests().empty());
 }
@@ -108,22 +108,22 @@ TEST_F(ServiceClientTest, LinksThatAreNotAddressesOrLackTheirPartsSendNothing) {
 TEST_F(ServiceClientTest, AUsedOrExpiredLinkIsRefusedAndLeavesNoSession) {
   auto client = newClient();
   const std::string link = service_.issueLink("ada@clinic.test", "acct_1");
-  ASSERT_TRUE(client->verifySignInLink(link).ok);
+  ASSERT_TRUE(client->verifySignInLink(link).ok());
 
   auto again = ServiceClient(options());
-  const SignInResult used = again.verifySignInLink(link);
-  EXPECT_FALSE(used.ok);
-  EXPECT_EQ(used.reason, messages::kExpired);
+  const Outcome<SignedIn> used = again.verifySignInLink(link);
+  EXPECT_FALSE(used.ok());
+  EXPECT_EQ(used.message(), messages::kExpired);
 
   service_.changeSettings([](MakerServiceSettings& s) { s.linkLifetimeSeconds = 0; });
   TemporaryFolder otherData;
   ServiceClientOptions fresh = options();
   fresh.dataDir = otherData.path();
   ServiceClient third(fresh);
-  const SignInResult expired =
+  const Outcome<SignedIn> expired =
       third.verifySignInLink(service_.issueLink("bo@clinic.test", "acct_2"));
-  EXPECT_FALSE(expired.ok);
-  EXPECT_EQ(expired.reason, messages::kExpired);
+  EXPECT_FALSE(expired.ok());
+  EXPECT_EQ(expired.message(), messages::kExpired);
   EXPECT_EQ(third.sessionEmail(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(otherData.path() / kSessionKey));
 }
@@ -131,10 +131,10 @@ TEST_F(ServiceClientTest, AUsedOrExpiredLinkIsRefusedAndLeavesNoSession) {
 TEST_F(ServiceClientTest, AnotherEmailsAccountSignsTheClinicianOutAgain) {
   service_.issueLink("owner@clinic.test", "acct_owner");
   auto client = newClient();
-  const SignInResult result =
+  const Outcome<SignedIn> result =
       client->verifySignInLink(service_.issueLink("guest@elsewhere.test", "acct_owner"));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, messages::kOtherEmail);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), messages::kOtherEmail);
   EXPECT_EQ(client->sessionEmail(), std::nullopt);
   EXPECT_EQ(client->accessToken(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(sessionFile()));
@@ -147,9 +147,9 @@ TEST_F(ServiceClientTest, AnAcceptanceRefusedForAnyOtherReasonCannotOpenTheWorks
   // The link names an account the service has never heard of.
   const std::string link = service_.issueLink("ada@clinic.test", "acct_1");
   const std::string unknown = link.substr(0, link.find("&account=")) + "&account=acct_404";
-  const SignInResult result = client->verifySignInLink(unknown);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, messages::kNoWorkspace);
+  const Outcome<SignedIn> result = client->verifySignInLink(unknown);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), messages::kNoWorkspace);
   EXPECT_EQ(client->sessionEmail(), std::nullopt);
 
   // An account service that cannot be reached at all.
@@ -160,9 +160,10 @@ TEST_F(ServiceClientTest, AnAcceptanceRefusedForAnyOtherReasonCannotOpenTheWorks
   unreachable.accountBase = gone.baseUrl();
   gone.stop();
   ServiceClient other(unreachable);
-  const SignInResult lost = other.verifySignInLink(service_.issueLink("bo@clinic.test", "acct_2"));
-  EXPECT_FALSE(lost.ok);
-  EXPECT_EQ(lost.reason, messages::kNoWorkspace);
+  const Outcome<SignedIn> lost =
+      other.verifySignInLink(service_.issueLink("bo@clinic.test", "acct_2"));
+  EXPECT_FALSE(lost.ok());
+  EXPECT_EQ(lost.message(), messages::kNoWorkspace);
   EXPECT_EQ(other.sessionEmail(), std::nullopt);
 }
 
@@ -172,19 +173,19 @@ TEST_F(ServiceClientTest, AConfigurationUnreachableAtStartStaysUnreachableForThe
   ServiceClient client(options());
   EXPECT_EQ(client.fetchServiceConfig(), nullptr);
   EXPECT_EQ(client.authClient(), nullptr);
-  EXPECT_EQ(client.verifySignInLink(service_.baseUrl() + "/?t=abc&account=acct_1").reason,
+  EXPECT_EQ(client.verifySignInLink(service_.baseUrl() + "/?t=abc&account=acct_1").message(),
             messages::kNotReachable);
 
   service_.start(port);
   const std::string link = service_.issueLink("ada@clinic.test", "acct_1");
-  const SignInResult later = client.verifySignInLink(link);
-  EXPECT_FALSE(later.ok);
-  EXPECT_EQ(later.reason, messages::kNotReachable);
+  const Outcome<SignedIn> later = client.verifySignInLink(link);
+  EXPECT_FALSE(later.ok());
+  EXPECT_EQ(later.message(), messages::kNotReachable);
   EXPECT_EQ(transcriptionReadiness(client.fetchServiceConfig().get()),
             (Json{{"ready", false}, {"reason", "offline"}}));
   EXPECT_EQ(service_.configRequests(), 0);
   // The next run asks again and gets in.
-  EXPECT_TRUE(ServiceClient(options()).verifySignInLink(link).ok);
+  EXPECT_TRUE(ServiceClient(options()).verifySignInLink(link).ok());
 }
 
 TEST_F(ServiceClientTest, ConcurrentConfigurationFetchesShareOneRequest) {
@@ -233,7 +234,7 @@ TEST_F(ServiceClientTest, SecretsAreNeverSentInTheClearToAnotherMachine) {
   ServiceClient pointed(options());
   ASSERT_NE(pointed.fetchServiceConfig(), nullptr);
   EXPECT_EQ(pointed.authClient(), nullptr);
-  EXPECT_EQ(pointed.verifySignInLink(service_.issueLink("a@b.test", "acct_1")).reason,
+  EXPECT_EQ(pointed.verifySignInLink(service_.issueLink("a@b.test", "acct_1")).message(),
             messages::kNotReachable);
 }
 
@@ -251,9 +252,9 @@ TEST_F(ServiceClientTest, ASignInLinkRequestSendsTheFormAndReadsTheAnswer) {
                                                    {"ref", nullptr}}));
   ASSERT_EQ(service_.signInLinks().size(), 1u);
   // The e-mailed link signs the clinician in to the new practice account.
-  const SignInResult signedIn = client->verifySignInLink(service_.signInLinks()[0]);
-  ASSERT_TRUE(signedIn.ok) << signedIn.reason;
-  EXPECT_EQ(signedIn.email, "ada@clinic.test");
+  const Outcome<SignedIn> signedIn = client->verifySignInLink(service_.signInLinks()[0]);
+  ASSERT_TRUE(signedIn.ok()) << signedIn.message();
+  EXPECT_EQ(signedIn->email, "ada@clinic.test");
 
   const SignUpResult refused =
       client->requestSignInLink({"Bo", "not-an-email", "Clinic", "3+", std::string("flyer")});
@@ -269,9 +270,9 @@ TEST_F(ServiceClientTest, ASignInLinkRequestSendsTheFormAndReadsTheAnswer) {
 
 TEST_F(ServiceClientTest, TranscriptionNeedsASession) {
   auto client = newClient();
-  const TranscriptionStart start = client->startTranscription({"RIFF", "audio/wav"}, 3);
-  EXPECT_FALSE(start.ok);
-  EXPECT_EQ(start.message, messages::kSignInFirst);
+  const Outcome<TranscriptionJob> start = client->startTranscription({"RIFF", "audio/wav"}, 3);
+  EXPECT_FALSE(start.ok());
+  EXPECT_EQ(start.message(), messages::kSignInFirst);
   EXPECT_EQ(countOf(service_.requests(), "POST /api/transcribe"), 0u);
 }
 
@@ -282,9 +283,10 @@ TEST_F(ServiceClientTest, RecordingsAreSentAsDataAddressesWithWholeSeconds) {
   const double durations[] = {12.6, 12.5, 12.4, 0.2};
   const long long sent[] = {13, 13, 12, 0};
   for (double duration : durations) {
-    const TranscriptionStart start = client->startTranscription({audio, "audio/webm"}, duration);
-    EXPECT_TRUE(start.ok);
-    EXPECT_TRUE(start.jobId.has_value());
+    const Outcome<TranscriptionJob> start =
+        client->startTranscription({audio, "audio/webm"}, duration);
+    EXPECT_TRUE(start.ok());
+    EXPECT_TRUE(start->id.has_value());
   }
   const auto starts = service_.transcriptionStarts();
   ASSERT_EQ(starts.size(), 4u);
@@ -302,10 +304,10 @@ TEST_F(ServiceClientTest, AJobIdWithSlashAndAmpersandArrivesIntact) {
   });
   auto client = newClient();
   signIn(*client, "ada@clinic.test");
-  const TranscriptionStart start = client->startTranscription({"audio", "audio/mp4"}, 4);
-  ASSERT_TRUE(start.ok);
-  ASSERT_EQ(start.jobId, "job/7&x=1+2 1");
-  const TranscriptionStatus status = client->transcriptionStatus(*start.jobId);
+  const Outcome<TranscriptionJob> start = client->startTranscription({"audio", "audio/mp4"}, 4);
+  ASSERT_TRUE(start.ok());
+  ASSERT_EQ(start->id, "job/7&x=1+2 1");
+  const TranscriptionStatus status = client->transcriptionStatus(*start->id);
   EXPECT_EQ(service_.polledJobIds(), std::vector<std::string>{"job/7&x=1+2 1"});
   EXPECT_EQ(status.status, "COMPLETED");
   EXPECT_EQ(status.transcript, "Lumbar flexion 40 degrees.");
@@ -316,8 +318,8 @@ TEST_F(ServiceClientTest, AJobRunsThenCompletesOrFails) {
   auto client = newClient();
   signIn(*client, "ada@clinic.test");
   const auto running = client->startTranscription({"a", "audio/webm"}, 1);
-  ASSERT_TRUE(running.ok);
-  const TranscriptionStatus inProgress = client->transcriptionStatus(*running.jobId);
+  ASSERT_TRUE(running.ok());
+  const TranscriptionStatus inProgress = client->transcriptionStatus(*running->id);
   EXPECT_EQ(inProgress.status, "IN_PROGRESS");
   EXPECT_EQ(inProgress.transcript, std::nullopt);
 
@@ -326,8 +328,8 @@ TEST_F(ServiceClientTest, AJobRunsThenCompletesOrFails) {
     s.failMessage = "The audio was silent.";
   });
   const auto failing = client->startTranscription({"a", "audio/webm"}, 1);
-  ASSERT_TRUE(failing.ok);
-  const TranscriptionStatus failed = client->transcriptionStatus(*failing.jobId);
+  ASSERT_TRUE(failing.ok());
+  const TranscriptionStatus failed = client->transcriptionStatus(*failing->id);
   EXPECT_EQ(failed.toJson(), (Json{{"status", "FAILED"}, {"message", "The audio was silent."}}));
 }
 
@@ -335,25 +337,25 @@ TEST_F(ServiceClientTest, AStartTheServiceRefusesCarriesItsMessage) {
   service_.changeSettings([](MakerServiceSettings& s) { s.transcriptionReady = false; });
   auto client = newClient();
   signIn(*client, "ada@clinic.test");
-  const TranscriptionStart refused = client->startTranscription({"a", "audio/webm"}, 1);
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, "Transcription is not available for this installation.");
+  const Outcome<TranscriptionJob> refused = client->startTranscription({"a", "audio/webm"}, 1);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message(), "Transcription is not available for this installation.");
 
   service_.stop();
-  const TranscriptionStart lost = client->startTranscription({"a", "audio/webm"}, 1);
-  EXPECT_FALSE(lost.ok);
-  EXPECT_EQ(lost.message, std::nullopt);  // the caller shows its own text
+  const Outcome<TranscriptionJob> lost = client->startTranscription({"a", "audio/webm"}, 1);
+  EXPECT_FALSE(lost.ok());
+  EXPECT_EQ(lost.message(), "");  // the caller shows its own text
 }
 
 TEST_F(ServiceClientTest, APollThatCannotBeReadOrSentIsFailedWithoutAMessage) {
   auto client = newClient();
   signIn(*client, "ada@clinic.test");
   const auto start = client->startTranscription({"a", "audio/webm"}, 1);
-  ASSERT_TRUE(start.ok);
+  ASSERT_TRUE(start.ok());
   service_.changeSettings([](MakerServiceSettings& s) { s.pollAnswersGarbage = true; });
-  EXPECT_EQ(client->transcriptionStatus(*start.jobId).toJson(), (Json{{"status", "FAILED"}}));
+  EXPECT_EQ(client->transcriptionStatus(*start->id).toJson(), (Json{{"status", "FAILED"}}));
   service_.stop();
-  EXPECT_EQ(client->transcriptionStatus(*start.jobId).toJson(), (Json{{"status", "FAILED"}}));
+  EXPECT_EQ(client->transcriptionStatus(*start->id).toJson(), (Json{{"status", "FAILED"}}));
 }
 
 TEST_F(ServiceClientTest, AnExpiredAccessTokenIsRenewedAndTheTokensNeverReachTheLog) {
@@ -367,7 +369,7 @@ TEST_F(ServiceClientTest, AnExpiredAccessTokenIsRenewedAndTheTokensNeverReachThe
   EXPECT_GE(countOf(service_.requests(), "POST /auth/v1/token"), 2u);
   EXPECT_EQ(client->sessionEmail(), "ada@clinic.test");
   const auto start = client->startTranscription({"a", "audio/webm"}, 1);
-  EXPECT_TRUE(start.ok);
+  EXPECT_TRUE(start.ok());
 
   for (const std::string& line : service_.printed()) {
     EXPECT_EQ(line.find(*first), std::string::npos) << line;

@@ -194,9 +194,9 @@ TEST(ReadArchiveFiles, ReadsEachFileAndReportsTheUnreadable) {
   EXPECT_EQ(read.parsed[1].file, "Quintrell, Mara 2026-05-04.txt");
   EXPECT_EQ(read.parsed[1].patientName, "Mara Quintrell");
   ASSERT_EQ(read.errors.size(), 1u);
-  const NoteReadResult direct = readNoteFile("old.doc", files[1].bytes);
-  ASSERT_FALSE(direct.ok);
-  EXPECT_EQ(read.errors[0], "old.doc: " + direct.message);
+  const Outcome<ParsedNote> direct = readNoteFile("old.doc", files[1].bytes);
+  ASSERT_FALSE(direct.ok());
+  EXPECT_EQ(read.errors[0], "old.doc: " + direct.message());
 }
 
 ArchiveNote makeNote(std::string file, std::optional<std::string> name,

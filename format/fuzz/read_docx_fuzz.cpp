@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 256 * 1024) return 0;
   quillary::DocxReadLimits limits;
   limits.maxPartBytes = 4u << 20;
-  quillary::readDocxNote(std::string_view(reinterpret_cast<const char*>(data), size), limits);
+  (void)quillary::readDocxNote(std::string_view(reinterpret_cast<const char*>(data), size), limits);
   return 0;
 }

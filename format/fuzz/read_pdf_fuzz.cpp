@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.timeBudget = std::chrono::milliseconds(2000);
   limits.maxPages = 20;
   limits.separateProcess = false;  // coverage is measured in this process
-  quillary::readPdfNote(std::string_view(reinterpret_cast<const char*>(data), size), limits);
+  (void)quillary::readPdfNote(std::string_view(reinterpret_cast<const char*>(data), size), limits);
   return 0;
 }

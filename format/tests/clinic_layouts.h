@@ -126,9 +126,9 @@ inline std::vector<ParsedNote> readLayoutNotes(const std::string& layout) {
       name = std::string(number) + ".pdf";
       bytes = pdfFromMarkup(source);
     }
-    NoteReadResult read = readNoteFile(name, bytes);
-    if (!read.ok) throw std::runtime_error(layout + "/" + name + ": " + read.message);
-    notes.push_back(std::move(read.note));
+    Outcome<ParsedNote> read = readNoteFile(name, bytes);
+    if (!read) throw std::runtime_error(layout + "/" + name + ": " + read.message());
+    notes.push_back(std::move(*read));
   }
   return notes;
 }

@@ -130,19 +130,19 @@ TEST(ReadDocxNote, BoldHeadingsListsAndRuns) {
        {plain("inside")}},
   };
   for (const DocxCase& c : cases) {
-    ReadLinesResult read = readDocxNote(makeDocx(c.body, kStyles));
-    ASSERT_TRUE(read.ok) << c.what << ": " << read.message;
-    EXPECT_EQ(read.lines, c.lines) << c.what;
+    Outcome<std::vector<SampleLine>> read = readDocxNote(makeDocx(c.body, kStyles));
+    ASSERT_TRUE(read.ok()) << c.what << ": " << read.message();
+    EXPECT_EQ(*read, c.lines) << c.what;
   }
 }
 
 TEST(ReadDocxNote, DefaultRunPropertiesMakeEverythingBold) {
   const std::string styles =
       "<w:docDefaults><w:rPrDefault><w:rPr><w:b/></w:rPr></w:rPrDefault></w:docDefaults>";
-  ReadLinesResult read =
+  Outcome<std::vector<SampleLine>> read =
       readDocxNote(makeDocx(para(run("x")) + para(run("y", "<w:b w:val=\"0\"/>")), styles));
-  ASSERT_TRUE(read.ok);
-  EXPECT_EQ(read.lines, (std::vector<SampleLine>{bold("x"), plain("y")}));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, (std::vector<SampleLine>{bold("x"), plain("y")}));
 }
 
 TEST(ReadDocxNote, TheDocumentPartIsFoundThroughThePackageRelationships) {
@@ -153,9 +153,9 @@ TEST(ReadDocxNote, TheDocumentPartIsFoundThroughThePackageRelationships) {
         "relationships/officeDocument\" Target=\"/word/main.xml\"/></Relationships>"},
        {"word/main.xml", std::string("<w:document ") + testing::kWordNs + "><w:body>" +
                              para(run("found")) + "</w:body></w:document>"}});
-  ReadLinesResult read = readDocxNote(bytes);
-  ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.lines, std::vector<SampleLine>{plain("found")});
+  Outcome<std::vector<SampleLine>> read = readDocxNote(bytes);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(*read, std::vector<SampleLine>{plain("found")});
 }
 
 struct RefusedCase {
@@ -200,9 +200,9 @@ TEST(ReadDocxNote, DamagedAndHostileFilesGiveClearMessages) {
        "This Word file unpacks to more than 64 bytes and was not read."},
   };
   for (const RefusedCase& c : cases) {
-    ReadLinesResult read = readDocxNote(c.bytes, c.limits);
-    EXPECT_FALSE(read.ok) << c.what;
-    EXPECT_EQ(read.message, c.message) << c.what;
+    Outcome<std::vector<SampleLine>> read = readDocxNote(c.bytes, c.limits);
+    EXPECT_FALSE(read.ok()) << c.what;
+    EXPECT_EQ(read.message(), c.message) << c.what;
   }
 }
 
@@ -214,9 +214,9 @@ TEST(ReadDocxNote, AZipBombIsRefused) {
   const std::string bomb = makeZip({{"word/document.xml", huge}});
   huge.clear();
   ASSERT_LT(bomb.size(), 200'000u);
-  ReadLinesResult read = readDocxNote(bomb);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.message, "This Word file unpacks to more than 32 MB and was not read.");
+  Outcome<std::vector<SampleLine>> read = readDocxNote(bomb);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), "This Word file unpacks to more than 32 MB and was not read.");
 }
 
 // Entity declarations are never read: a file outside the document cannot leak into the note, and
@@ -234,11 +234,11 @@ TEST(ReadDocxNote, ExternalAndNestedEntitiesAreNeverResolved) {
       "]>\n<w:document " +
       testing::kWordNs + "><w:body>" + para(run("x&xxe;y")) + para(run("&d;&d;&d;")) +
       "</w:body></w:document>";
-  ReadLinesResult read = readDocxNote(makeZip({{"word/document.xml", document}}));
+  Outcome<std::vector<SampleLine>> read = readDocxNote(makeZip({{"word/document.xml", document}}));
   std::filesystem::remove(secretPath);
-  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_TRUE(read.ok()) << read.message();
   std::string all;
-  for (const SampleLine& line : read.lines) all += line.text + "\n";
+  for (const SampleLine& line : *read) all += line.text + "\n";
   EXPECT_EQ(all.find("SECRET"), std::string::npos);
   EXPECT_EQ(all.find("aaaaaaaaaa"), std::string::npos);
   EXPECT_LT(all.size(), 100u);
@@ -249,9 +249,9 @@ TEST(ReadDocxNote, DeepNestingIsCutOffNotFollowed) {
   for (int i = 0; i < 100000; ++i) body += "<w:hyperlink>";
   body += run("top");
   for (int i = 0; i < 100000; ++i) body += "</w:hyperlink>";
-  ReadLinesResult read = readDocxNote(makeDocx(para(body) + para(run("after"))));
-  ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.lines, (std::vector<SampleLine>{plain(""), plain(""), plain("after")}));
+  Outcome<std::vector<SampleLine>> read = readDocxNote(makeDocx(para(body) + para(run("after"))));
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(*read, (std::vector<SampleLine>{plain(""), plain(""), plain("after")}));
 }
 
 }  // namespace
@@ -264,11 +264,12 @@ namespace {
 // whole, and what follows it too.
 TEST(ReadDocxNote, AVeryLongParagraphIsReadWhole) {
   const std::string longText(3u << 20, 'x');
-  ReadLinesResult read = readDocxNote(makeDocx(para(run(longText)) + para(run("after"))));
-  ASSERT_TRUE(read.ok) << read.message;
-  ASSERT_EQ(read.lines.size(), 2u);
-  EXPECT_EQ(read.lines[0].text.size(), longText.size());
-  EXPECT_EQ(read.lines[1], plain("after"));
+  Outcome<std::vector<SampleLine>> read =
+      readDocxNote(makeDocx(para(run(longText)) + para(run("after"))));
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ((*read)[0].text.size(), longText.size());
+  EXPECT_EQ((*read)[1], plain("after"));
 }
 
 }  // namespace

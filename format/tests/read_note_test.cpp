@@ -88,14 +88,13 @@ TEST(LinesToText, ListLinesGetTheirMarkerBack) {
 }
 
 TEST(ReadNoteFile, TextFilesAreDecodedAndUnknownKindsRefused) {
-  NoteReadResult text = readNoteFile("a.txt", "\xEF\xBB\xBFPain\xFF\r\nok");
-  ASSERT_TRUE(text.ok);
-  EXPECT_EQ(text.note.lines, (std::vector<SampleLine>{plain("Pain\xEF\xBF\xBD"), plain("ok")}));
+  Outcome<ParsedNote> text = readNoteFile("a.txt", "\xEF\xBB\xBFPain\xFF\r\nok");
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text->lines, (std::vector<SampleLine>{plain("Pain\xEF\xBF\xBD"), plain("ok")}));
 
-  NoteReadResult doc = readNoteFile("old.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-  EXPECT_FALSE(doc.ok);
-  EXPECT_EQ(doc.message, "old.doc is not a PDF, Word (.docx) or text file.");
-  EXPECT_TRUE(doc.note.lines.empty());
+  Outcome<ParsedNote> doc = readNoteFile("old.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  EXPECT_FALSE(doc.ok());
+  EXPECT_EQ(doc.message(), "old.doc is not a PDF, Word (.docx) or text file.");
 }
 
 TEST(ReadNoteFile, FilesThatAreNotTextAreRefusedAndControlsNeverReachALine) {
@@ -108,16 +107,16 @@ TEST(ReadNoteFile, FilesThatAreNotTextAreRefusedAndControlsNeverReachALine) {
        "ab"s},
   };
   for (const auto& [name, bytes] : refused) {
-    const NoteReadResult read = readNoteFile(name, bytes);
-    EXPECT_FALSE(read.ok) << name;
-    EXPECT_EQ(read.message, name + " is not a text file.");
+    const Outcome<ParsedNote> read = readNoteFile(name, bytes);
+    EXPECT_FALSE(read.ok()) << name;
+    EXPECT_EQ(read.message(), name + " is not a text file.");
   }
   // A few stray controls in a real note are dropped, not refused.
-  const NoteReadResult note =
+  const Outcome<ParsedNote> note =
       readNoteFile("d.txt", "SUBJ\x1b[1mECTIVE:\x07\nNeck pain 4/10.\x0b\n");
-  ASSERT_TRUE(note.ok) << note.message;
-  EXPECT_EQ(note.note.lines[0].text, "SUBJ[1mECTIVE:");
-  EXPECT_EQ(note.note.lines[1].text, "Neck pain 4/10.");
+  ASSERT_TRUE(note.ok()) << note.message();
+  EXPECT_EQ(note->lines[0].text, "SUBJ[1mECTIVE:");
+  EXPECT_EQ(note->lines[1].text, "Neck pain 4/10.");
 }
 
 // One bad file never stops the rest: each failure is reported with the file's name and the

@@ -165,18 +165,19 @@ TEST(ReadPdfNote, LargerTypeIsAHeadingAndEachPageEndsWithABlankLine) {
                                              {56, 685, "Plan:", "Helvetica-Bold"},
                                              {56, 670, "Continue care."}},
                                             {{56, 740, "Page two."}}});
-  ReadLinesResult read = readPdfNote(pdf);
-  ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.lines,
+  Outcome<std::vector<SampleLine>> read = readPdfNote(pdf);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(*read,
             (std::vector<SampleLine>{
                 heading("Progress Note"), plain(""), plain("Pain: 5/10 today."), bold("Plan:"),
                 plain("Continue care."), plain(""), plain("Page two."), plain("")}));
 }
 
 TEST(ReadPdfNote, APdfWithoutTextGivesOnlyEmptyLines) {
-  ReadLinesResult read = readPdfNote(testing::makePdf({{}, {}}, {.drawRectangleOnly = true}));
-  ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.lines, (std::vector<SampleLine>{plain(""), plain("")}));
+  Outcome<std::vector<SampleLine>> read =
+      readPdfNote(testing::makePdf({{}, {}}, {.drawRectangleOnly = true}));
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(*read, (std::vector<SampleLine>{plain(""), plain("")}));
 }
 
 struct RefusedCase {
@@ -216,10 +217,9 @@ TEST(ReadPdfNote, DamagedEncryptedAndOversizedFilesAreRefused) {
        "This PDF took too long to read and was not read."},
   };
   for (const RefusedCase& c : cases) {
-    ReadLinesResult read = readPdfNote(c.bytes, c.limits);
-    EXPECT_FALSE(read.ok) << c.what;
-    EXPECT_EQ(read.message, c.message) << c.what;
-    EXPECT_TRUE(read.lines.empty()) << c.what;
+    Outcome<std::vector<SampleLine>> read = readPdfNote(c.bytes, c.limits);
+    EXPECT_FALSE(read.ok()) << c.what;
+    EXPECT_EQ(read.message(), c.message) << c.what;
   }
 }
 
@@ -234,17 +234,17 @@ TEST(ReadPdfNote, ATwoHundredPageFileIsRefusedQuickly) {
   }
   const std::string pdf = testing::makePdf(pages);
   const auto start = std::chrono::steady_clock::now();
-  ReadLinesResult read = readPdfNote(pdf);
+  Outcome<std::vector<SampleLine>> read = readPdfNote(pdf);
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.message, "This PDF has 200 pages; a note can have at most 100.");
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), "This PDF has 200 pages; a note can have at most 100.");
   EXPECT_LT(elapsed, std::chrono::seconds(5));  // a bound, not a speed goal
 
   // Within a raised limit the same file reads completely.
-  ReadLinesResult all = readPdfNote(pdf, {.maxPages = 200});
-  ASSERT_TRUE(all.ok) << all.message;
-  EXPECT_EQ(all.lines.size(), 200u * 41u);
-  EXPECT_EQ(all.lines[41].text, "Page 1 line text");
+  Outcome<std::vector<SampleLine>> all = readPdfNote(pdf, {.maxPages = 200});
+  ASSERT_TRUE(all.ok()) << all.message();
+  EXPECT_EQ(all->size(), 200u * 41u);
+  EXPECT_EQ((*all)[41].text, "Page 1 line text");
 }
 
 // The parser sizes its tables by the counts a file claims; a few bytes claiming millions of
@@ -266,13 +266,13 @@ TEST(ReadPdfNote, ClaimsOfMillionsOfObjectsAreRefusedBeforeParsing) {
       {"saturating digits", withXrefCount("0 99999999999999999999999999")},
   };
   for (const auto& [what, bytes] : cases) {
-    ReadLinesResult read = readPdfNote(bytes);
-    EXPECT_FALSE(read.ok) << what;
-    EXPECT_EQ(read.message, "This PDF is damaged and cannot be read.") << what;
+    Outcome<std::vector<SampleLine>> read = readPdfNote(bytes);
+    EXPECT_FALSE(read.ok()) << what;
+    EXPECT_EQ(read.message(), "This PDF is damaged and cannot be read.") << what;
   }
   // Counts within the limit are the parser's business, as before.
-  EXPECT_TRUE(readPdfNote(withXrefCount("0 9")).ok);
-  EXPECT_FALSE(readPdfNote(withXrefCount("0 3000"), {.maxObjects = 2000}).ok);
+  EXPECT_TRUE(readPdfNote(withXrefCount("0 9")).ok());
+  EXPECT_FALSE(readPdfNote(withXrefCount("0 3000"), {.maxObjects = 2000}).ok());
 }
 
 // Cutting a file anywhere never crashes or hangs the reader: it either reads what survives or
@@ -281,9 +281,9 @@ TEST(ReadPdfNote, TruncatedFilesGiveLinesOrTheDamagedMessage) {
   const std::string pdf = testing::readSampleFile("hollowbrook-note-2.pdf");
   ASSERT_FALSE(pdf.empty());
   for (std::size_t cut = 5; cut < pdf.size(); cut += 97) {
-    ReadLinesResult read = readPdfNote(pdf.substr(0, cut));
-    if (!read.ok) {
-      EXPECT_EQ(read.message, "This PDF is damaged and cannot be read.") << cut;
+    Outcome<std::vector<SampleLine>> read = readPdfNote(pdf.substr(0, cut));
+    if (!read.ok()) {
+      EXPECT_EQ(read.message(), "This PDF is damaged and cannot be read.") << cut;
     }
   }
 }
@@ -327,24 +327,24 @@ TEST(ReadPdfNote, DecompressionBombsKeepTheBudget) {
   });
   // A plain note read meanwhile is not held up by the bomb.
   const std::string plainNote = testing::makePdf({{{56, 740, "Pain: 5/10 today."}}});
-  ReadLinesResult other = readPdfNote(plainNote);
+  Outcome<std::vector<SampleLine>> other = readPdfNote(plainNote);
   const auto otherDone = std::chrono::steady_clock::now();
-  ReadLinesResult read = bomb.get();
+  Outcome<std::vector<SampleLine>> read = bomb.get();
   const auto bombDone = std::chrono::steady_clock::now();
-  ASSERT_TRUE(other.ok) << other.message;
-  EXPECT_EQ(other.lines.front().text, "Pain: 5/10 today.");
+  ASSERT_TRUE(other.ok()) << other.message();
+  EXPECT_EQ(other->front().text, "Pain: 5/10 today.");
   EXPECT_LT(otherDone, bombDone);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.message, "This PDF took too long to read and was not read.");
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), "This PDF took too long to read and was not read.");
   EXPECT_LT(bombDone - start, std::chrono::seconds(10));  // a bound, not a speed goal
 
   // One string of 512 MB is more memory than a note may take. The time budget is wide so that
   // the memory limit, reached at the same point however busy the machine, is what stops it.
   const std::string longString = inflationBomb(512, "BT (", 'a');
-  ReadLinesResult big = readPdfNote(
+  Outcome<std::vector<SampleLine>> big = readPdfNote(
       longString, {.timeBudget = std::chrono::seconds(120), .maxMemoryBytes = 64u << 20});
-  EXPECT_FALSE(big.ok);
-  EXPECT_EQ(big.message, "This PDF needs more memory than a note and was not read.");
+  EXPECT_FALSE(big.ok());
+  EXPECT_EQ(big.message(), "This PDF needs more memory than a note and was not read.");
 }
 
 }  // namespace

@@ -127,10 +127,10 @@ TEST_P(BuiltInSample, ReadsIntoTheNotesLines) {
   const SampleCase& c = GetParam();
   const std::string bytes = testing::readSampleFile(c.file);
   ASSERT_FALSE(bytes.empty()) << c.file;
-  NoteReadResult read = readNoteFile(c.file, bytes);
-  ASSERT_TRUE(read.ok) << read.message;
-  EXPECT_EQ(read.note.name, c.file);
-  EXPECT_EQ(read.note.lines, expectedLines(*c.visit, c.form));
+  Outcome<ParsedNote> read = readNoteFile(c.file, bytes);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(read->name, c.file);
+  EXPECT_EQ(read->lines, expectedLines(*c.visit, c.form));
 }
 
 INSTANTIATE_TEST_SUITE_P(

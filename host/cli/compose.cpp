@@ -83,15 +83,14 @@ int runCompose(const std::vector<std::string>& args) {
     return quillary::cli::usageError("compose");
   }
 
-  std::string error;
   quillary::NoteTemplate noteTemplate = quillary::defaultTemplate();
   if (!templatePath.empty()) {
-    std::string text;
-    if (!quillary::cli::readInput(templatePath, text, error)) {
-      std::cerr << error << "\n";
+    const quillary::Outcome<std::string> text = quillary::cli::readInput(templatePath);
+    if (!text) {
+      std::cerr << text.message() << "\n";
       return 1;
     }
-    const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
+    const quillary::Json parsed = quillary::Json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
       std::cerr << "The template file is not a JSON object.\n";
       return quillary::cli::kExitSkipped;
@@ -99,12 +98,12 @@ int runCompose(const std::vector<std::string>& args) {
     noteTemplate = quillary::noteTemplateFromJson(parsed);
   }
   if (!carriedPath.empty()) {
-    std::string text;
-    if (!quillary::cli::readInput(carriedPath, text, error)) {
-      std::cerr << error << "\n";
+    const quillary::Outcome<std::string> text = quillary::cli::readInput(carriedPath);
+    if (!text) {
+      std::cerr << text.message() << "\n";
       return 1;
     }
-    const quillary::Json parsed = quillary::Json::parse(text, nullptr, false);
+    const quillary::Json parsed = quillary::Json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
       std::cerr << "The carried values file is not a JSON object of label to text.\n";
       return quillary::cli::kExitSkipped;
@@ -117,11 +116,12 @@ int runCompose(const std::vector<std::string>& args) {
       context.carried[label] = v.get<std::string>();
     }
   }
-  std::string dictation;
-  if (!quillary::cli::readInput(dictationPath, dictation, error)) {
-    std::cerr << error << "\n";
+  const quillary::Outcome<std::string> read = quillary::cli::readInput(dictationPath);
+  if (!read) {
+    std::cerr << read.message() << "\n";
     return 1;
   }
+  const std::string& dictation = *read;
 
   const quillary::ComposedNote note = quillary::composeNote(dictation, noteTemplate, context);
   if (json) {

@@ -61,8 +61,9 @@ int runExtract(const std::vector<std::string>& args) {
     }
   }
   if (paths.empty() || (paths.size() == 1 && (paths[0].empty() || paths[0] == "-"))) {
-    std::string text;
-    if (!quillary::cli::readInputFile("-", text)) return quillary::cli::kExitSkipped;
+    quillary::Outcome<std::string> read = quillary::cli::readInputFile("-");
+    if (!read) return quillary::cli::kExitSkipped;
+    const std::string& text = *read;
     if (!quillary::isValidUtf8(text)) {
       std::cerr << "the text is not valid UTF-8; nothing was read from it\n";
       return quillary::cli::kExitSkipped;
@@ -71,12 +72,13 @@ int runExtract(const std::vector<std::string>& args) {
     return quillary::cli::kExitDone;
   }
   quillary::cli::InputFiles input = quillary::cli::listInputFiles(paths);
-  std::string text;
   for (const quillary::cli::InputFile& file : input.files) {
-    if (!quillary::cli::readInputFile(file.path, text)) {
+    quillary::Outcome<std::string> read = quillary::cli::readInputFile(file.path);
+    if (!read) {
       input.skipped = true;
       continue;
     }
+    const std::string& text = *read;
     if (!quillary::isValidUtf8(text)) {
       std::cerr << file.path << ": the text is not valid UTF-8; nothing was read from it\n";
       input.skipped = true;

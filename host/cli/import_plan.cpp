@@ -91,10 +91,12 @@ int runImportPlan(const std::vector<std::string>& args) {
     for (const quillary::cli::InputFile& file : input.files) {
       progress.show(done++);
       quillary::ArchiveFile archiveFile;
-      if (!quillary::cli::readInputFile(file.path, archiveFile.bytes)) {
+      quillary::Outcome<std::string> bytes = quillary::cli::readInputFile(file.path);
+      if (!bytes) {
         input.skipped = true;
         continue;
       }
+      archiveFile.bytes = std::move(*bytes);
       archiveFile.name = fs::path(file.path).filename().string();
       // A folder's files are named by their path from the folder's parent; a named file by
       // nothing more than its name.

@@ -29,31 +29,25 @@ std::string systemReason(int error) {
 }
 
 // Reads until end of file, at most kMaxInputBytes; `sizeHint` is the file's size when known.
-bool readAll(int fd, std::size_t sizeHint, std::string& out, std::string& reason) {
-  out.clear();
+Outcome<std::string> readAll(int fd, std::size_t sizeHint) {
+  std::string out;
   out.resize(std::min(sizeHint, kMaxInputBytes) + 1);
   std::size_t used = 0;
   while (true) {
     if (used == out.size()) {
-      if (out.size() > kMaxInputBytes) {
-        reason = "larger than 64 MB";
-        out.clear();
-        return false;
-      }
+      if (out.size() > kMaxInputBytes) return Failure{"larger than 64 MB"};
       out.resize(std::min(std::max<std::size_t>(out.size() * 2, 1 << 16), kMaxInputBytes + 1));
     }
     const ssize_t got = ::read(fd, out.data() + used, out.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
-      reason = systemReason(errno);
-      out.clear();
-      return false;
+      return Failure{systemReason(errno)};
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
   out.resize(used);
-  return true;
+  return out;
 }
 
 struct FolderId {
@@ -143,42 +137,34 @@ InputFiles listInputFiles(const std::vector<std::string>& paths) {
   return input;
 }
 
-bool readInput(const std::string& path, std::string& out, std::string& error) {
-  std::string reason;
+Outcome<std::string> readInput(const std::string& path) {
   if (path.empty() || path == "-") {
-    if (readAll(STDIN_FILENO, 0, out, reason)) return true;
-    error = "cannot read standard input: " + reason;
-    return false;
+    Outcome<std::string> read = readAll(STDIN_FILENO, 0);
+    if (!read) return Failure{"cannot read standard input: " + read.message()};
+    return read;
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = "cannot read " + path + ": " + systemReason(errno);
-    return false;
-  }
+  if (fd < 0) return Failure{"cannot read " + path + ": " + systemReason(errno)};
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) {
-    reason = systemReason(errno);
+  Outcome<std::string> read = Failure{};
+  if (::fstat(fd, &info) != 0) {
+    read = Failure{systemReason(errno)};
   } else if (S_ISDIR(info.st_mode)) {
-    ok = false;
-    reason = "it is a folder";
+    read = Failure{"it is a folder"};
   } else if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxInputBytes) {
-    ok = false;
-    reason = "larger than 64 MB";
+    read = Failure{"larger than 64 MB"};
   } else {
-    ok = readAll(fd, S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, out,
-                 reason);
+    read = readAll(fd, S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
   }
   ::close(fd);
-  if (!ok) error = "cannot read " + path + ": " + reason;
-  return ok;
+  if (!read) return Failure{"cannot read " + path + ": " + read.message()};
+  return read;
 }
 
-bool readInputFile(const std::string& path, std::string& out) {
-  std::string error;
-  if (readInput(path, out, error)) return true;
-  std::cerr << error << "\n";
-  return false;
+Outcome<std::string> readInputFile(const std::string& path) {
+  Outcome<std::string> read = readInput(path);
+  if (!read) std::cerr << read.message() << "\n";
+  return read;
 }
 
 std::string displayPath(const std::string& path) {

@@ -5,8 +5,8 @@
 //
 //   InputFiles input = listInputFiles({"notes/", "extra.txt"});
 //   for (const InputFile& file : input.files) {
-//     std::string bytes;
-//     if (!readInputFile(file.path, bytes)) { input.skipped = true; continue; }  // reported
+//     Outcome<std::string> bytes = readInputFile(file.path);
+//     if (!bytes) { input.skipped = true; continue; }  // reported
 //     ...
 //   }
 //   return input.skipped ? 1 : 0;
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/outcome.h"
 #include "common/size_limits.h"
 
 namespace quillary::cli {
@@ -39,12 +40,12 @@ struct InputFiles {
 // a folder are left out; named on the command line they are read like files.
 InputFiles listInputFiles(const std::vector<std::string>& paths);
 
-// Reads a whole file in one go, or standard input for "-" or an empty path. On failure writes
-// one line naming the path to standard error and returns false.
-bool readInputFile(const std::string& path, std::string& out);
+// Reads a whole file in one go, or standard input for "-" or an empty path. Fails with a message
+// naming the path ("cannot read notes.txt: it is a folder").
+Outcome<std::string> readInput(const std::string& path);
 
-// The same, with the message returned instead of written.
-bool readInput(const std::string& path, std::string& out, std::string& error);
+// The same, writing the failure's message as one line on standard error too.
+Outcome<std::string> readInputFile(const std::string& path);
 
 // A path as it can be shown in JSON: bytes that are not UTF-8 become U+FFFD.
 std::string displayPath(const std::string& path);

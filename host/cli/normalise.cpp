@@ -19,10 +19,9 @@ int runNormalise(const std::vector<std::string>& args) {
   if (args.size() > 1 || (args.size() == 1 && args[0].size() > 1 && args[0][0] == '-')) {
     return quillary::cli::usageError("normalise");
   }
-  std::string text;
-  if (!quillary::cli::readInputFile(args.empty() ? "" : args[0], text)) {
-    return quillary::cli::kExitSkipped;
-  }
+  quillary::Outcome<std::string> read = quillary::cli::readInputFile(args.empty() ? "" : args[0]);
+  if (!read) return quillary::cli::kExitSkipped;
+  const std::string& text = *read;
   if (!quillary::isValidUtf8(text)) {
     std::cerr << "the text is not valid UTF-8; nothing was read from it\n";
     return quillary::cli::kExitSkipped;

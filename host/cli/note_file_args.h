@@ -25,10 +25,12 @@ inline bool readNoteFileArgs(const std::vector<std::string>& paths,
   InputFiles input = listInputFiles(paths);
   for (const InputFile& found : input.files) {
     NamedNoteFile named;
-    if (!readInputFile(found.path, named.file.bytes)) {
+    Outcome<std::string> bytes = readInputFile(found.path);
+    if (!bytes) {
       input.skipped = true;
       continue;
     }
+    named.file.bytes = std::move(*bytes);
     named.path = found.path;
     const std::size_t slash = found.path.find_last_of('/');
     named.file.name = slash == std::string::npos ? found.path : found.path.substr(slash + 1);

@@ -4,8 +4,8 @@
 // implementation at start-up; tests install a recorder.
 //
 //   setDesktopActions(std::make_shared<GioDesktopActions>());
-//   std::string error;
-//   if (!desktopActions()->openUri("https://example.org/", error)) log(error);
+//   Outcome<void> opened = desktopActions()->openUri("https://example.org/");
+//   if (!opened) log(opened.message());
 //
 // The commands check every address and path before they get here: an implementation may assume
 // its input was admitted.
@@ -14,14 +14,17 @@
 #include <memory>
 #include <string>
 
+#include "common/outcome.h"
+
 namespace quillary::commands {
 
 class DesktopActions {
  public:
   virtual ~DesktopActions() = default;
-  virtual bool openUri(const std::string& uri, std::string& error) = 0;
+  // Both fail with the desktop's own message.
+  virtual Outcome<void> openUri(const std::string& uri) = 0;
   // Opens the folder holding `file` with the file selected, or at least the folder.
-  virtual bool revealItem(const std::filesystem::path& file, std::string& error) = 0;
+  virtual Outcome<void> revealItem(const std::filesystem::path& file) = 0;
 };
 
 // Thread-safe; null until a backend installs one.

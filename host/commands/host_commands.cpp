@@ -21,9 +21,9 @@ std::shared_ptr<DesktopActions> requireDesktop() {
 }
 
 Json deliverablesDirCommand(const Json& /*args*/, const CommandContext& context) {
-  DeliverablesFolderResult folder = deliverablesDir(context.homeDir);
-  if (!folder.ok) throw CommandError(codes::kFailed, folder.message);
-  return folder.path;
+  Outcome<std::string> folder = deliverablesDir(context.homeDir);
+  if (!folder) throw CommandError(codes::kFailed, folder.message());
+  return *folder;
 }
 
 // True when `path` names something strictly below `folder`, after symbolic links and ".." are
@@ -56,11 +56,11 @@ Json revealItemInDirCommand(const Json& args, const CommandContext& context) {
   } else {
     paths.push_back(requireString(args, "path"));
   }
-  DeliverablesFolderResult folder = deliverablesDir(context.homeDir);
-  if (!folder.ok) throw CommandError(codes::kFailed, folder.message);
+  Outcome<std::string> folder = deliverablesDir(context.homeDir);
+  if (!folder) throw CommandError(codes::kFailed, folder.message());
   for (const std::string& text : paths) {
     std::filesystem::path path(text);
-    if (!path.is_absolute() || !isStrictlyInside(path, folder.path)) {
+    if (!path.is_absolute() || !isStrictlyInside(path, *folder)) {
       throw CommandError(codes::kRefused,
                          "only files inside the deliverables folder can be shown: " + text);
     }
@@ -73,8 +73,8 @@ Json revealItemInDirCommand(const Json& args, const CommandContext& context) {
   }
   auto actions = requireDesktop();
   for (const std::string& text : paths) {
-    std::string error;
-    if (!actions->revealItem(text, error)) throw CommandError(codes::kFailed, error);
+    const Outcome<void> shown = actions->revealItem(text);
+    if (!shown) throw CommandError(codes::kFailed, shown.message());
   }
   return nullptr;
 }
@@ -85,8 +85,8 @@ Json openUrlCommand(const Json& args, const CommandContext& /*context*/) {
     throw CommandError(codes::kRefused,
                        "only http, https, mailto and tel addresses can be opened: " + url);
   }
-  std::string error;
-  if (!requireDesktop()->openUri(url, error)) throw CommandError(codes::kFailed, error);
+  const Outcome<void> opened = requireDesktop()->openUri(url);
+  if (!opened) throw CommandError(codes::kFailed, opened.message());
   return nullptr;
 }
 

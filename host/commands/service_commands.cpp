@@ -50,13 +50,14 @@ Json requestSignInLinkCommand(const Json& args, const CommandContext& context) {
 }
 
 Json verifySignInLinkCommand(const Json& args, const CommandContext& context) {
-  const SignInResult result = serviceClient(context).verifySignInLink(requireString(args, "link"));
-  if (!result.ok) return Json{{"ok", false}, {"reason", result.reason}};
+  const Outcome<SignedIn> result =
+      serviceClient(context).verifySignInLink(requireString(args, "link"));
+  if (!result) return Json{{"ok", false}, {"reason", result.message()}};
   const std::string workspaceId =
-      enterPracticeWorkspace(context.dataDir, result.accountId, result.email.value_or(""));
+      enterPracticeWorkspace(context.dataDir, result->accountId, result->email.value_or(""));
   return Json{{"ok", true},
-              {"accountId", result.accountId},
-              {"email", orNull(result.email)},
+              {"accountId", result->accountId},
+              {"email", orNull(result->email)},
               {"workspaceId", workspaceId}};
 }
 
@@ -78,10 +79,10 @@ Json startTranscriptionCommand(const Json& args, const CommandContext& context) 
   const double duration = optionalNumber(args, "duration").value_or(0);
   const StoredFile file = recordingToSend(args, context);
   const RecordedAudio audio{std::string(file.blob.begin(), file.blob.end()), file.type};
-  const TranscriptionStart result = serviceClient(context).startTranscription(audio, duration);
-  Json reply{{"ok", result.ok}};
-  if (result.jobId) reply["jobId"] = *result.jobId;
-  if (result.message) reply["message"] = *result.message;
+  const Outcome<TranscriptionJob> job = serviceClient(context).startTranscription(audio, duration);
+  Json reply{{"ok", job.ok()}};
+  if (job && job->id) reply["jobId"] = *job->id;
+  if (!job && !job.message().empty()) reply["message"] = job.message();
   return reply;
 }
 

@@ -21,15 +21,15 @@ namespace {
 // Records what the commands hand to the desktop instead of opening anything.
 class RecordingDesktop : public DesktopActions {
  public:
-  bool openUri(const std::string& uri, std::string& /*error*/) override {
+  quillary::Outcome<void> openUri(const std::string& uri) override {
     std::lock_guard lock(mutex);
     opened.push_back(uri);
-    return true;
+    return {};
   }
-  bool revealItem(const fs::path& file, std::string& /*error*/) override {
+  quillary::Outcome<void> revealItem(const fs::path& file) override {
     std::lock_guard lock(mutex);
     revealed.push_back(file.string());
-    return true;
+    return {};
   }
   std::mutex mutex;
   std::vector<std::string> opened, revealed;

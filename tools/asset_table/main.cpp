@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,13 +30,14 @@ struct Root {
   bool optional = false;
 };
 
-bool readFile(const fs::path& path, std::string& out) {
+// The whole file; none when it cannot be read.
+std::optional<std::string> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   std::ostringstream buffer;
   buffer << in.rdbuf();
-  out = buffer.str();
-  return static_cast<bool>(in) || in.eof();
+  if (!in && !in.eof()) return std::nullopt;
+  return buffer.str();
 }
 
 bool hidden(const fs::path& relative) {
@@ -124,12 +126,12 @@ int main(int argc, char** argv) {
         if (!item.is_regular_file()) continue;
         fs::path relative = item.path().lexically_relative(root.folder);
         if (hidden(relative)) continue;
-        std::string contents;
-        if (!readFile(item.path(), contents)) {
+        std::optional<std::string> contents = readFile(item.path());
+        if (!contents) {
           std::cerr << "asset_table: cannot read " << item.path() << "\n";
           return 1;
         }
-        files[root.prefix + "/" + relative.generic_string()] = std::move(contents);
+        files[root.prefix + "/" + relative.generic_string()] = std::move(*contents);
       }
     }
 
@@ -174,8 +176,7 @@ int main(int argc, char** argv) {
 
     // Rewritten only when it changed, so an unchanged table is not compiled again.
     std::string text = code.str();
-    std::string previous;
-    if (!readFile(outPath, previous) || previous != text) {
+    if (readFile(outPath) != text) {
       std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
       out << text;
       if (!out) {

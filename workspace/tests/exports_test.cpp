@@ -114,9 +114,9 @@ TEST_F(Exports, PdfIsDownloadedWhenSavingFailsOrIsNotAsked) {
 TEST_F(Exports, PdfFooterNamesTheSyntheticRecordsOnlyInTheSampleWorkspace) {
   const Visit visit = finalized();
   auto pdfText = [](const ExportedFile& file) {
-    NoteReadResult read = readNoteFile(file.fileName, file.bytes);
-    EXPECT_TRUE(read.ok) << read.message;
-    return linesToText(read.note.lines);
+    Outcome<ParsedNote> read = readNoteFile(file.fileName, file.bytes);
+    EXPECT_TRUE(read.ok()) << read.message();
+    return linesToText(read->lines);
   };
   const std::string inSample =
       pdfText(exportVisitPdf(db, sample, visit, patient, kActor, false, home.path()));

@@ -49,22 +49,22 @@ TEST(SaveDeliverable, VersionFoldersCountPerFileName) {
   const fs::path folder = home.path() / "Documents" / "Quillary" / "Jonah Whitlock" / "visit-2";
 
   const auto first = saveDeliverable(parts, name, "one", home.path());
-  ASSERT_TRUE(first.ok) << first.message;
-  EXPECT_EQ(first.path, (folder / "v1" / name).string());
-  EXPECT_EQ(readBytes(first.path), "one");
+  ASSERT_TRUE(first.ok()) << first.message();
+  EXPECT_EQ(*first, (folder / "v1" / name).string());
+  EXPECT_EQ(readBytes(*first), "one");
 
   const auto second = saveDeliverable(parts, name, "two", home.path());
-  ASSERT_TRUE(second.ok);
-  EXPECT_EQ(second.path, (folder / "v2" / name).string());
-  EXPECT_EQ(readBytes(first.path), "one");  // earlier versions are never touched
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, (folder / "v2" / name).string());
+  EXPECT_EQ(readBytes(*first), "one");  // earlier versions are never touched
 
   fs::remove_all(folder / "v1");
   const auto third = saveDeliverable(parts, name, "three", home.path());
-  EXPECT_EQ(third.path, (folder / "v1" / name).string());
+  EXPECT_EQ(*third, (folder / "v1" / name).string());
 
   // Another file name starts again at v1, beside the first.
   const auto other = saveDeliverable(parts, "other.pdf", "x", home.path());
-  EXPECT_EQ(other.path, (folder / "v1" / "other.pdf").string());
+  EXPECT_EQ(*other, (folder / "v1" / "other.pdf").string());
 }
 
 TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
@@ -73,13 +73,13 @@ TEST(SaveDeliverable, UnsafeNamesStayInsideTheFolder) {
   const auto slashes =
       saveDeliverable(visitPdfFolderParts("A/B: C", 1), visitPdfFileName("A/B: C", "2026-01-02", 1),
                       "x", home.path());
-  ASSERT_TRUE(slashes.ok);
-  EXPECT_EQ(slashes.path,
+  ASSERT_TRUE(slashes.ok());
+  EXPECT_EQ(*slashes,
             (base / "A-B- C" / "visit-1" / "v1" / "A-B--C-2026-01-02-visit-1.pdf").string());
 
   const auto dots = saveDeliverable({"..", ".."}, "..", "x", home.path());
-  ASSERT_TRUE(dots.ok);
-  EXPECT_EQ(dots.path, (base / "-" / "-" / "v1" / "-").string());
+  ASSERT_TRUE(dots.ok());
+  EXPECT_EQ(*dots, (base / "-" / "-" / "v1" / "-").string());
   EXPECT_FALSE(fs::exists(home.path() / "Documents" / "v1"));
 }
 
@@ -108,13 +108,13 @@ TEST(SaveDeliverable, NamesWithControlCharactersAndAnyLengthAreSaved) {
   for (const auto& [name, folderName] : names) {
     const auto saved = saveDeliverable(visitPdfFolderParts(name, 1),
                                        visitPdfFileName(name, "2026-01-02", 1), "pdf", home.path());
-    ASSERT_TRUE(saved.ok) << saved.message;
-    EXPECT_EQ(fs::path(saved.path).parent_path(), base / folderName / "visit-1" / "v1");
-    EXPECT_EQ(readBytes(saved.path), "pdf");
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(fs::path(*saved).parent_path(), base / folderName / "visit-1" / "v1");
+    EXPECT_EQ(readBytes(*saved), "pdf");
     const auto again = saveDeliverable(visitPdfFolderParts(name, 1),
                                        visitPdfFileName(name, "2026-01-02", 1), "pdf", home.path());
-    ASSERT_TRUE(again.ok) << again.message;
-    EXPECT_EQ(fs::path(again.path).parent_path(), base / folderName / "visit-1" / "v2");
+    ASSERT_TRUE(again.ok()) << again.message();
+    EXPECT_EQ(fs::path(*again).parent_path(), base / folderName / "visit-1" / "v2");
   }
 }
 
@@ -126,8 +126,9 @@ TEST(SaveDeliverable, TheVersionSearchIsBounded) {
     std::ofstream(folder / ("v" + std::to_string(n)) / "f.pdf") << "old";
   }
   const auto saved = saveDeliverable({"P"}, "f.pdf", "new", home.path());
-  EXPECT_FALSE(saved.ok);
-  EXPECT_EQ(saved.message, "There are already 1000 versions of f.pdf in " + folder.string() + ".");
+  EXPECT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message(),
+            "There are already 1000 versions of f.pdf in " + folder.string() + ".");
 }
 
 TEST(SaveDeliverable, SavesAtOnceNeverReplaceEachOther) {
@@ -136,7 +137,7 @@ TEST(SaveDeliverable, SavesAtOnceNeverReplaceEachOther) {
   std::vector<std::string> paths(8);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     threads.emplace_back([&, i] {
-      paths[i] = saveDeliverable({"P"}, "f.pdf", std::to_string(i), home.path()).path;
+      paths[i] = saveDeliverable({"P"}, "f.pdf", std::to_string(i), home.path()).valueOr("");
     });
   }
   for (auto& thread : threads) thread.join();
@@ -150,14 +151,14 @@ TEST(SaveDeliverable, FilesArePrivateWhateverTheUmask) {
   const mode_t previous = ::umask(0);
   const auto saved = saveDeliverable({"P", "visit-1"}, "f.pdf", "x", home.path());
   ::umask(previous);
-  ASSERT_TRUE(saved.ok) << saved.message;
+  ASSERT_TRUE(saved.ok()) << saved.message();
   auto modeOf = [](const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
   };
-  EXPECT_EQ(modeOf(saved.path), 0600u);
-  for (fs::path folder = fs::path(saved.path).parent_path(); folder != home.path() / "Documents";
+  EXPECT_EQ(modeOf(*saved), 0600u);
+  for (fs::path folder = fs::path(*saved).parent_path(); folder != home.path() / "Documents";
        folder = folder.parent_path()) {
     EXPECT_EQ(modeOf(folder), 0700u) << folder;
   }
@@ -168,8 +169,8 @@ TEST(SaveDeliverable, AFileInTheWayGivesTheSystemsError) {
   fs::create_directories(home.path() / "Documents");
   std::ofstream(home.path() / "Documents" / "Quillary") << "not a folder";
   const auto saved = saveDeliverable({}, "x.json", "{}", home.path());
-  EXPECT_FALSE(saved.ok);
-  EXPECT_FALSE(saved.message.empty());
+  EXPECT_FALSE(saved.ok());
+  EXPECT_FALSE(saved.message().empty());
 }
 
 TEST(RecordsExport, MemberOrderAndTemplate) {

@@ -22,14 +22,13 @@ std::string fileUri(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool GioDesktopActions::openUri(const std::string& uri, std::string& error) {
+Outcome<void> GioDesktopActions::openUri(const std::string& uri) {
   GError* failure = nullptr;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure)) return true;
-  error = takeMessage(failure);
-  return false;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure)) return {};
+  return Failure{takeMessage(failure)};
 }
 
-bool GioDesktopActions::revealItem(const std::filesystem::path& file, std::string& error) {
+Outcome<void> GioDesktopActions::revealItem(const std::filesystem::path& file) {
   std::string uri = fileUri(file);
   GError* failure = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure);
@@ -42,12 +41,12 @@ bool GioDesktopActions::revealItem(const std::filesystem::path& file, std::strin
     g_object_unref(bus);
     if (result != nullptr) {
       g_variant_unref(result);
-      return true;
+      return {};
     }
   }
   if (failure != nullptr) g_error_free(failure);
   // No file manager on the bus: open the folder, without the selection.
-  return openUri(fileUri(file.parent_path()), error);
+  return openUri(fileUri(file.parent_path()));
 }
 
 }  // namespace quillary::gtk

@@ -9,10 +9,10 @@ namespace quillary::gtk {
 
 class GioDesktopActions : public commands::DesktopActions {
  public:
-  bool openUri(const std::string& uri, std::string& error) override;
+  Outcome<void> openUri(const std::string& uri) override;
   // The file manager's ShowItems call over D-Bus; when no file manager answers, the containing
   // folder is opened instead.
-  bool revealItem(const std::filesystem::path& file, std::string& error) override;
+  Outcome<void> revealItem(const std::filesystem::path& file) override;
 };
 
 }  // namespace quillary::gtk

@@ -34,15 +34,15 @@ constexpr int kWidth = 1440, kHeight = 900, kMinWidth = 1024, kMinHeight = 680;
 // recorded and reported instead.
 class RecordingDesktopActions : public commands::DesktopActions {
  public:
-  bool openUri(const std::string& uri, std::string&) override {
+  Outcome<void> openUri(const std::string& uri) override {
     std::lock_guard lock(mutex_);
     opened_.push_back(uri);
-    return true;
+    return {};
   }
-  bool revealItem(const std::filesystem::path& file, std::string&) override {
+  Outcome<void> revealItem(const std::filesystem::path& file) override {
     std::lock_guard lock(mutex_);
     opened_.push_back("reveal:" + file.string());
-    return true;
+    return {};
   }
   std::vector<std::string> opened() {
     std::lock_guard lock(mutex_);
@@ -129,9 +129,8 @@ void openGuide(Host* host, const std::string& path) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << guide.bytes;
   GFile* gfile = g_file_new_for_path(file.c_str());
   char* uri = g_file_get_uri(gfile);
-  std::string failure;
-  if (!gtk::GioDesktopActions().openUri(uri, failure)) {
-    std::fprintf(stderr, "quillary: cannot open the guide: %s\n", failure.c_str());
+  if (Outcome<void> opened = gtk::GioDesktopActions().openUri(uri); !opened) {
+    std::fprintf(stderr, "quillary: cannot open the guide: %s\n", opened.message().c_str());
   }
   g_free(uri);
   g_object_unref(gfile);
