@@ -725,7 +725,8 @@ HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples) {
 PhrasingProfile learnValueStyle(const std::vector<Sample>& samples,
                                 const std::vector<ParsedNote>& notes,
                                 const std::vector<std::string>& texts,
-                                const std::map<std::string, SectionRole>& roleOfKey) {
+                                const std::map<std::string, SectionRole>& roleOfKey,
+                                std::string_view plainSideForm) {
   std::vector<PhrasingSample> phrasingSamples;
   for (std::size_t s = 0; s < samples.size(); ++s) {
     // Byte offset where each section's heading line starts, with the section's role.
@@ -756,7 +757,7 @@ PhrasingProfile learnValueStyle(const std::vector<Sample>& samples,
     };
     phrasingSamples.push_back(std::move(phrasingSample));
   }
-  return learnPhrasingProfile(phrasingSamples);
+  return learnPhrasingProfile(phrasingSamples, plainSideForm);
 }
 
 }  // namespace
@@ -1073,8 +1074,9 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& givenNotes) {
   const std::string allText = join(texts, "\n");
   const DateFormReading dates = readDateForm(allText);
   t.dateFormat = dates.format;
-  t.measureStyle = learnValueStyle(samples, notes, texts, roleOfKey);
   t.phrasing = learnStyleProfile(allText);
+  t.measureStyle =
+      learnValueStyle(samples, notes, texts, roleOfKey, t.phrasing.sideLetters ? "letter" : "word");
   // A hyphenated or paired word of one note only may be a patient's name ('Okonkwo-Reyes').
   std::erase_if(t.phrasing.hyphenated,
                 [&](const std::string& term) { return !sampleWords.shared(term); });

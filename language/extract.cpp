@@ -805,8 +805,8 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Range of motion
 
-// A grade ("4/5", "4-/4-") or a length ("26 cm") that happens to follow a motion word is not a
-// range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
+// A grade ("4/5", "4-/4-"), a share ("70%") or a length ("26 cm") that happens to follow a
+// motion word is not a range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
 // position, "10 in, fingertip to floor" a length).
 bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   auto skipSpace = [&](std::size_t at) {
@@ -822,6 +822,8 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   std::size_t at = valueEnd;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   at = skipSpace(at);
+  // A share of the normal range ("70% of normal") is no angle.
+  if (at < text.size() && text[at] == '%') return true;
   if (at < text.size() && text[at] == '/') {
     at = skipSpace(at + 1);
     if (at < text.size() && text[at] >= '0' && text[at] <= '9') return true;
@@ -843,6 +845,25 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   return false;
 }
 
+// A range of motion written over its normal ("flexion 60/90", "C-rot: 70/80 deg"): the normal
+// and where its text ends. A score or a grade ("/10", "/5") is no normal.
+struct RomNormal {
+  double value;
+  std::size_t end;
+};
+
+std::optional<RomNormal> normalAfter(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kNormal(
+      R"(^\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(?:\s*(?:°|º|˚|deg(?:rees)?\b))?)", Pattern::kCaseless);
+  constexpr double kLeast = 15;
+  constexpr double kMost = 200;
+  const auto m = kNormal.search(firstCodePoints(text.substr(valueEnd), 24));
+  if (!m) return std::nullopt;
+  const double normal = toNumber(m->group(1));
+  if (normal < kLeast || normal > kMost) return std::nullopt;
+  return RomNormal{normal, valueEnd + m->end()};
+}
+
 void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b([CTL]|Cx|Lx|Tx)[-/ ]?(" + group(kMotionWords) +
@@ -859,12 +880,14 @@ void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
       const std::size_t after = base + m.groupEnd(1);
       if (after >= text.size() || (text[after] != '-' && text[after] != '/')) return;
     }
-    if (valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
+    const auto normal = m.has(5) ? std::nullopt : normalAfter(text, base + m.groupEnd(4));
+    if (!normal && valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
     Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)), "deg");
     rom.region = region;
     rom.motion = motion;
     rom.side = firstSide(m, {3});
-    acc.accept(std::move(rom), base + m.start(), base + m.end());
+    if (normal) rom.value2 = normal->value;
+    acc.accept(std::move(rom), base + m.start(), normal ? normal->end : base + m.end());
   });
 }
 
@@ -1039,9 +1062,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
-                         std::size_t motionStart) -> const Measurement* {
+                         std::size_t motionStart,
+                         std::optional<double> normal = std::nullopt) -> const Measurement* {
       const RegionMention* r = regionAt(motionStart);
       Measurement rom = make(MeasurementKind::Rom, value, "deg");
+      rom.value2 = normal;
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
@@ -1059,13 +1084,20 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         const std::size_t valueEnd = rom->end + (sideFirst ? m->groupEnd(2) : m->groupEnd(4));
         const double value = toNumber(sideFirst ? m->group(2) : m->group(4));
         if (value > 200 || value < -30) return;
-        if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+        const bool unit = sideFirst ? m->has(3) : m->has(5);
+        const auto normal = unit ? std::nullopt : normalAfter(text, valueEnd);
+        if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
+          return;
+        }
         const std::size_t start = rom->end + m->start();
         Measurement next = make(MeasurementKind::Rom, value, "deg");
         next.region = rom->region;
         next.motion = rom->motion;
         next.side = sideSaid;
-        if (!acc.accept(std::move(next), start, rom->end + m->end())) return;
+        if (normal) next.value2 = normal->value;
+        if (!acc.accept(std::move(next), start, normal ? normal->end : rom->end + m->end())) {
+          return;
+        }
         rom = &acc.last();
       }
     };
@@ -1079,7 +1111,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const std::size_t motionStart = searchStart + m.groupStart(4);
       const RegionMention* r = regionAt(motionStart);
       regionSeen = regionSeen || named || r;
-      const bool degreeUnit = m.has(8);
+      const std::size_t valueEnd = searchStart + m.groupEnd(7);
+      // A value written over its normal is range of motion as surely as one in degrees.
+      const auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
+      const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
       if (!degreeUnit && !context && !sidedMotion) continue;
@@ -1089,11 +1124,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(7));
       if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
-      const std::size_t valueEnd = searchStart + m.groupEnd(7);
-      if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) continue;
+      if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
+        continue;
+      }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, end, motionStart));
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, normal ? normal->end : end,
+                           motionStart,
+                           normal ? std::optional<double>(normal->value) : std::nullopt));
     }
     for (const Match& m : kValueFirst.findAll(searched)) {
       const std::size_t start = searchStart + m.start();

@@ -57,7 +57,8 @@ struct Measurement {
   std::string label;
   // For a strength grade the grade number plus 0.3 for "+" or minus 0.3 for "-".
   double value = 0;
-  // Diastolic pressure; blood pressure only.
+  // Blood pressure: the diastolic pressure. Range of motion: the normal the value was written
+  // over ('flexion 60/90' is 60 of a normal 90), when it was.
   std::optional<double> value2;
   std::string unit;
   // Pain: "current", "worst", "best", "average", "at rest", "with activity";

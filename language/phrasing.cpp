@@ -132,7 +132,9 @@ RomReading readRomText(std::string_view raw) {
   static const Pattern regionAtStart(
       R"(^(cervical|thoracic|lumbar|shoulder|knee|hip|elbow|wrist|ankle|C|T|L|Cx|Tx|Lx)([-/ ]?))",
       Pattern::kCaseless);
-  static const Pattern numberAtEnd(R"((\d{1,3})\s*(°|deg(?:rees)?)?\s*$)", Pattern::kCaseless);
+  // The value, over its normal when written so ('60/90 deg'), and its unit.
+  static const Pattern numberAtEnd(R"((\d{1,3})(?:\s*\/\s*\d{1,3})?\s*(°|deg(?:rees)?)?\s*$)",
+                                   Pattern::kCaseless);
   static const Pattern spaceBeforeDegree(R"(\s°)");
   static const Pattern separatorAtEnd(R"((\s*[:=]\s*|\s+)$)");
   static const Pattern sidePattern(R"(\(([LR]|left|right)\)|\b(left|right|L|R)\b)",
@@ -241,6 +243,93 @@ std::string commonField(const std::vector<const RomReading*>& readings, Field fi
 }
 
 // ---- profile learning ----------------------------------------------------------------------
+
+// How one sample value writes its side: the side form, and whether the side follows the name of
+// what was measured (the motion, the muscle). Unknown when the text names neither.
+struct SideReading {
+  std::string form;
+  std::optional<bool> after;
+};
+
+// The side as a value's text writes it, for a value that has a side; none when the text does
+// not show it.
+std::optional<SideReading> readSide(const Measurement& m) {
+  static const Pattern sidePattern(R"(\(([LR]|left|right)\)|\b(left|right|L|R)\b)",
+                                   Pattern::kCaseless);
+  static const Pattern musclePattern("\\b(" + std::string(kMuscleWords) + ")\\b",
+                                     Pattern::kCaseless);
+  if (!m.side || *m.side == "B") return std::nullopt;
+  const std::string_view raw = m.raw;
+  const auto side = sidePattern.search(raw);
+  if (!side) return std::nullopt;
+  SideReading reading;
+  const std::string_view text = side->group();
+  if (text == "(L)" || text == "(R)") {
+    reading.form = "paren-letter";
+  } else if (text.front() == '(') {
+    reading.form = "paren-word";
+  } else if (text == "L" || text == "R") {
+    reading.form = "letter";
+  } else {
+    reading.form = "word";
+  }
+  const auto name =
+      m.kind == MeasurementKind::Rom ? motionPattern().search(raw) : musclePattern.search(raw);
+  if (name) reading.after = side->start() > name->start();
+  return reading;
+}
+
+// The clinic's way of writing sides: the form, and whether the side follows the name.
+struct SideHabit {
+  std::string form;
+  bool after = false;
+};
+
+// The most common way over the values' readings; without any, the form the clinic's prose uses,
+// before the name.
+SideHabit sideHabit(const std::vector<SideReading>& readings, std::string_view plainSideForm) {
+  if (readings.empty()) return {std::string(plainSideForm), false};
+  std::vector<std::string> forms;
+  std::vector<std::string> places;
+  for (const SideReading& r : readings) {
+    forms.push_back(r.form);
+    if (r.after) places.push_back(*r.after ? "after" : "before");
+  }
+  return {*mostCommon(forms), mostCommon(places).value_or("before") == "after"};
+}
+
+bool hasSidePlaceholder(std::string_view pattern) {
+  return pattern.find("{S}") != std::string_view::npos ||
+         pattern.find("{Side}") != std::string_view::npos ||
+         pattern.find("{side}") != std::string_view::npos;
+}
+
+// A learned strength pattern that does not write the side ("{Muscle} strength {grade}/5"), given
+// the side in the clinic's way: after the name, just before the grade and its separator, or
+// before the name, where it takes the capital of the line's start.
+std::string withSide(std::string pattern, const SideHabit& habit) {
+  if (hasSidePlaceholder(pattern)) return pattern;
+  if (habit.after) {
+    std::string placeholder = "{side}";
+    if (habit.form == "letter") placeholder = "{S}";
+    if (habit.form == "paren-letter") placeholder = "({S})";
+    if (habit.form == "paren-word") placeholder = "({side})";
+    std::size_t at = pattern.find("{grade}");
+    if (at == std::string::npos) return pattern + " " + placeholder;
+    while (at > 0 && (pattern[at - 1] == ' ' || pattern[at - 1] == ':' || pattern[at - 1] == '=')) {
+      --at;
+    }
+    return pattern.insert(at, " " + placeholder);
+  }
+  const bool capital = pattern.starts_with("{Muscle}") ||
+                       (!pattern.empty() && pattern[0] >= 'A' && pattern[0] <= 'Z');
+  if (pattern.starts_with("{Muscle}")) pattern.replace(0, 8, "{muscle}");
+  std::string placeholder = capital ? "{Side}" : "{side}";
+  if (habit.form == "letter") placeholder = "{S}";
+  if (habit.form == "paren-letter") placeholder = "({S})";
+  if (habit.form == "paren-word") placeholder = "({side})";
+  return placeholder + " " + pattern;
+}
 
 // The first `limit` distinct texts, in order.
 std::vector<std::string> firstDistinct(const std::vector<std::string>& texts, std::size_t limit) {
@@ -405,7 +494,15 @@ std::string writeRom(const Measurement& m, const RomPhrasing& r) {
   } else if (r.caps == "upper-first") {
     name = upperFirst(std::move(name));
   }
-  return collapseWhitespaceRuns(name + r.sep + formatNumber(m.value) + r.unit);
+  // The value over its normal: the one said with it, else the one the clinic writes.
+  std::string normal;
+  if (m.value2) {
+    normal = "/" + formatNumber(*m.value2);
+  } else if (const std::string* own =
+                 r.normals.find(m.region.value_or("unspecified") + "." + motion)) {
+    normal = "/" + *own;
+  }
+  return collapseWhitespaceRuns(name + r.sep + formatNumber(m.value) + normal + r.unit);
 }
 
 std::string writeStrength(const Measurement& m, std::string_view pattern) {
@@ -583,10 +680,14 @@ RomPhrasing learnRomPhrasing(const std::vector<std::string>& raws) {
   return out;
 }
 
-PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples) {
+PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
+                                     std::string_view plainSideForm) {
   PhrasingProfile profile = defaultPhrasingProfile();
   std::vector<std::string> romTexts;
   std::vector<std::string> strengthTexts;
+  std::vector<SideReading> sides;
+  bool romWithSide = false;
+  Votes normalVotes;
   Votes candidates;
   Votes homeVotes;
   Votes layoutVotes;
@@ -597,8 +698,14 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples)
 
     for (const Measurement& m : found) {
       if (auto role = roleOf(sample, m.start)) vote(homeVotes, kindName(m.kind), std::move(*role));
+      if (auto side = readSide(m)) sides.push_back(std::move(*side));
       if (m.kind == MeasurementKind::Rom) {
+        if (m.value2) {
+          vote(normalVotes, m.region.value_or("unspecified") + "." + m.motion.value_or(""),
+               formatNumber(*m.value2));
+        }
         romTexts.push_back(m.raw);
+        romWithSide = romWithSide || m.side.has_value();
       } else if (m.kind == MeasurementKind::Strength) {
         strengthTexts.push_back(m.raw);
       } else {
@@ -650,11 +757,26 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples)
     profile.rom = learnRomPhrasing(romTexts);
     profile.evidence.set("rom", firstDistinct(romTexts, kRomEvidence));
   }
+  for (const auto& [motion, normals] : normalVotes) {
+    profile.rom.normals.set(motion, *mostCommon(normals));
+  }
+  // Values learned without a side still write one when a value has it, the way the clinic
+  // writes sides elsewhere.
+  const SideHabit habit = sideHabit(sides, plainSideForm);
+  if (!romTexts.empty() && !romWithSide) {
+    profile.rom.sideForm = habit.form;
+    const bool letterRegion =
+        profile.rom.regionForm == "letter" || profile.rom.regionForm == "letter-x";
+    profile.rom.sidePos = habit.after    ? "after-motion"
+                          : letterRegion ? "before-region"
+                                         : "before-motion";
+  }
   if (!strengthTexts.empty()) {
     std::vector<std::string> patterns;
     patterns.reserve(strengthTexts.size());
     for (const std::string& raw : strengthTexts) patterns.push_back(strengthPatternFrom(raw));
-    profile.strength.pattern = mostCommon(patterns).value_or(StrengthPhrasing{}.pattern);
+    profile.strength.pattern =
+        withSide(mostCommon(patterns).value_or(StrengthPhrasing{}.pattern), habit);
     profile.evidence.set("strength", firstDistinct(strengthTexts, kOtherEvidence));
   }
   return profile;
@@ -672,6 +794,7 @@ Json phrasingProfileToJson(const PhrasingProfile& p) {
   rom["sep"] = r.sep;
   rom["unit"] = r.unit;
   rom["caps"] = r.caps;
+  if (!r.normals.empty()) rom["normals"] = textMapToJson(r.normals);
 
   Json evidence = Json::object();
   for (const auto& [kind, texts] : p.evidence) evidence[kind] = texts;
@@ -699,7 +822,8 @@ std::optional<PhrasingProfile> phrasingProfileFromJson(const Json& json) {
         readString(*it, "motionForm", r.motionForm) &&
         readTextMap(*it, "motionAbbr", r.motionAbbr) && readString(*it, "sidePos", r.sidePos) &&
         readString(*it, "sideForm", r.sideForm) && readString(*it, "sep", r.sep) &&
-        readString(*it, "unit", r.unit) && readString(*it, "caps", r.caps);
+        readString(*it, "unit", r.unit) && readString(*it, "caps", r.caps) &&
+        readTextMap(*it, "normals", r.normals);
     if (!ok) return std::nullopt;
   }
   if (const auto it = json.find("strength"); it != json.end() && !it->is_null()) {

@@ -86,6 +86,9 @@ struct RomPhrasing {
   std::string sep = " ";                  // " ", ": " or " = " before the value
   std::string unit = "°";                 // "°", " °", " deg", " degrees" or ""
   std::string caps = "upper-first";       // or "lower"
+  // "region.motion" -> the normal the clinic writes a value over ("lumbar.flexion" -> "90" for
+  // 'Lumbar flexion 60/90'); only motions the samples wrote that way.
+  OrderedMap<std::string> normals;
 
   friend bool operator==(const RomPhrasing&, const RomPhrasing&) = default;
 };
@@ -124,7 +127,11 @@ struct PhrasingSample {
 // A fresh copy of the default profile, with the eleven built-in exemplars.
 PhrasingProfile defaultPhrasingProfile();
 
-PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples);
+// A value learned without a side still writes one: in the way most of the samples' values
+// write sides, or, when none does, in `plainSideForm` ("letter" or "word", as the clinic's
+// prose writes sides) before the name.
+PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
+                                     std::string_view plainSideForm = "word");
 
 // The measurement written in the profile's way ("Worst pain 8/10", "C-rot (L): 55 deg").
 std::string phraseMeasurement(const Measurement& measurement, const PhrasingProfile& profile);
@@ -146,7 +153,7 @@ std::string writeStrength(const Measurement& measurement, std::string_view patte
 std::string sideText(const std::optional<std::string>& side, std::string_view sideForm);
 
 // The stored form: fields rom, exemplar, strength, home, layout, inlineJoin, evidence, each map
-// in its own order.
+// in its own order; rom.normals only when the clinic writes values over their normals.
 Json phrasingProfileToJson(const PhrasingProfile& profile);
 // Reads a stored profile; missing fields take their defaults (missing maps are empty). None
 // when the value is not an object or a field has the wrong type.

@@ -23,10 +23,10 @@ int runLearn(const std::vector<std::string>& args) {
   }
   if (args.empty()) return quillary::cli::usageError("learn");
 
-  std::vector<quillary::cli::NamedNoteFile> named;
-  const bool allRead = quillary::cli::readNoteFileArgs(args, named);
+  quillary::cli::NoteFileArgs named = quillary::cli::readNoteFileArgs(args);
+  const bool allRead = !named.skipped;
   std::vector<quillary::NoteFile> files;
-  for (quillary::cli::NamedNoteFile& file : named) files.push_back(std::move(file.file));
+  for (quillary::cli::NamedNoteFile& file : named.files) files.push_back(std::move(file.file));
   const quillary::NoteFilesResult read = quillary::readNoteFiles(files);
   for (const std::string& error : read.errors) std::cerr << error << "\n";
   if (read.notes.empty()) {

@@ -2,8 +2,9 @@
 // Reading the note files named on a command line (`quillary read`, `quillary learn`): files, and
 // folders standing for every file below them.
 //
-//   std::vector<NamedNoteFile> files;
-//   const bool allRead = readNoteFileArgs(args, files);  // unreadable paths already reported
+//   NoteFileArgs read = readNoteFileArgs(args);  // unreadable paths already reported
+//   for (NamedNoteFile& named : read.files) ...
+//   return read.skipped ? kExitSkipped : kExitDone;
 
 #include <string>
 #include <vector>
@@ -18,10 +19,15 @@ struct NamedNoteFile {
   NoteFile file;     // named by its last path part, which the reader sniffs the kind from
 };
 
+struct NoteFileArgs {
+  std::vector<NamedNoteFile> files;  // in the order of listInputFiles
+  bool skipped = false;              // some path could not be listed or read
+};
+
 // Reads every file of `paths`; a path that cannot be listed or read is reported on standard
-// error and skipped. Returns false when any was skipped.
-inline bool readNoteFileArgs(const std::vector<std::string>& paths,
-                             std::vector<NamedNoteFile>& files) {
+// error and skipped.
+inline NoteFileArgs readNoteFileArgs(const std::vector<std::string>& paths) {
+  NoteFileArgs read;
   InputFiles input = listInputFiles(paths);
   for (const InputFile& found : input.files) {
     NamedNoteFile named;
@@ -34,9 +40,10 @@ inline bool readNoteFileArgs(const std::vector<std::string>& paths,
     named.path = found.path;
     const std::size_t slash = found.path.find_last_of('/');
     named.file.name = slash == std::string::npos ? found.path : found.path.substr(slash + 1);
-    files.push_back(std::move(named));
+    read.files.push_back(std::move(named));
   }
-  return !input.skipped;
+  read.skipped = input.skipped;
+  return read;
 }
 
 }  // namespace quillary::cli

@@ -32,8 +32,9 @@ int runRead(const std::vector<std::string>& args) {
   }
   if (paths.empty()) return quillary::cli::usageError("read");
 
-  std::vector<quillary::cli::NamedNoteFile> files;
-  bool skipped = !quillary::cli::readNoteFileArgs(paths, files);
+  quillary::cli::NoteFileArgs given = quillary::cli::readNoteFileArgs(paths);
+  std::vector<quillary::cli::NamedNoteFile>& files = given.files;
+  bool skipped = given.skipped;
   const bool headed = files.size() > 1;
   for (quillary::cli::NamedNoteFile& named : files) {
     const quillary::NoteFilesResult read = quillary::readNoteFiles({std::move(named.file)});

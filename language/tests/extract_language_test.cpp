@@ -148,6 +148,25 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
   });
 }
 
+// A range written over its normal: the normal is kept as the value's second number. Scores,
+// grades and shares of normal after a motion word are no ranges.
+TEST(ExtractLanguage, RangesOverTheirNormal) {
+  expectAll({
+      {"ROM: flexion 60/90, extension 20/30",
+       {"rom.unspecified.flexion = 60/90", "rom.unspecified.extension = 20/30"}},
+      {"Shoulder flexion 120/180 deg, abd 90/180",
+       {"rom.shoulder.flexion = 120/180", "rom.shoulder.abduction = 90/180"}},
+      {"C-rot (L): 60/80 deg", {"rom.cervical.rotation.L = 60/80"}},
+      {"Cervical rotation L 40/80, R 60/80.",
+       {"rom.cervical.rotation.L = 40/80", "rom.cervical.rotation.R = 60/80"}},
+      {"Knee flexion 100/135.", {"rom.knee.flexion = 100/135"}},
+      {"Hip flexion 4/5", {"strength.hip flexion = 4"}},
+      {"Shoulder flexion 8/10 pain", {}},
+      {"Lumbar flexion 70% of normal, extension 50% of normal.", {}},
+      {"Knee flexion 100/135/140", {}},
+  });
+}
+
 TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
   expectAll({
       {"pain is 2/10 sitting and about 6 with walking",
