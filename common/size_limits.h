@@ -20,5 +20,10 @@ inline constexpr std::size_t kMaxKeyValueBytes = 64u << 10;
 inline constexpr double kMaxRecordingSeconds = 4 * 60 * 60;
 // A note file read from disk, and the body of one request, in bytes.
 inline constexpr std::size_t kMaxNoteFileBytes = 64u << 20;
+// A recording, in bytes: it reaches the core as base64 text inside one request, which makes it a
+// third larger. The interface checks the same number before it sends one.
+inline constexpr std::size_t kMaxRecordingBytes = 45u << 20;
+static_assert((kMaxRecordingBytes + 2) / 3 * 4 + (64u << 10) <= kMaxNoteFileBytes,
+              "a recording of the largest size must fit one request as base64 text");
 
 }  // namespace quillary

@@ -141,7 +141,10 @@ Outcome<ParsedNote> readNoteFile(std::string_view name, std::string_view bytes,
 namespace {
 Outcome<std::vector<SampleLine>> readByKind(std::string_view name, std::string_view bytes,
                                             const NoteReaders& readers) {
-  switch (sniffNoteFileKind(name, bytes)) {
+  const NoteFileKind kind = sniffNoteFileKind(name, bytes);
+  // Nothing to read: said plainly rather than as a damaged file or a note without a line.
+  if (kind != NoteFileKind::Unknown && bytes.empty()) return Failure{"This file is empty."};
+  switch (kind) {
     case NoteFileKind::Pdf:
       return readPdfNote(bytes, readers.pdf);
     case NoteFileKind::Docx:

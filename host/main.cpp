@@ -41,7 +41,7 @@ void printUsage(std::FILE* out) {
 }
 
 int openWindow(const std::optional<std::string>& dataDirFlag, bool dev,
-               const std::string& smokeSnapshot) {
+               const std::string& smokeSnapshot, bool smokeRecording) {
   try {
     if (!quillary::desktopSessionAvailable()) {
       std::fputs(
@@ -56,6 +56,7 @@ int openWindow(const std::optional<std::string>& dataDirFlag, bool dev,
     options.dataDir = quillary::openDataDir(flag);
     options.dev = dev;
     options.smokeSnapshot = smokeSnapshot;
+    options.smokeRecording = smokeRecording;
     return quillary::runDesktopHost(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "error while running the Orvane shell: %s\n", error.what());
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
     }
   }
   std::optional<std::string> dataDir;
-  std::string smokeSnapshot;  // test hook, left out of the usage on purpose
+  std::string smokeSnapshot;  // test hooks, left out of the usage on purpose
+  bool smokeRecording = false;
   bool dev = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -105,7 +107,9 @@ int main(int argc, char** argv) {
     }
     if (arg == "--dev") {
       dev = true;
-    } else if ((arg == "--data-dir" || arg == "--smoke-snapshot") && i + 1 < args.size()) {
+    } else if ((arg == "--data-dir" || arg == "--smoke-snapshot" || arg == "--smoke-recording") &&
+               i + 1 < args.size()) {
+      smokeRecording = smokeRecording || arg == "--smoke-recording";
       (arg == "--data-dir" ? dataDir.emplace() : smokeSnapshot) = args[++i];
     } else if (arg.starts_with("--data-dir=")) {
       dataDir = arg.substr(std::string_view("--data-dir=").size());
@@ -115,5 +119,5 @@ int main(int argc, char** argv) {
       return quillary::cli::kExitUsage;
     }
   }
-  return openWindow(dataDir, dev, smokeSnapshot);
+  return openWindow(dataDir, dev, smokeSnapshot, smokeRecording);
 }

@@ -142,6 +142,7 @@ Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optiona
   Patient patient;
   patient.id = newId("p_");
   patient.name = trimmed(cleanSingleLine(name));
+  if (patient.name.empty()) throw Refusal("Type the patient's name.");
   if (codePointLength(patient.name) > kMaxNameCharacters) {
     throw Refusal("The name is longer than 200 characters.");
   }
@@ -246,7 +247,8 @@ Visit setVisitDate(const WorkspaceDb& db, const Visit& given, std::string_view d
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& given, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor) {
-  if (audio.empty()) throw Refusal("the recording is empty");
+  if (audio.empty()) throw Refusal("The recording is empty.");
+  if (audio.size() > kMaxRecordingBytes) throw Refusal("The recording is larger than 45 MB.");
   if (!std::isfinite(durationSeconds) || durationSeconds < 0) {
     throw Refusal("The recording's duration is not a number of seconds.");
   }

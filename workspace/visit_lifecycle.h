@@ -35,7 +35,8 @@
 
 namespace quillary {
 
-// Refuses a name longer than kMaxNameCharacters (common/size_limits.h) once cleaned and trimmed.
+// Refuses a name that is empty, or longer than kMaxNameCharacters (common/size_limits.h), once
+// cleaned and trimmed.
 Patient createPatient(const WorkspaceDb& db, std::string_view name, std::optional<std::string> dob,
                       PatientSource source = PatientSource::Created);
 
@@ -55,8 +56,8 @@ Visit editSection(const WorkspaceDb& db, const Visit& visit, std::string_view se
 Visit setVisitDate(const WorkspaceDb& db, const Visit& visit, std::string_view date,
                    std::string_view actor);
 
-// Refuses an empty recording, and a duration that is not a number of seconds from 0 to
-// kMaxRecordingSeconds.
+// Refuses a recording that is empty or larger than kMaxRecordingBytes, and a duration that is not
+// a number of seconds from 0 to kMaxRecordingSeconds.
 StoredFile attachRecording(const WorkspaceDb& db, const Visit& visit, std::string_view audio,
                            std::string_view mediaType, double durationSeconds,
                            std::string_view actor);

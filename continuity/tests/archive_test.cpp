@@ -185,6 +185,8 @@ TEST(ReadArchiveFiles, ReadsEachFileAndReportsTheUnreadable) {
        "Visit 04/20/2026\r\nS: Low back pain 7/10.\r\n"},
       {"old.doc", "old/old.doc", std::string("\xD0\xCF\x11\xE0 binary", 11)},
       {"Quintrell, Mara 2026-05-04.txt", "", "S: Neck pain 5/10.\n"},
+      // Named like a patient's note, but there is nothing in it to import.
+      {"Velde_Nora_2026-05-06.txt", "old/Velde_Nora_2026-05-06.txt", ""},
   };
   const ArchiveReadResult read = readArchiveFiles(files);
   ASSERT_EQ(read.parsed.size(), 2u);
@@ -193,10 +195,11 @@ TEST(ReadArchiveFiles, ReadsEachFileAndReportsTheUnreadable) {
   EXPECT_EQ(read.parsed[0].patientName, "Owen Harrowgate");
   EXPECT_EQ(read.parsed[1].file, "Quintrell, Mara 2026-05-04.txt");
   EXPECT_EQ(read.parsed[1].patientName, "Mara Quintrell");
-  ASSERT_EQ(read.errors.size(), 1u);
+  ASSERT_EQ(read.errors.size(), 2u);
   const Outcome<ParsedNote> direct = readNoteFile("old.doc", files[1].bytes);
   ASSERT_FALSE(direct.ok());
   EXPECT_EQ(read.errors[0], "old.doc: " + direct.message());
+  EXPECT_EQ(read.errors[1], "Velde_Nora_2026-05-06.txt: This file is empty.");
 }
 
 ArchiveNote makeNote(std::string file, std::optional<std::string> name,

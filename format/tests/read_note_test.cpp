@@ -154,6 +154,20 @@ TEST(ReadNoteFiles, BadFilesAreReportedAndTheOthersStillRead) {
   EXPECT_EQ(read.notes.back().lines.at(2).text, "Patient: Ines Calloway    DOB: 06/21/1990");
 }
 
+// An empty file of a kind that could hold a note says so, whatever the reader would have made of
+// no bytes; an empty file of an unknown kind is still refused for its kind.
+TEST(ReadNoteFile, AnEmptyFileIsSaidToBeEmpty) {
+  for (const char* name : {"visit.txt", "visit.pdf", "visit.docx", "visit.md"}) {
+    const Outcome<ParsedNote> read = readNoteFile(name, "");
+    EXPECT_FALSE(read.ok()) << name;
+    EXPECT_EQ(read.message(), "This file is empty.") << name;
+  }
+  EXPECT_EQ(readNoteFile("visit.doc", "").message(),
+            "visit.doc is not a PDF, Word (.docx) or text file.");
+  // One space is not empty: it is a note with nothing on its line.
+  EXPECT_TRUE(readNoteFile("visit.txt", " ").ok());
+}
+
 TEST(ReadNoteFiles, EveryFileFailingGivesNoNotes) {
   NoteFilesResult read = readNoteFiles({{"a.png", "\x89PNG"}, {"b", ""}});
   EXPECT_TRUE(read.notes.empty());

@@ -1,10 +1,8 @@
 #include "host/commands/command_args.h"
 
 #include "common/base64.h"
-#include "common/clean_text.h"
 #include "common/clock.h"
 #include "common/json_read.h"
-#include "common/text.h"
 
 namespace quillary::commands {
 namespace {
@@ -68,13 +66,6 @@ std::string requireBase64(const Json& args, const char* key) {
   return std::move(*bytes);
 }
 
-std::string requireNonBlankString(const Json& args, const char* key) {
-  std::string text = requireString(args, key);
-  // Judged as it would be stored: control characters are dropped from one-line texts.
-  if (isBlank(cleanSingleLine(text))) refuse(key, "a text that is not empty");
-  return text;
-}
-
 std::optional<std::string> optionalDate(const Json& args, const char* key) {
   std::optional<std::string> text = optionalString(args, key);
   if (!text || text->empty()) return std::nullopt;
@@ -91,6 +82,16 @@ Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key) {
   const auto stored = db.get(kVisitsStore, visitId);
   if (!stored) throw CommandError(codes::kInvalidArguments, "no visit " + visitId);
   return Visit::fromJson(*stored);
+}
+
+Visit requireVisitOfPatient(const WorkspaceDb& db, const Json& args) {
+  Visit visit = requireVisit(db, args);
+  if (const auto patientId = optionalString(args, "patientId");
+      patientId && *patientId != visit.patientId) {
+    throw CommandError(codes::kInvalidArguments,
+                       "visit " + visit.id + " is not a visit of patient " + *patientId);
+  }
+  return visit;
 }
 
 Patient requirePatient(const WorkspaceDb& db, const std::string& patientId) {

@@ -38,9 +38,6 @@ std::optional<double> optionalNumber(const Json& args, const char* key);
 const Json& requireArray(const Json& args, const char* key);
 // A text holding strict base64; the decoded bytes.
 std::string requireBase64(const Json& args, const char* key);
-// A text that is not empty once control characters are dropped and white space trimmed;
-// returned as given.
-std::string requireNonBlankString(const Json& args, const char* key);
 // A calendar date YYYY-MM-DD that exists on the calendar; a missing field, null or "" gives
 // nothing. Dates are compared as text, so anything else would misplace the record.
 std::optional<std::string> optionalDate(const Json& args, const char* key);
@@ -50,6 +47,8 @@ std::optional<std::string> optionalDate(const Json& args, const char* key);
 OpenWorkspace openWorkspace(const Json& args, const CommandContext& context);
 
 Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key = "visitId");
+// The visit named by "visitId"; a "patientId" sent alongside must name the visit's own patient.
+Visit requireVisitOfPatient(const WorkspaceDb& db, const Json& args);
 Patient requirePatient(const WorkspaceDb& db, const std::string& patientId);
 Patient requirePatient(const WorkspaceDb& db, const Json& args, const char* key = "patientId");
 

@@ -21,11 +21,7 @@ Json sidePanelCommand(const Json& args, const CommandContext& context) {
                        "argument \"visitId\" or \"patientId\" must be a text");
   }
   if (visitId) {
-    const Visit visit = requireVisit(open.db, args);
-    if (patientId && *patientId != visit.patientId) {
-      throw CommandError(codes::kInvalidArguments,
-                         "visit " + visit.id + " is not a visit of patient " + *patientId);
-    }
+    const Visit visit = requireVisitOfPatient(open.db, args);
     return toJson(notePanelData(patientVisits(open.db, visit.patientId), visit));
   }
   const Patient patient = requirePatient(open.db, *patientId);

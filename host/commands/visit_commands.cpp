@@ -30,11 +30,7 @@ struct OpenVisit {
 
 OpenVisit openVisit(const Json& args, const CommandContext& context) {
   OpenWorkspace open = openWorkspace(args, context);
-  Visit visit = requireVisit(open.db, args);
-  if (const auto patientId = optionalString(args, "patientId");
-      patientId && *patientId != visit.patientId) {
-    refuse("visit " + visit.id + " is not a visit of patient " + *patientId);
-  }
+  Visit visit = requireVisitOfPatient(open.db, args);
   Patient patient = requirePatient(open.db, visit.patientId);
   return {std::move(open), std::move(visit), std::move(patient)};
 }

@@ -77,7 +77,7 @@ Json searchWorkspaceCommand(const Json& args, const CommandContext& context) {
 }
 
 Json createPatientCommand(const Json& args, const CommandContext& context) {
-  const std::string name = requireNonBlankString(args, "name");
+  const std::string name = requireString(args, "name");
   const std::optional<std::string> dob = optionalDate(args, "dob");
   const OpenWorkspace open = openWorkspace(args, context);
   return createPatient(open.db, name, dob).toJson();

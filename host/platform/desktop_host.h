@@ -22,6 +22,10 @@ struct DesktopHostOptions {
   // Test hook: once the page has loaded and answered a bridge call, write a snapshot of the web
   // view here, check the window's minimum size, print a report and exit.
   std::filesystem::path smokeSnapshot;
+  // Test hook, with smokeSnapshot: with the web view's mock microphone, record a few seconds
+  // into a new visit of the synthetic records, let the note be written, print a report, write
+  // the snapshot and exit.
+  bool smokeRecording = false;
 };
 
 inline constexpr const char* kDevServerUrl = "http://localhost:5182/";

@@ -304,6 +304,8 @@ TEST_F(WorkspaceCommands, CreatePatientTrimsTheNameAndChecksTheDateOfBirth) {
     EXPECT_FALSE(reply.ok) << args.dump();
     EXPECT_EQ(reply.error.code, kInvalidArguments) << args.dump();
   }
+  // A blank name is the person's mistake, said in their words.
+  EXPECT_EQ(call("create_patient", refused[1]).error.message, "Type the patient's name.");
   EXPECT_EQ(patientCount(wsId), 5u);
 }
 

@@ -515,7 +515,7 @@ describe('a whole visit in the browser', () => {
       mimeType: 'audio/wav',
       buffer: Buffer.alloc(0),
     });
-    await alertLine(page).filter({ hasText: 'the recording is empty' }).waitFor();
+    await alertLine(page).filter({ hasText: 'The recording is empty.' }).waitFor();
     expect(await statusLines(page).first().textContent()).toBe('');
     // Over the size limit: the reason shows, the busy line clears, nothing is stored.
     await paste(page, 'neck '.repeat(40_001));

@@ -2,12 +2,12 @@
 // the visit, a silent one is abandoned; in a practice connected to the maker's service stand-in a
 // recording is transcribed and the note written from the text, or given up after three minutes.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdir, stat } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { recordPageProblems, startQuillary, type QuillaryServer } from './harness';
+import { launchChromium, recordPageProblems, startQuillary, type QuillaryServer } from './harness';
 import { launchChromiumWithMicrophone, silentWav, spokenWav, type AudioFile } from './media';
 
 // Pictures of the recorder to look at; not checked by the run.
@@ -68,6 +68,8 @@ async function openNewVisit(
 }
 
 const alertOf = (page: Page) => page.locator('.recorder [role="alert"]');
+const noteAlertOf = (page: Page) => page.locator('.note-view__status [role="alert"]');
+const busyOf = (page: Page) => page.locator('.note-view__status [role="status"]').first();
 
 describe('the recorder in the synthetic records', () => {
   let server: QuillaryServer;
@@ -179,6 +181,56 @@ describe('the recorder in the synthetic records', () => {
       await browser.close();
     }
   });
+
+  it('refuses an upload over 45 MB before sending it, and stores one of exactly 45 MB', async () => {
+    const limit = 45 * 1024 * 1024;
+    const folder = await mkdtemp(join(tmpdir(), 'quillary-e2e-upload-'));
+    const browser = await launchChromium();
+    try {
+      const page = await browser.context.newPage();
+      const problems = recordPageProblems(page);
+      const sent: string[] = [];
+      page.on('request', (request) => {
+        if (request.url().endsWith('/api/commands/attach_recording')) sent.push(request.method());
+      });
+      const id = await openNewVisit(page, server, workspaceId, patientId);
+      const upload = page.locator('input[type="file"]');
+
+      // One byte over: the page says so at once, sends nothing and stays usable.
+      const over = join(folder, 'whole-session.wav');
+      await writeFile(over, Buffer.alloc(limit + 1, 7));
+      await upload.setInputFiles(over);
+      await noteAlertOf(page).filter({ hasText: 'The recording is larger than 45 MB.' }).waitFor();
+      expect(await busyOf(page).textContent()).toBe('');
+      expect(sent).toEqual([]);
+      expect((await visitOf(server, workspaceId, id)).audioId).toBeUndefined();
+      expect((await actions(server, workspaceId, id)).map((e) => e.action)).toEqual(['created']);
+      expect(await page.getByRole('button', { name: 'Record dictation' }).isEnabled()).toBe(true);
+
+      // At the limit it fits one request to quillary serve as base64 text and is stored.
+      const atLimit = join(folder, 'visit.wav');
+      await writeFile(atLimit, Buffer.alloc(limit, 7));
+      await upload.setInputFiles(atLimit);
+      await page
+        .getByText(
+          'Recording saved with this visit. In the Synthetic records workspace, type or paste the dictation (or use the sample) to write the note.',
+        )
+        .waitFor({ timeout: 120_000 });
+      expect(await noteAlertOf(page).textContent()).toBe('');
+      expect(sent).toEqual(['POST']);
+      expect((await visitOf(server, workspaceId, id)).audioId).toMatch(/^f_/);
+      expect(
+        (await actions(server, workspaceId, id)).map((e) => `${e.action}:${e.detail}`),
+      ).toEqual([
+        expect.stringMatching(/^created:visit \d+$/),
+        expect.stringMatching(/^audio-recorded:0s · audio\/(wav|x-wav)$/),
+      ]);
+      expect(problems()).toEqual([]);
+    } finally {
+      await browser.close();
+      await rm(folder, { recursive: true, force: true });
+    }
+  }, 240_000);
 });
 
 /** The maker's service stand-in on a free port; its printed lines are kept. */

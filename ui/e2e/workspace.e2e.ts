@@ -10,7 +10,7 @@ const run = serveForFile();
 
 const TOUR_KEY = 'orvane.quillary.coachmarks.v1';
 const welcomeHeading = 'Talk for ninety seconds. Get back the note you would have typed.';
-const REFUSED_NAME = 'argument "name" must be a text that is not empty';
+const REFUSED_NAME = "Type the patient's name.";
 
 async function openPage(): Promise<Page> {
   const page = await run.browser.context.newPage();

@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/hash.h"
 #include "common/refusal.h"
+#include "common/size_limits.h"
 #include "records/audit.h"
 #include "records/sqlite_storage.h"
 #include "records/testing/failing_storage.h"
@@ -322,7 +323,7 @@ TEST_F(Refusals, NoteAndPlanRulesOfADraft) {
       "There is no dictation yet. Record, upload a recording, or type it in.");
   expectRefused(
       "an empty recording", [&] { attachRecording(db, visit, "", "audio/webm", 1, kActor); },
-      "the recording is empty");
+      "The recording is empty.");
   visit = composeDraft(db, visit, patient, tmpl, "Neck pain 6/10.", kActor);
   expectRefused(
       "a section the note does not have", [&] { editSection(db, visit, "nope", "x", kActor); },
@@ -340,6 +341,32 @@ TEST_F(Refusals, NoteAndPlanRulesOfADraft) {
         [&] { savePlan(db, beforeApproval, "Changed.", approve, kActor); },
         "the plan is approved and can no longer be changed");
   }
+}
+
+TEST_F(Refusals, APatientNeedsANameThatIsNotBlankOnceCleaned) {
+  for (const std::string name : {"", "   ", "\a\a", " \x01\t\x7f\n ", "\u0085\u009f"}) {
+    expectRefused(
+        "the name \"" + name + "\"", [&] { createPatient(db, name, std::nullopt); },
+        "Type the patient's name.");
+  }
+}
+
+// The largest recording fits one request as base64 text; one byte more is refused before
+// anything is written.
+TEST_F(Refusals, ARecordingLargerThanTheLimitIsRefused) {
+  const Patient patient = createPatient(db, "Jonah Whitlock", "1975-05-09");
+  const Visit visit = createVisit(db, patient, kActor);
+  expectRefused(
+      "a recording one byte too large",
+      [&] {
+        attachRecording(db, visit, std::string(kMaxRecordingBytes + 1, 'a'), "audio/wav", 1,
+                        kActor);
+      },
+      "The recording is larger than 45 MB.");
+  const StoredFile stored =
+      attachRecording(db, visit, std::string(kMaxRecordingBytes, 'a'), "audio/wav", 1, kActor);
+  EXPECT_EQ(storedRecording(db, visit.id, {}).blob.size(), kMaxRecordingBytes);
+  EXPECT_EQ(stored.blob.size(), kMaxRecordingBytes);
 }
 
 TEST_F(Refusals, TheRecordingToSendIsFoundOrRefused) {

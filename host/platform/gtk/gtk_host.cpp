@@ -9,8 +9,10 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -64,6 +66,8 @@ struct Host {
   int exitStatus = 0;
   // Smoke test state.
   bool probed = false;
+  bool recordingSetUp = false;
+  std::string workspaceId, visitId;
   std::shared_ptr<RecordingDesktopActions> recorder;
   Json report;
 };
@@ -333,11 +337,114 @@ void onProbe(GObject* source, GAsyncResult* result, gpointer data) {
       host);
 }
 
+// --- Recording smoke test -------------------------------------------------------------------
+
+// The JSON object a smoke script answered, or nothing (the failure is put in the report).
+std::optional<Json> scriptAnswer(Host* host, GObject* source, GAsyncResult* result) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, &error);
+  if (value == nullptr) {
+    host->report["scriptError"] = error->message;
+    g_error_free(error);
+    return std::nullopt;
+  }
+  char* text = jsc_value_to_string(value);
+  Json answer = Json::parse(text, nullptr, false);
+  g_free(text);
+  g_object_unref(value);
+  if (!answer.is_object()) return std::nullopt;
+  return answer;
+}
+
+// The seconds of a recording's "audio-recorded" audit detail ("4s · audio/mp4"), or -1.
+int recordedSeconds(const Json& actions) {
+  static constexpr std::string_view kPrefix = "audio-recorded: ";
+  if (!actions.is_array()) return -1;
+  for (const Json& action : actions) {
+    const std::string text = action.is_string() ? action.get<std::string>() : "";
+    const std::size_t unit = text.find("s \u00b7 audio/");
+    if (!text.starts_with(kPrefix) || unit == std::string::npos || unit == kPrefix.size()) continue;
+    const std::string seconds = text.substr(kPrefix.size(), unit - kPrefix.size());
+    if (seconds.find_first_not_of("0123456789") == std::string::npos) return std::stoi(seconds);
+  }
+  return -1;
+}
+
+bool recordingPassed(const Json& r) {
+  bool noteWritten = false;
+  if (r["actions"].is_array()) {
+    for (const Json& action : r["actions"]) {
+      noteWritten = noteWritten || (action.is_string() &&
+                                    action.get<std::string>().starts_with("dictation-added: "));
+    }
+  }
+  // About four seconds were recorded; a loaded machine may take longer.
+  return r.value("noteShown", false) && r.value("audioId", std::string()).starts_with("f_") &&
+         r.value("sections", 0) > 0 && r.value("loudest", 0) > 0 && r["alerts"] == Json::array() &&
+         r.value("chainIntact", false) && recordedSeconds(r["actions"]) >= 3 && noteWritten &&
+         r.value("snapshotWritten", false);
+}
+
+void onRecordingSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  cairo_surface_t* surface =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  host->report["snapshotWritten"] =
+      surface != nullptr &&
+      cairo_surface_write_to_png(surface, host->options.smokeSnapshot.c_str()) ==
+          CAIRO_STATUS_SUCCESS;
+  if (surface != nullptr) cairo_surface_destroy(surface);
+  finishSmoke(host, recordingPassed(host->report));
+}
+
+void onRecordingProbe(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const std::optional<Json> probe = scriptAnswer(host, source, result);
+  if (!probe) return finishSmoke(host, false);
+  host->report.update(*probe);
+  webkit_web_view_get_snapshot(host->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                               WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onRecordingSnapshot, host);
+}
+
+void onRecordingSetUp(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const std::optional<Json> setUp = scriptAnswer(host, source, result);
+  if (!setUp) return finishSmoke(host, false);
+  host->workspaceId = setUp->value("workspaceId", "");
+  host->visitId = setUp->value("visitId", "");
+  host->report["visitId"] = host->visitId;
+  webkit_web_view_load_uri(host->view,
+                           (std::string(kAppOrigin) + "/notes/" + host->visitId).c_str());
+}
+
+// First the set-up on whatever page loads first, then the probe on the visit's note view.
+void runRecordingSmoke(Host* host, const std::string& uri) {
+  if (!host->recordingSetUp) {
+    host->recordingSetUp = true;
+    webkit_web_view_call_async_javascript_function(host->view, gtk::kRecordingSetup, -1, nullptr,
+                                                   nullptr, nullptr, nullptr, onRecordingSetUp,
+                                                   host);
+    return;
+  }
+  if (host->visitId.empty() || !uri.ends_with("/notes/" + host->visitId)) return;
+  host->probed = true;
+  GVariantBuilder arguments;
+  g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&arguments, "{sv}", "workspaceId",
+                        g_variant_new_string(host->workspaceId.c_str()));
+  g_variant_builder_add(&arguments, "{sv}", "visitId", g_variant_new_string(host->visitId.c_str()));
+  webkit_web_view_call_async_javascript_function(host->view, gtk::kRecordingProbe, -1,
+                                                 g_variant_builder_end(&arguments), nullptr,
+                                                 nullptr, nullptr, onRecordingProbe, host);
+}
+
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* host = static_cast<Host*>(data);
   if (event != WEBKIT_LOAD_FINISHED || host->options.smokeSnapshot.empty() || host->probed) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (uri == nullptr || !isTrusted(host, uri)) return;
+  if (host->options.smokeRecording) return runRecordingSmoke(host, uri);
   host->probed = true;
   host->report["loaded"] = uri;
   webkit_web_view_call_async_javascript_function(view, gtk::kSmokeProbe, -1, nullptr, nullptr,
@@ -394,6 +501,8 @@ WebKitWebView* createWebView(Host* host) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  // The recording smoke test records from WebKit's own stand-in microphone.
+  webkit_settings_set_enable_mock_capture_devices(settings, host->options.smokeRecording);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
@@ -458,7 +567,9 @@ int runWindow(const DesktopHostOptions& options) {
   gtk_widget_show_all(host.window);
   gtk_window_present(GTK_WINDOW(host.window));
 
-  if (!options.smokeSnapshot.empty()) g_timeout_add_seconds(60, smokeTimeout, &host);
+  if (!options.smokeSnapshot.empty()) {
+    g_timeout_add_seconds(options.smokeRecording ? 150 : 60, smokeTimeout, &host);
+  }
   webkit_web_view_load_uri(host.view, options.dev ? kDevServerUrl : "quillary://localhost/");
   gtk_main();
 

@@ -153,4 +153,68 @@ if (!report.interfaceRendered) {
 return JSON.stringify(report);
 )JS";
 
+// The recording smoke test, first step: through the bridge, open the synthetic records (which
+// become the workspace the page opens), skip the guided tour and start a visit of its patient.
+inline constexpr const char* kRecordingSetup = R"JS(
+const invoke = (name, args) => window.quillaryHost.invoke(name, args);
+const workspace = await invoke('open_sample_workspace', {});
+await invoke('kv_set', { key: 'orvane.quillary.coachmarks.v1', value: 'done' });
+const loaded = await invoke('load_workspace', { workspaceId: workspace.id });
+const visit = await invoke('create_visit', {
+  workspaceId: workspace.id,
+  patientId: loaded.patients[0].id,
+});
+return JSON.stringify({ workspaceId: workspace.id, visitId: visit.id });
+)JS";
+
+// Second step, on the visit's note view (arguments workspaceId and visitId): take the sample
+// dictation, record a few seconds from the mock microphone as a person would, stop, and wait for
+// the note; then read back from the core what was stored and audited.
+inline constexpr const char* kRecordingProbe = R"JS(
+const invoke = (name, args) => window.quillaryHost.invoke(name, args);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const until = async (found, ms) => {
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
+    const value = found();
+    if (value) return value;
+  }
+  return null;
+};
+const button = (name) =>
+  [...document.querySelectorAll('button')].find(
+    (b) => (b.getAttribute('aria-label') || b.textContent.trim()) === name && !b.disabled,
+  );
+const texts = (selector) =>
+  [...document.querySelectorAll(selector)].map((e) => e.textContent).filter((t) => t !== '');
+const report = {};
+const record = await until(() => button('Record dictation'), 20000);
+const sample = button('Use the sample dictation');
+if (!record || !sample) return JSON.stringify({ ...report, problem: 'no recorder on the page' });
+sample.click();
+await until(() => document.getElementById('dictation-box')?.value, 5000);
+record.click();
+const stop = await until(() => button('Stop and write the note'), 20000);
+if (!stop) return JSON.stringify({ ...report, problem: 'not recording', alerts: texts('[role="alert"]') });
+report.device = document.querySelector('.recorder__device b')?.textContent ?? null;
+let loudest = 0;
+for (let tick = 0; tick < 40; tick++) {
+  const meter = document.querySelector('[role="meter"]');
+  loudest = Math.max(loudest, Number(meter?.getAttribute('aria-valuenow') ?? 0));
+  await sleep(100);
+}
+report.loudest = loudest;
+report.clock = button('Stop and write the note')?.textContent ?? null;
+button('Stop and write the note')?.click();
+report.noteShown = !!(await until(() => document.querySelector('[aria-label="The note"]'), 60000));
+report.alerts = texts('[role="alert"]');
+const loaded = await invoke('load_workspace', { workspaceId });
+const visit = loaded.visits.find((v) => v.id === visitId);
+report.audioId = visit?.audioId ?? null;
+report.sections = visit?.sections.length ?? 0;
+const audit = await invoke('list_audit', { workspaceId, visitId });
+report.actions = audit.entries.map((e) => e.action + ': ' + e.detail);
+report.chainIntact = audit.check.ok;
+return JSON.stringify(report);
+)JS";
+
 }  // namespace quillary::gtk

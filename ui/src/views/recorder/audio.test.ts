@@ -1,5 +1,15 @@
+// @vitest-environment node
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { clockText, frameLevel, micOpenMessage, pickAudioFormat, trackProblem } from './audio';
+import {
+  clockText,
+  frameLevel,
+  maxRecordingBytes,
+  micOpenMessage,
+  pickAudioFormat,
+  tooLargeMessage,
+  trackProblem,
+} from './audio';
 
 function fakeRecorder(supported: (type: string) => boolean): typeof MediaRecorder {
   return { isTypeSupported: supported } as unknown as typeof MediaRecorder;
@@ -72,5 +82,16 @@ describe('recorder settings and checks', () => {
     expect(clockText(0)).toBe('0:00');
     expect(clockText(65)).toBe('1:05');
     expect(clockText(600)).toBe('10:00');
+  });
+
+  it("refuses a recording at the size the core refuses it, in the core's words", () => {
+    const limits = readFileSync(
+      new URL('../../../../common/size_limits.h', import.meta.url),
+      'utf8',
+    );
+    const megabytes = /kMaxRecordingBytes = (\d+)u << 20;/.exec(limits)?.[1];
+    expect(megabytes).toBeDefined();
+    expect(maxRecordingBytes).toBe(Number(megabytes) * 1024 * 1024);
+    expect(tooLargeMessage).toBe(`The recording is larger than ${megabytes} MB.`);
   });
 });

@@ -15,6 +15,9 @@ export const countdownFromSeconds = 540;
 export const testLengthMs = 2000;
 export const transcriptionPollMs = 3000;
 export const transcriptionLimitMs = 180000;
+/** The largest recording the core stores, in bytes (kMaxRecordingBytes of the core). */
+export const maxRecordingBytes = 45 * 1024 * 1024;
+export const tooLargeMessage = 'The recording is larger than 45 MB.';
 
 export const audioFormats = [
   'audio/mp4',

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CommandError } from '../../api/client';
 import { alsoAnswer, answer, calls, callsOf } from '../../testing/fake_client';
+import { maxRecordingBytes } from './audio';
 import { handleRecording, type HandOff } from './handleRecording';
 
 vi.mock('../../api/client', async (importActual) => ({
@@ -86,13 +87,33 @@ describe('handleRecording', () => {
   it('shows the refusal and stores nothing more when the recording cannot be stored', async () => {
     answer({
       attach_recording: () => {
-        throw new CommandError('invalid_arguments', 'the recording is empty');
+        throw new CommandError('invalid_arguments', 'The recording is empty.');
       },
     });
     const { to, seen } = handOff();
     await handleRecording(new Blob([], { type: 'audio/webm' }), 0, to);
-    expect(seen).toEqual(['busy:', 'error:the recording is empty']);
+    expect(seen).toEqual(['busy:', 'error:The recording is empty.']);
     expect(calls.map(([name]) => name)).toEqual(['attach_recording']);
+  });
+
+  it('refuses a recording over the size limit before reading it, and sends nothing', async () => {
+    const { to, seen } = handOff();
+    // Never read: a file this size is refused from its size alone.
+    const huge = { size: maxRecordingBytes + 1, type: 'audio/wav' } as Blob;
+    await handleRecording(huge, 0, to);
+    expect(seen).toEqual(['busy:', 'error:The recording is larger than 45 MB.']);
+    expect(calls).toEqual([]);
+  });
+
+  it('says why when the workspace cannot be read again after storing', async () => {
+    const { to, seen } = handOff({
+      reload: async () => {
+        throw new CommandError('failed', 'Quillary could not be reached.');
+      },
+    });
+    await handleRecording(audio, 2, to);
+    expect(seen).toEqual(['busy:', 'error:Quillary could not be reached.']);
+    expect(callsOf('start_transcription')).toEqual([]);
   });
 
   it('transcribes, audits the text and writes the note from it', async () => {

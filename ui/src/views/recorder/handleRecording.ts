@@ -7,8 +7,13 @@
 //   });
 
 import { bytesToBase64 } from '../../api/base64';
-import { CommandError, invoke } from '../../api/client';
-import { transcriptionLimitMs, transcriptionPollMs } from './audio';
+import { invoke } from '../../api/client';
+import {
+  maxRecordingBytes,
+  tooLargeMessage,
+  transcriptionLimitMs,
+  transcriptionPollMs,
+} from './audio';
 
 export interface Readiness {
   ready: boolean;
@@ -34,6 +39,10 @@ export interface HandOff {
   wait?: (ms: number) => Promise<void>;
 }
 
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 function bytesOf(audio: Blob): Promise<Uint8Array> {
@@ -47,6 +56,12 @@ function bytesOf(audio: Blob): Promise<Uint8Array> {
 
 export async function handleRecording(audio: Blob, duration: number, to: HandOff): Promise<void> {
   const ids = { workspaceId: to.workspaceId, visitId: to.visitId };
+  // Refused before it is read: written out as base64 it would not even reach the core.
+  if (audio.size > maxRecordingBytes) {
+    to.setBusy('');
+    to.setError(tooLargeMessage);
+    return;
+  }
   // Stored before anything else, so a recording is never lost to a later step.
   try {
     const bytes = await bytesOf(audio);
@@ -56,12 +71,12 @@ export async function handleRecording(audio: Blob, duration: number, to: HandOff
       mediaType: audio.type,
       duration,
     });
+    await to.reload();
   } catch (error) {
     to.setBusy('');
-    to.setError(error instanceof CommandError ? error.message : String(error));
+    to.setError(messageOf(error));
     return;
   }
-  await to.reload();
 
   if (to.synthetic) {
     if (to.dictation.trim() !== '') {
@@ -117,7 +132,7 @@ export async function handleRecording(audio: Blob, duration: number, to: HandOff
         await invoke('note_transcribed', { ...ids, transcript: status.transcript });
       } catch (error) {
         to.setBusy('');
-        to.setError(error instanceof CommandError ? error.message : String(error));
+        to.setError(messageOf(error));
         return;
       }
       await to.writeNote(status.transcript);
