@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/template.h"
+
 namespace quillary {
 
 struct NoteSectionText {
@@ -23,5 +25,11 @@ struct NoteSectionText {
 std::string noteToText(const std::vector<std::string>& header,
                        const std::vector<NoteSectionText>& sections,
                        const std::vector<std::string>& signoff, bool inlineHeadings);
+
+// The same in a template's heading style: inline headings as its `inlineText` says, and a
+// heading the clinic underlines followed by its rule of '-' or '=' as long as the heading.
+std::string noteToText(const std::vector<std::string>& header,
+                       const std::vector<NoteSectionText>& sections,
+                       const std::vector<std::string>& signoff, const HeadingStyle& style);
 
 }  // namespace quillary

@@ -693,19 +693,36 @@ TemplateSection learnSection(const KeyGroup& group, const std::vector<Sample>& s
   return section;
 }
 
-// Step 10: the heading style, one vote per span.
-HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples) {
+// How the heading on a line of the note as given is set off: bold mark-up around it, or a rule
+// on the line below.
+HeadingMark markOf(const ParsedNote& note, std::size_t line) {
+  static const Pattern kRule(R"(^\s*(?:(-{3,})|={3,})\s*$)");
+  if (startsWith(trimmed(note.lines[line].text), "**")) return HeadingMark::Bold;
+  if (line + 1 < note.lines.size()) {
+    if (auto rule = kRule.search(note.lines[line + 1].text)) {
+      return rule->has(1) ? HeadingMark::Underline : HeadingMark::DoubleUnderline;
+    }
+  }
+  return HeadingMark::None;
+}
+
+// Step 10: the heading style, one vote per span; the marks are read from the notes as given,
+// rules included.
+HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples,
+                               const std::vector<ParsedNote>& givenNotes) {
   std::vector<std::string> numberings;
   std::vector<std::string> cases;
+  std::vector<std::string> marks;
   std::size_t headings = 0;
   std::size_t withColon = 0;
   std::size_t inlineHeadings = 0;
   std::size_t markdownHeadings = 0;
-  for (const Sample& sample : samples) {
-    for (const Span& span : sample.spans) {
-      const HeadingCandidate& heading = sample.candidates[span.candidate];
+  for (std::size_t s = 0; s < samples.size(); ++s) {
+    for (const Span& span : samples[s].spans) {
+      const HeadingCandidate& heading = samples[s].candidates[span.candidate];
       ++headings;
       numberings.push_back(numberingOf(heading.raw));
+      marks.emplace_back(headingMarkName(markOf(givenNotes[s], heading.line)));
       cases.push_back(caseOfHeading(shownHeading(heading)));
       if (heading.raw.find(':') != std::string::npos) ++withColon;
       if (!heading.own) ++inlineHeadings;
@@ -718,6 +735,7 @@ HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples) {
   style.colon = withColon * 2 > headings;
   style.inlineText = inlineHeadings * 2 > headings;
   style.markdown = markdownHeadings * 2 > headings;
+  style.mark = headingMarkFromName(mostCommon(marks).value_or("none")).value_or(HeadingMark::None);
   return style;
 }
 
@@ -1049,8 +1067,10 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& givenNotes) {
   }
 
   // 10. Heading style.
-  t.headingStyle = learnHeadingStyle(samples);
-  if (letter) t.headingStyle = HeadingStyle{"none", "sentence", false, false, false};
+  t.headingStyle = learnHeadingStyle(samples, givenNotes);
+  if (letter) {
+    t.headingStyle = HeadingStyle{"none", "sentence", false, false, false, HeadingMark::None};
+  }
 
   // 11-12. Header above the first section, sign-off below the last.
   std::vector<std::vector<std::string>> headers;

@@ -437,10 +437,13 @@ std::string renderHeading(const TemplateSection& section, int index, const Headi
                                               : std::to_string(position)) +
              ". ";
   }
+  const bool bold = style.mark == HeadingMark::Bold;
   std::string out = style.markdown ? "## " : "";
+  if (bold) out += "**";
   out += prefix;
   out += text;
   if (style.colon) out += ":";
+  if (bold) out += "**";
   return out;
 }
 

@@ -113,6 +113,7 @@ Json headingStyleToJson(const HeadingStyle& style) {
   json["colon"] = style.colon;
   json["inline"] = style.inlineText;
   json["markdown"] = style.markdown;
+  if (style.mark != HeadingMark::None) json["mark"] = headingMarkName(style.mark);
   return json;
 }
 
@@ -123,6 +124,7 @@ HeadingStyle headingStyleFromJson(const Json& json, const HeadingStyle& fallback
   style.colon = readBool(json, "colon", fallback.colon);
   style.inlineText = readBool(json, "inline", fallback.inlineText);
   style.markdown = readBool(json, "markdown", fallback.markdown);
+  style.mark = headingMarkFromName(readString(json, "mark", "none")).value_or(fallback.mark);
   return style;
 }
 
@@ -179,6 +181,28 @@ std::optional<HeaderLine> headerLineFromJson(const Json& json) {
 
 }  // namespace
 
+std::string_view headingMarkName(HeadingMark mark) {
+  switch (mark) {
+    case HeadingMark::Bold:
+      return "bold";
+    case HeadingMark::Underline:
+      return "underline";
+    case HeadingMark::DoubleUnderline:
+      return "double-underline";
+    case HeadingMark::None:
+      break;
+  }
+  return "none";
+}
+
+std::optional<HeadingMark> headingMarkFromName(std::string_view name) {
+  for (HeadingMark mark : {HeadingMark::None, HeadingMark::Bold, HeadingMark::Underline,
+                           HeadingMark::DoubleUnderline}) {
+    if (headingMarkName(mark) == name) return mark;
+  }
+  return std::nullopt;
+}
+
 std::string_view headerSlotName(HeaderSlot slot) {
   for (const auto& [value, name] : kSlots) {
     if (value == slot) return name;
@@ -220,7 +244,7 @@ NoteTemplate defaultTemplate() {
   NoteTemplate t;
   t.version = 1;
   t.createdAt = "1970-01-01T00:00:00.000Z";
-  t.headingStyle = HeadingStyle{"none", "title", true, false, false};
+  t.headingStyle = HeadingStyle{"none", "title", true, false, false, HeadingMark::None};
   t.sections = defaultSections();
   HeaderLine line;
   line.kind = "fields";

@@ -50,12 +50,23 @@ struct TemplateSection {
   friend bool operator==(const TemplateSection&, const TemplateSection&) = default;
 };
 
+// How a heading is set off in the note's text beyond its words: bold mark-up around it
+// ('**Plan:**'), a line of '-' (Underline) or of '=' (DoubleUnderline) under it, or nothing.
+// Bold runs of a Word or PDF file need no mark: every heading of the note's PDF is bold, and
+// plain text has no weight.
+enum class HeadingMark { None, Bold, Underline, DoubleUnderline };
+
+// "none", "bold", "underline", "double-underline".
+std::string_view headingMarkName(HeadingMark mark);
+std::optional<HeadingMark> headingMarkFromName(std::string_view name);
+
 struct HeadingStyle {
   std::string numbering = "none";   // "none", "arabic-dot", "arabic-paren", "roman", "letter"
   std::string caseStyle = "title";  // stored as "case": "upper", "title" or "sentence"
   bool colon = true;
   bool inlineText = false;  // stored as "inline"
   bool markdown = false;
+  HeadingMark mark = HeadingMark::None;  // stored as "mark", and only when not none
 
   friend bool operator==(const HeadingStyle&, const HeadingStyle&) = default;
 };

@@ -125,7 +125,7 @@ std::string visitPlainText(const Visit& visit, const NoteTemplate& noteTemplate)
   std::vector<NoteSectionText> sections;
   for (const VisitSection& section : visit.sections)
     sections.push_back({section.heading, section.body});
-  return noteToText(visit.header, sections, visit.signoff, noteTemplate.headingStyle.inlineText);
+  return noteToText(visit.header, sections, visit.signoff, noteTemplate.headingStyle);
 }
 
 std::vector<Visit> patientVisits(const WorkspaceDb& db, std::string_view patientId) {

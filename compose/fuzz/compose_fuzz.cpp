@@ -12,6 +12,7 @@
 
 #include "compose/composer.h"
 #include "compose/note_text.h"
+#include "compose/testing/template_sections.h"
 #include "compose/wording.h"
 
 namespace {
@@ -30,25 +31,16 @@ quillary::StockPhrase stock(const char* text, int slots, std::vector<std::string
 quillary::NoteTemplate clinicTemplate() {
   using R = quillary::SectionRole;
   quillary::NoteTemplate t = quillary::defaultTemplate();
-  auto section = [](const char* key, const char* heading, R role, const char* style,
-                    const char* bullet, bool measuresFirst) {
-    quillary::TemplateSection s;
-    s.key = key;
-    s.heading = heading;
-    s.role = role;
-    s.style = style;
-    s.bullet = bullet;
-    s.measuresFirst = measuresFirst;
-    return s;
-  };
+  using quillary::testing::templateSection;
   t.sections = {
-      section("reason for visit", "REASON FOR VISIT", R::Complaint, "prose", "-", false),
-      section("interval history", "INTERVAL HISTORY", R::Subjective, "prose", "-", false),
-      section("vitals", "VITALS", R::Vitals, "prose", "-", true),
-      section("objective findings", "OBJECTIVE (FINDINGS)", R::Objective, "bullets", "-", true),
-      section("treatment rendered", "TREATMENT RENDERED", R::Treatment, "bullets", "1.", false),
-      section("assessment", "ASSESSMENT", R::Assessment, "prose", "-", false),
-      section("plan", "PLAN", R::Plan, "prose", "-", false)};
+      templateSection("reason for visit", "REASON FOR VISIT", R::Complaint),
+      templateSection("interval history", "INTERVAL HISTORY", R::Subjective),
+      templateSection("vitals", "VITALS", R::Vitals, "prose", true),
+      templateSection("objective findings", "OBJECTIVE (FINDINGS)", R::Objective, "bullets", true),
+      templateSection("treatment rendered", "TREATMENT RENDERED", R::Treatment, "bullets", false,
+                      "1."),
+      templateSection("assessment", "ASSESSMENT", R::Assessment),
+      templateSection("plan", "PLAN", R::Plan)};
   t.sections[4].stock = {stock("CMT, diversified, C{n}, C{n}, T{n}.", 3, {"cmt", "diver"}, false),
                          stock("Pt tolerated treatment well with no adverse reaction.", 0,
                                {"toler", "treat", "adver", "react"}, true)};
@@ -56,7 +48,7 @@ quillary::NoteTemplate clinicTemplate() {
       stock("Responding favorably to care.", 0, {"respo", "favor", "care"}, true)};
   t.sections[6].stock = {stock("Continue care {n}x/wk x {n} wks.", 2, {"conti", "care"}, false),
                          stock("Re-eval in {n} wks.", 1, {"reeva"}, false)};
-  t.headingStyle = {"arabic-dot", "upper", true, false, false};
+  t.headingStyle = {"arabic-dot", "upper", true, false, false, quillary::HeadingMark::None};
   t.header = {quillary::HeaderLine{"static", "CLINIC", {}, std::nullopt},
               quillary::HeaderLine{"fields",
                                    "",

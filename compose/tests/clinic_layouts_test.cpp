@@ -18,6 +18,7 @@
 #include "common/pattern.h"
 #include "common/text.h"
 #include "compose/composer.h"
+#include "compose/note_text.h"
 #include "format/learn_template.h"
 #include "format/read_note.h"
 #include "format/style.h"
@@ -29,7 +30,8 @@ namespace {
 constexpr const char* kDictation =
     "This is Theo Marchetti. Follow-up for right shoulder pain. He reports the shoulder is a "
     "little better this week, pain 4/10 today, worst 6/10 reaching overhead. He denies numbness "
-    "or tingling. On exam, shoulder flexion 150 degrees. Tenderness over the right "
+    "or tingling. On exam, shoulder flexion 150 degrees. Grip strength right 4+/5. Tenderness "
+    "over the right "
     "supraspinatus. Treatment today, soft tissue mobilization 10 minutes and therapeutic "
     "exercise 15 minutes with band rows. He tolerated it well. Assessment, rotator cuff "
     "tendinopathy, improving. Plan, continue 2 times per week for 4 weeks.";
@@ -161,6 +163,10 @@ std::vector<std::string> faultsOf(const LayoutExpectation& expected, const Compo
   }
   static const Pattern kPronoun(R"(\b(?:she|her|hers|herself)\b)", Pattern::kCaseless);
   if (kPronoun.test(text)) faults.push_back("leak: a past patient's pronoun");
+  // The right grip is written with its side, in whatever form the clinic writes sides.
+  static const Pattern kRightGrip(
+      R"(\b(?:right|R)\b\)?[^\n,.]*\bgrip\b|\bgrip\b[^\n,.]*\b(?:right|R)\b)", Pattern::kCaseless);
+  if (!kRightGrip.test(text)) faults.push_back("the grip's side is not written");
   return faults;
 }
 
@@ -203,6 +209,7 @@ const std::vector<HeadingForm>& headingForms() {
       {"dot",
        [](const std::string& h, int i) { return std::to_string(i + 1) + ". " + upper(h) + ":"; }},
       {"markdown", [](const std::string& h, int) { return "## " + h; }},
+      {"bold", [](const std::string& h, int) { return "**" + h + ":**"; }},
   };
   return forms;
 }
@@ -366,6 +373,16 @@ TEST(ClinicLayouts, GeneratedLayoutsHoldAndNothingLeaks) {
     const NoteTemplate learned = learnTemplate(layout.notes);
     const ComposedNote note = composeNote(kDictation, learned, theo());
     for (const std::string& fault : faultsOf(layout.expected, note)) ADD_FAILURE() << fault;
+    // Underlined headings are underlined again in the note's text.
+    if (std::string(layout.expected.layout) != "underlined") continue;
+    std::vector<NoteSectionText> sections;
+    for (const VisitSection& s : note.sections) sections.push_back({s.heading, s.body});
+    const std::string text = noteToText(note.header, sections, note.signoff, learned.headingStyle);
+    for (const VisitSection& s : note.sections) {
+      if (s.body.empty()) continue;
+      const std::string underlined = s.heading + "\n" + std::string(s.heading.size(), '-') + "\n";
+      EXPECT_NE(text.find(underlined), std::string::npos) << text;
+    }
   }
 }
 

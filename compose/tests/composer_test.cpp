@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/testing/template_sections.h"
 #include "compose/tests/demo_fixture.h"
 #include "format/sections.h"
 #include "format/style.h"
@@ -16,6 +17,7 @@ namespace {
 
 using R = SectionRole;
 using test_support::kDemoDictation;
+using testing::templateSection;
 
 CompositionContext jonah() {
   return CompositionContext{.patientName = "Jonah Whitlock",
@@ -25,30 +27,17 @@ CompositionContext jonah() {
                             .carried = {}};
 }
 
-TemplateSection section(const char* key, const char* heading, SectionRole role,
-                        const char* style = "prose", bool measuresFirst = false,
-                        const char* bullet = "-") {
-  TemplateSection s;
-  s.key = key;
-  s.heading = heading;
-  s.role = role;
-  s.style = style;
-  s.bullet = bullet;
-  s.measuresFirst = measuresFirst;
-  return s;
-}
-
 // A clinic-like template: every role a section of its own, values listed in the exam.
 NoteTemplate clinicTemplate() {
   NoteTemplate t = defaultTemplate();
   t.sections = {
-      section("reason", "Reason for visit", R::Complaint),
-      section("history", "History", R::Subjective),
-      section("vitals", "Vitals", R::Vitals, "prose", true),
-      section("exam", "Exam", R::Objective, "bullets", true),
-      section("treatment", "Treatment", R::Treatment, "bullets"),
-      section("assessment", "Assessment", R::Assessment),
-      section("plan", "Plan", R::Plan),
+      templateSection("reason", "Reason for visit", R::Complaint),
+      templateSection("history", "History", R::Subjective),
+      templateSection("vitals", "Vitals", R::Vitals, "prose", true),
+      templateSection("exam", "Exam", R::Objective, "bullets", true),
+      templateSection("treatment", "Treatment", R::Treatment, "bullets"),
+      templateSection("assessment", "Assessment", R::Assessment),
+      templateSection("plan", "Plan", R::Plan),
   };
   return t;
 }
@@ -199,8 +188,8 @@ TEST(ComposeNote, ValuesBlocks) {
 
 TEST(SectionForRole, RoleThenFallbacksThenLast) {
   NoteTemplate t = defaultTemplate();
-  t.sections = {section("o", "Exam", R::Objective), section("p1", "Plan", R::Plan),
-                section("p2", "Plan two", R::Plan)};
+  t.sections = {templateSection("o", "Exam", R::Objective), templateSection("p1", "Plan", R::Plan),
+                templateSection("p2", "Plan two", R::Plan)};
   EXPECT_EQ(sectionForRole(R::Plan, t).key, "p1");
   EXPECT_EQ(sectionForRole(R::Vitals, t).key, "o");       // vitals -> objective
   EXPECT_EQ(sectionForRole(R::Treatment, t).key, "p1");   // treatment -> plan

@@ -29,6 +29,23 @@ TEST(NoteToText, BlocksAndInlineHeadings) {
   EXPECT_EQ(noteToText({}, {}, {}, false), "");
 }
 
+// A clinic that underlines its headings gets each heading's rule, as long as the heading, and
+// never a heading on the line of its text.
+TEST(NoteToText, UnderlinedHeadings) {
+  const std::vector<NoteSectionText> sections = {
+      {"Subjective", "Neck pain 6/10."}, {"Plan", "  "}, {"Réévaluation", "In 4 wks."}};
+  HeadingStyle style;
+  style.inlineText = true;
+  style.mark = HeadingMark::Underline;
+  EXPECT_EQ(noteToText({"Jane Doe"}, sections, {}, style),
+            "Jane Doe\n\nSubjective\n----------\nNeck pain 6/10.\n\nRéévaluation\n------------"
+            "\nIn 4 wks.");
+  style.mark = HeadingMark::DoubleUnderline;
+  EXPECT_EQ(noteToText({}, {sections[0]}, {}, style), "Subjective\n==========\nNeck pain 6/10.");
+  style.mark = HeadingMark::Bold;
+  EXPECT_EQ(noteToText({}, {{"**Plan:**", "Rest."}}, {}, style), "**Plan:** Rest.");
+}
+
 TEST(PdfSafeText, PlainFormsAndDroppedCharacters) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"ROM \u2191 10\u00b0 \u2192 50\u00b0", "ROM up 10\u00b0 -> 50\u00b0"},

@@ -168,6 +168,42 @@ TEST(LearnTemplate, UnderlinedHeadingsAndBoldLabels) {
             (std::vector<HeaderFieldValue>{{"DOB", "1957-04-12"}}));
 }
 
+// How headings are set off is learned with them and written back: bold mark-up in the heading,
+// a rule as the note's text writes it (a Word or PDF file's bold runs need no mark).
+TEST(LearnTemplate, HeadingMarksAreLearnedAsWritten) {
+  struct Case {
+    const char* subjective;  // the heading lines as the notes write them
+    const char* plan;
+    HeadingMark mark;
+    std::vector<std::string> rendered;
+  };
+  const Case cases[] = {
+      {"**Subjective:**", "**Plan:**", HeadingMark::Bold, {"**Subjective:**", "**Plan:**"}},
+      {"**SUBJECTIVE**", "**PLAN**", HeadingMark::Bold, {"**SUBJECTIVE**", "**PLAN**"}},
+      {"Subjective\n----------", "Plan\n----", HeadingMark::Underline, {"Subjective", "Plan"}},
+      {"SUBJECTIVE\n==========",
+       "PLAN\n====",
+       HeadingMark::DoubleUnderline,
+       {"SUBJECTIVE", "PLAN"}},
+      {"SUBJECTIVE:", "PLAN:", HeadingMark::None, {"SUBJECTIVE:", "PLAN:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subjective);
+    std::vector<ParsedNote> notes;
+    for (const char* who : {"Kasimir Lindqvist", "Gretchen Abernathy", "Tobias Wren"}) {
+      notes.push_back(note("n", std::string("Patient: ") + who + "\n\n" + c.subjective +
+                                    "\nPt better.\n\n" + c.plan + "\nContinue.\n"));
+    }
+    const NoteTemplate t = learnTemplate(notes);
+    EXPECT_EQ(t.headingStyle.mark, c.mark);
+    std::vector<std::string> rendered;
+    for (std::size_t i = 0; i < t.sections.size(); ++i) {
+      rendered.push_back(renderHeading(t.sections[i], static_cast<int>(i), t.headingStyle));
+    }
+    EXPECT_EQ(rendered, c.rendered);
+  }
+}
+
 // A text file's header fields separated by tabs are written back with tabs.
 TEST(LearnTemplate, TabSeparatedHeaderFieldsKeepTheirTab) {
   std::vector<ParsedNote> notes;

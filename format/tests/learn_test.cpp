@@ -132,7 +132,8 @@ TEST(LearnHollowbrook, StockPhrases) {
 
 TEST(LearnHollowbrook, HeadingStyleHeaderSignoffAndDates) {
   const NoteTemplate t = learnTemplate(hollowbrookNotes());
-  EXPECT_EQ(t.headingStyle, (HeadingStyle{"arabic-dot", "upper", true, false, false}));
+  EXPECT_EQ(t.headingStyle,
+            (HeadingStyle{"arabic-dot", "upper", true, false, false, HeadingMark::None}));
 
   HeaderLine letterhead{"static", "HOLLOWBROOK SPINE & SPORT CHIROPRACTIC", {}, std::nullopt};
   HeaderLine title{"static", "Daily Treatment Note", {}, std::nullopt};

@@ -26,7 +26,7 @@ TEST(DefaultTemplate, PlainLayoutUntilTaught) {
   EXPECT_TRUE(t.occasional.empty());
   EXPECT_TRUE(t.signoff.empty());
   EXPECT_EQ(t.dateFormat, "MM/DD/YYYY");
-  EXPECT_EQ(t.headingStyle, (HeadingStyle{"none", "title", true, false, false}));
+  EXPECT_EQ(t.headingStyle, (HeadingStyle{"none", "title", true, false, false, HeadingMark::None}));
   EXPECT_EQ(t.warnings, (std::vector<std::string>{
                             "This is the plain layout Quillary uses until you upload three of "
                             "your own notes."}));
@@ -112,7 +112,7 @@ NoteTemplate richTemplate() {
   NoteTemplate t = defaultTemplate();
   t.createdAt = "2026-08-11T09:30:00.250Z";
   t.learnedFrom = {{"a.docx", 240, 7}, {"b.pdf", 251, 6}};
-  t.headingStyle = {"roman", "upper", false, true, true};
+  t.headingStyle = {"roman", "upper", false, true, true, HeadingMark::DoubleUnderline};
   TemplateSection history;
   history.key = "interval history";
   history.heading = "INTERVAL HISTORY";
@@ -194,7 +194,8 @@ TEST(NoteTemplateJson, MissingFieldsAreCompletedFromTheDefault) {
   })"));
   EXPECT_EQ(t.version, 1);
   EXPECT_EQ(t.createdAt, defaults.createdAt);
-  EXPECT_EQ(t.headingStyle, (HeadingStyle{"arabic-dot", "title", true, false, false}));
+  EXPECT_EQ(t.headingStyle,
+            (HeadingStyle{"arabic-dot", "title", true, false, false, HeadingMark::None}));
   ASSERT_EQ(t.sections.size(), 3u);  // sorted by order
   EXPECT_EQ(t.sections[0].key, "reason for visit");
   EXPECT_EQ(t.sections[0].role, R::Complaint);

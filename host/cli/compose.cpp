@@ -132,7 +132,7 @@ int runCompose(const std::vector<std::string>& args) {
   for (const quillary::VisitSection& s : note.sections) sections.push_back({s.heading, s.body});
   if (pdfPath.empty()) {
     std::cout << quillary::noteToText(note.header, sections, note.signoff,
-                                      noteTemplate.headingStyle.inlineText)
+                                      noteTemplate.headingStyle)
               << "\n";
     return 0;
   }

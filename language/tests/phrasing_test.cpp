@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "language/extract.h"
+#include "tools/sample_notes/sample_notes.h"
 
 namespace quillary {
 namespace {
@@ -95,86 +96,6 @@ PhrasingProfile listFormProfile() {
 
 // ---- the three sample notes, in text form ----------------------------------------------------
 
-struct SampleNote {
-  std::string patient, dob, date, visit, reason, history, vitals;
-  std::vector<std::string> findings, treatment;
-  std::string assessment, plan;
-};
-
-std::string noteText(const SampleNote& n) {
-  std::string t = "HOLLOWBROOK SPINE & SPORT CHIROPRACTIC\nDaily Treatment Note\n";
-  t += "Patient: " + n.patient + "    DOB: " + n.dob + "\n";
-  t += "Date of Service: " + n.date + "    Visit #: " + n.visit + "\n";
-  t += "Provider: Dr. Ada Fenwick, DC\n\n";
-  t += "1. REASON FOR VISIT:\n" + n.reason + "\n\n";
-  t += "2. INTERVAL HISTORY:\n" + n.history + "\n\n";
-  t += "3. VITALS:\n" + n.vitals + "\n\n";
-  t += "4. OBJECTIVE FINDINGS:\n";
-  for (const auto& f : n.findings) t += "- " + f + "\n";
-  t += "\n5. TREATMENT RENDERED:\n";
-  for (const auto& f : n.treatment) t += "- " + f + "\n";
-  t += "\n6. ASSESSMENT:\n" + n.assessment + "\n\n";
-  t += "7. PLAN:\n" + n.plan + "\n\n";
-  t += "Electronically signed: Ada Fenwick, DC\n" + n.date;
-  return t;
-}
-
-const std::vector<SampleNote>& sampleNotes() {
-  static const std::vector<SampleNote> notes{
-      {"Mara Quintrell",
-       "03/14/1979",
-       "07/28/2026",
-       "3",
-       "Follow-up for mechanical neck pain with R upper trap tightness.",
-       "Pt reports neck is 30% better since last visit. Pt reports Pain: 5/10 today, worst 7/10 "
-       "after long days at the computer. Pt denies numbness, tingling or weakness in the arms. "
-       "Sleep improved with new pillow.",
-       "BP 124/80 mmHg | HR 70 bpm | SpO2 98%",
-       {"C-flex: 40 deg", "C-ext: 45 deg", "C-rot (L): 60 deg", "C-rot (R): 55 deg",
-        "Hypertonicity R upper trap and levator scapulae.", "Spurling's negative bilat.",
-        "NDI: 30%"},
-       {"CMT, diversified, C5, C6, T2.", "E-stim (IFC) x 12 min to cervical paraspinals.",
-        "Ther ex x 10 min: chin tucks, scapular retraction.",
-        "Pt tolerated treatment well with no adverse reaction."},
-       "Cervical sprain/strain with myofascial involvement, improving. Responding favorably to "
-       "care.",
-       "Continue care 2x/wk x 4 wks. HEP reviewed: chin tucks 2x10, 2x/day. Re-eval in 4 wks."},
-      {"Owen Harrowgate",
-       "11/02/1968",
-       "08/03/2026",
-       "6",
-       "Follow-up for low back pain with intermittent R leg symptoms.",
-       "Pt reports low back is about the same this week. Pt reports Pain: 6/10 today, worst 8/10 "
-       "after yard work. Pt denies bowel or bladder changes. R buttock ache with prolonged "
-       "sitting.",
-       "BP 132/86 mmHg | HR 76 bpm | SpO2 97%",
-       {"L-flex: 50 deg", "L-ext: 15 deg", "L-rot (L): 20 deg", "L-rot (R): 25 deg",
-        "SLR (R) reproduces buttock pain at 60 deg.",
-        "Hypertonicity R lumbar paraspinals, L4-L5 fixation.", "ODI: 38%"},
-       {"CMT, diversified, L4, L5, SI (R).", "E-stim (IFC) x 12 min to lumbar paraspinals.",
-        "Ther ex x 10 min: pelvic tilts, bridges.",
-        "Pt tolerated treatment well with no adverse reaction."},
-       "Lumbar sprain/strain with R radicular features, stable. Responding favorably to care.",
-       "Continue care 2x/wk x 4 wks. HEP reviewed: bridges 2x10, 1x/day. Re-eval in 4 wks."},
-      {"Ines Calloway",
-       "06/21/1990",
-       "08/10/2026",
-       "2",
-       "Follow-up for neck and L shoulder pain after MVA.",
-       "Pt reports headaches are less frequent. Pt reports Pain: 4/10 today, worst 6/10 when "
-       "driving. Pt denies dizziness or visual changes.",
-       "BP 118/76 mmHg | HR 68 bpm | SpO2 99%",
-       {"C-flex: 45 deg", "C-ext: 50 deg", "C-rot (L): 65 deg", "C-rot (R): 70 deg",
-        "Grip (L): 4+/5", "Tenderness L supraspinatus.", "NDI: 22%"},
-       {"CMT, diversified, C4, C5, T4.", "E-stim (IFC) x 12 min to cervical paraspinals.",
-        "Ther ex x 10 min: scapular retraction, band rows.",
-        "Pt tolerated treatment well with no adverse reaction."},
-       "Cervical sprain/strain following MVA, improving. Responding favorably to care.",
-       "Continue care 2x/wk x 6 wks. HEP reviewed: band rows 2x12, 1x/day. Re-eval in 6 wks."},
-  };
-  return notes;
-}
-
 // The role of the last numbered heading at or before an offset, none before the first.
 PhrasingSample sampleOf(std::string text) {
   static const std::vector<std::pair<std::string, std::string>> headings{
@@ -203,9 +124,11 @@ PhrasingSample sampleOf(std::string text) {
 }
 
 std::vector<PhrasingSample> allSampleNotes() {
-  std::vector<PhrasingSample> samples;
-  for (const SampleNote& n : sampleNotes()) samples.push_back(sampleOf(noteText(n)));
-  return samples;
+  std::vector<PhrasingSample> out;
+  for (const samples::SampleNote& n : samples::sampleNotes()) {
+    out.push_back(sampleOf(samples::sampleText(n)));
+  }
+  return out;
 }
 
 // ---- writing --------------------------------------------------------------------------------
@@ -553,7 +476,8 @@ TEST(LearnPhrasingProfile, NothingToLearnFromGivesTheDefault) {
 }
 
 TEST(LearnPhrasingProfile, OneListFormNote) {
-  const PhrasingProfile p = learnPhrasingProfile({sampleOf(noteText(sampleNotes()[2]))});
+  const PhrasingProfile p =
+      learnPhrasingProfile({sampleOf(samples::sampleText(samples::sampleNotes()[2]))});
 
   EXPECT_EQ(p.rom, listFormRom());
   EXPECT_EQ(p.strength.pattern, "{Muscle} ({S}): {grade}/5");
@@ -748,7 +672,8 @@ TEST(LearnPhrasingProfile, NeverFailsOnAnyInput) {
 // ---- storing ---------------------------------------------------------------------------------
 
 TEST(PhrasingProfileJson, StoredFormKeepsFieldsAndEntriesInOrder) {
-  PhrasingProfile p = learnPhrasingProfile({sampleOf(noteText(sampleNotes()[2]))});
+  PhrasingProfile p =
+      learnPhrasingProfile({sampleOf(samples::sampleText(samples::sampleNotes()[2]))});
   const Json json = phrasingProfileToJson(p);
   std::vector<std::string> fields;
   for (const auto& [key, value] : json.items()) fields.push_back(key);

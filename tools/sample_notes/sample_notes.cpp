@@ -113,39 +113,13 @@ const std::vector<SampleNote>& sampleNotes() {
   return notes;
 }
 
-std::vector<std::string> sampleNoteLines(const SampleNote& note) {
-  std::vector<std::string> lines = {kLetterhead,
-                                    kTitle,
-                                    patientField(note) + "    " + dobField(note),
-                                    dateField(note) + "    " + visitField(note),
-                                    kProvider,
-                                    ""};
-  const auto sections = bodies(note);
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    lines.push_back(kHeadings[s]);
-    for (const std::string& line : sections[s]) {
-      lines.push_back(isListSection(s) ? "- " + line : line);
-    }
-    lines.push_back("");
-  }
-  lines.push_back(kSignature);
-  lines.push_back(note.dateOfService);
-  return lines;
-}
-
-std::string sampleText(const SampleNote& note) {
-  std::string text;
-  for (const std::string& line : sampleNoteLines(note)) text += line + "\n";
-  return text;
-}
-
-std::string sampleDocx(const SampleNote& note) {
-  std::vector<DocxParagraph> paragraphs = {{kLetterhead, true, false},
-                                           {kTitle, false, false},
-                                           {patientField(note) + "    " + dobField(note)},
-                                           {dateField(note) + "    " + visitField(note)},
-                                           {kProvider},
-                                           {""}};
+std::vector<SampleParagraph> sampleParagraphs(const SampleNote& note) {
+  std::vector<SampleParagraph> paragraphs = {{kLetterhead, true, false},
+                                             {kTitle, false, false},
+                                             {patientField(note) + "    " + dobField(note)},
+                                             {dateField(note) + "    " + visitField(note)},
+                                             {kProvider},
+                                             {""}};
   const auto sections = bodies(note);
   for (std::size_t s = 0; s < sections.size(); ++s) {
     paragraphs.push_back({kHeadings[s], true, false});
@@ -156,6 +130,28 @@ std::string sampleDocx(const SampleNote& note) {
   }
   paragraphs.push_back({kSignature});
   paragraphs.push_back({note.dateOfService});
+  return paragraphs;
+}
+
+std::vector<std::string> sampleNoteLines(const SampleNote& note) {
+  std::vector<std::string> lines;
+  for (const SampleParagraph& p : sampleParagraphs(note)) {
+    lines.push_back(p.list ? "- " + p.text : p.text);
+  }
+  return lines;
+}
+
+std::string sampleText(const SampleNote& note) {
+  std::string text;
+  for (const std::string& line : sampleNoteLines(note)) text += line + "\n";
+  return text;
+}
+
+std::string sampleDocx(const SampleNote& note) {
+  std::vector<DocxParagraph> paragraphs;
+  for (const SampleParagraph& p : sampleParagraphs(note)) {
+    paragraphs.push_back({p.text, p.bold, p.list});
+  }
   return buildDocx(paragraphs, "Synthetic records");
 }
 

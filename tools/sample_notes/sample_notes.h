@@ -26,6 +26,14 @@ struct SampleNote {
   std::string plan;
 };
 
+// One paragraph of a note as the Word note holds it: the letterhead and the headings bold, the
+// findings and treatment items list paragraphs; an empty text is a blank line.
+struct SampleParagraph {
+  std::string text;
+  bool bold = false;
+  bool list = false;
+};
+
 struct SampleFile {
   std::string name;
   std::string bytes;
@@ -33,6 +41,9 @@ struct SampleFile {
 
 // Mara Quintrell (Word), Owen Harrowgate (PDF), Ines Calloway (text).
 const std::vector<SampleNote>& sampleNotes();
+
+// The note's paragraphs, from the letterhead to the date under the signature.
+std::vector<SampleParagraph> sampleParagraphs(const SampleNote& note);
 
 // The note's lines as the text note writes them ("" for a blank line, "- " before list items).
 std::vector<std::string> sampleNoteLines(const SampleNote& note);
