@@ -435,12 +435,35 @@ bool SearchPlan::mayHoldRangeOfMotion(std::size_t start, std::size_t end) const 
   return anyWithin(motionWords_, start, end) && anyWithin(digits_, start, end);
 }
 
+// The start of the word `count` words after the word at `at` (a word start), or `end`.
+std::size_t SearchPlan::wordsAhead(std::size_t at, std::size_t end, int count) const {
+  for (int words = 0; words < count && at < end; ++words) {
+    while (at < end && isWordByte(text_[at])) ++at;
+    while (at < end && !isWordByte(text_[at])) ++at;
+  }
+  return at;
+}
+
+bool SearchPlan::motionWithin(std::size_t at, std::size_t end, int words) const {
+  auto it = std::upper_bound(motionWords_.begin(), motionWords_.end(), at);
+  return it != motionWords_.end() && *it < end && *it <= wordsAhead(at, end, words);
+}
+
 std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_t end,
                                                    bool motions) const {
   std::vector<std::size_t> starts;
   appendWithin(sideWords_, start, end, starts);
   appendWithin(regionWords_, start, end, starts);
-  if (motions) appendWithin(motionWords_, start, end, starts);
+  if (motions) {
+    // A range of motion names its motion within seven words of its start (side, a region of two
+    // words, "range of motion", side): other side and region words begin none.
+    std::erase_if(starts, [&](std::size_t at) {
+      const std::size_t word = text_[at] == '(' ? at + 1 : at;
+      return !std::binary_search(motionWords_.begin(), motionWords_.end(), word) &&
+             !motionWithin(word, end, 7);
+    });
+    appendWithin(motionWords_, start, end, starts);
+  }
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
   return starts;
@@ -449,6 +472,13 @@ std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_
 std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t end) const {
   std::vector<std::size_t> starts;
   appendWithin(valueWords_, start, end, starts);
+  // A value said first has its motion within four words ("35 degrees of full flexion"), six from
+  // "lacks about".
+  std::erase_if(starts, [&](std::size_t at) {
+    const bool digit = isDigitByte(text_[at]) || text_[at] == '-';
+    const std::size_t word = text_[at] == '-' ? at + 1 : at;
+    return !motionWithin(word, end, digit ? 4 : 6);
+  });
   return starts;
 }
 

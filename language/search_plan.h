@@ -157,6 +157,10 @@ class SearchPlan {
     std::size_t start;
     std::uint32_t features;
   };
+  // The start of the word `count` words after the word at `at`, or `end`.
+  std::size_t wordsAhead(std::size_t at, std::size_t end, int count) const;
+  // True when a motion word begins after the word at `at`, within `words` words and before `end`.
+  bool motionWithin(std::size_t at, std::size_t end, int words) const;
   // The starts of the stretch's words that hold `anchor` and of the `wordsBefore` words before
   // each, ascending.
   std::vector<std::size_t> anchorStarts(const Stretch& s, std::uint32_t anchor,
