@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/visit_lifecycle.h"
 #include "workspace/workspaces.h"
 
