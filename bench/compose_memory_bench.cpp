@@ -13,7 +13,7 @@
 #include "common/size_limits.h"
 #include "compose/composer.h"
 #include "compose/tests/demo_fixture.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/visit_lifecycle.h"
 
 namespace {

@@ -306,6 +306,11 @@ std::optional<Match> Pattern::search(std::string_view text, std::size_t from) co
   return compiled_->matchAt(text, alignToCodePoint(text, from));
 }
 
+std::optional<Match> Pattern::searchChecked(std::string_view text, std::size_t from) const {
+  if (from > text.size()) return std::nullopt;
+  return compiled_->matchAt(text, from);
+}
+
 bool Pattern::fullMatch(std::string_view text) const {
   if (!isValidUtf8(text)) return false;
   // Anchoring at match time runs the interpreter rather than the JIT code; whole-text tests are

@@ -75,6 +75,10 @@ class Pattern {
   // The first match starting at or after byte offset `from`. The whole subject is searched, so
   // look-behind sees the text before `from`.
   std::optional<Match> search(std::string_view text, std::size_t from = 0) const;
+  // search() on text already known to be valid UTF-8, with `from` on a code point boundary (a
+  // piece of a checked text cut between code points): skips the check, a pass over the text,
+  // for callers that search the same text many times.
+  std::optional<Match> searchChecked(std::string_view text, std::size_t from = 0) const;
   bool test(std::string_view text) const { return search(text).has_value(); }
   // Match anchored at both ends of the whole text.
   bool fullMatch(std::string_view text) const;

@@ -130,7 +130,9 @@ std::string_view firstCodePoints(std::string_view text, std::size_t n) {
 std::string_view codePointsAfter(std::string_view text, std::size_t offset, std::size_t n) {
   if (offset >= text.size()) return {};
   std::size_t end = offset;
-  for (std::size_t k = 0; k < n && end < text.size(); ++k) end += codePointSize(text, end);
+  for (std::size_t k = 0; k < n && end < text.size(); ++k) {
+    end += static_cast<unsigned char>(text[end]) < 0x80 ? 1 : codePointSize(text, end);
+  }
   return text.substr(offset, end - offset);
 }
 
@@ -152,7 +154,11 @@ std::size_t previousCodePointStart(std::string_view text, std::size_t end) {
 std::string_view codePointsBefore(std::string_view text, std::size_t offset, std::size_t n) {
   std::size_t end = offset < text.size() ? offset : text.size();
   std::size_t start = end;
-  for (std::size_t k = 0; k < n && start > 0; ++k) start = previousCodePointStart(text, start);
+  for (std::size_t k = 0; k < n && start > 0; ++k) {
+    start = static_cast<unsigned char>(text[start - 1]) < 0x80
+                ? start - 1
+                : previousCodePointStart(text, start);
+  }
   return text.substr(start, end - start);
 }
 

@@ -173,9 +173,10 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 // every pass.
 void goals(Accepted& acc, const SearchPlan& plan) {
   std::vector<TextSpan> cues;
-  plan.forEachMatch(goalCuePattern(), kGoalWord, [&](const Match& m, std::size_t base) {
-    cues.push_back({base + m.start(), base + m.end()});
-  });
+  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), kGoalWord, kGoalWord, 2,
+                        [&](const Match& m, std::size_t base) {
+                          cues.push_back({base + m.start(), base + m.end()});
+                        });
   if (cues.empty()) return;
   for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
     acc.block(goal.start, goal.end);
@@ -348,13 +349,16 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
-  plan.forEachMatch(kStrength, kMuscleWord | kFiveWord, [&](const Match& m, std::size_t base) {
-    Measurement s = make(MeasurementKind::Strength, 0, "/5");
-    s.muscle = canonicalMuscle(m.group(2));
-    s.side = firstSide(m, {1, 3, 6});
-    setGrade(s, m.group(4), m.group(5));
-    acc.accept(std::move(s), base + m.start(), base + m.end());
-  });
+  static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
+  // A grade's words begin at its muscle, or at the side said right before it.
+  plan.forEachMatchNear(kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+                        [&](const Match& m, std::size_t base) {
+                          Measurement s = make(MeasurementKind::Strength, 0, "/5");
+                          s.muscle = canonicalMuscle(m.group(2));
+                          s.side = firstSide(m, {1, 3, 6});
+                          setGrade(s, m.group(4), m.group(5));
+                          acc.accept(std::move(s), base + m.start(), base + m.end());
+                        });
 }
 
 void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
@@ -399,7 +403,10 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
-    if (const auto m = kOther.search(rest)) {
+    // Both forms hold a digit; only the written grade holds "/".
+    if (rest.find_first_of("012345") == std::string_view::npos) continue;
+    const bool slash = rest.find('/') != std::string_view::npos;
+    if (const auto m = slash ? kOther.search(rest) : std::nullopt) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
       Measurement other = make(MeasurementKind::Strength, 0, "/5");
@@ -497,9 +504,10 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
-  static const Pattern kPainScore(
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
-      Pattern::kCaseless);
+  static const std::string kPainScoreSource =
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
+  static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
@@ -534,7 +542,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
-    plan.forEachMatch(*pattern, required, [&](const Match& m, std::size_t base) {
+    auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
@@ -553,7 +561,13 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
         }
       }
       acc.accept(std::move(pain), base + m.start(), end);
-    });
+    };
+    if (pattern == &kPainScore) {
+      // A score's words begin at its pain word, or at a qualifier of up to two words before it.
+      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else {
+      plan.forEachMatch(*pattern, required, each);
+    }
   }
 }
 
@@ -633,6 +647,8 @@ void painContinuations(Accepted& acc) {
     const std::size_t from = ends.back();
     ends.pop_back();
     const std::string_view rest = clauseAfter(text, from, 80);
+    // Every further score holds a digit.
+    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
     const auto m = kNext.search(rest);
     if (!m) continue;
     const double score = toNumber(m->group(1));
@@ -785,21 +801,24 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kDistance(
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)",
-      Pattern::kCaseless);
-  plan.forEachMatch(kDistance, kWalkWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::string keyword = asciiLower(m.group(1));
-    std::string unit = asciiLower(m.group(3));
-    if (unit == "feet") unit = "ft";
-    if (unit == "meters") unit = "m";
-    if (unit == "yards") unit = "yd";
-    Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-    d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                      ? "6-minute walk"
-                      : "walking distance";
-    acc.accept(std::move(d), base + m.start(), base + m.end());
-  });
+  static const std::string kDistanceSource =
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+  static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
+  static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(
+      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+      [&](const Match& m, std::size_t base) {
+        const std::string keyword = asciiLower(m.group(1));
+        std::string unit = asciiLower(m.group(3));
+        if (unit == "feet") unit = "ft";
+        if (unit == "meters") unit = "m";
+        if (unit == "yards") unit = "yd";
+        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
+        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                          ? "6-minute walk"
+                          : "walking distance";
+        acc.accept(std::move(d), base + m.start(), base + m.end());
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -905,20 +924,60 @@ struct RegionMention {
   std::optional<std::string> side;
 };
 
-// `from` is a word start (or 0) no later than the first mention.
-std::vector<RegionMention> regionMentions(std::string_view clause, std::size_t from = 0) {
-  static const Pattern kMention("(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" +
-                                    group(kRegionWords) +
-                                    ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|"
-                                    "bilat)\\)))?",
-                                Pattern::kCaseless);
+// The matches of a pattern in `searched` (which starts at `offset` in the text), the same as
+// the pattern's findAll gives when no match can begin anywhere but at `starts` (offsets in the
+// text, ascending). `anchored` is the pattern opening with \G, so each attempt is made at its
+// start only.
+std::vector<Match> matchesAt(const Pattern& anchored, std::string_view searched, std::size_t offset,
+                             const std::vector<std::size_t>& starts) {
+  std::vector<Match> found;
+  std::size_t from = 0;  // where the next match may begin, in `searched`
+  for (std::size_t start : starts) {
+    if (start < offset + from) continue;
+    std::optional<Match> m = anchored.searchChecked(searched, start - offset);
+    if (!m) continue;
+    from = std::max(m->end(), start - offset + 1);
+    found.push_back(std::move(*m));
+  }
+  return found;
+}
+
+std::string mentionSource() {
+  return "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kRegionWords) +
+         ")\\b(?:\\s+(?:a|p)?rom\\b)?(?:\\s*(\\((?:L|R|left|right|B|bilat)\\)))?";
+}
+
+std::vector<RegionMention> toRegionMentions(const std::vector<Match>& matches, std::size_t from) {
   std::vector<RegionMention> found;
-  for (const Match& m : kMention.findAll(clause.substr(from))) {
+  for (const Match& m : matches) {
     auto region = canonicalRegion(m.group(2));
     if (!region) continue;
     found.push_back({from + m.groupStart(2), *region, firstSide(m, {1, 3})});
   }
   return found;
+}
+
+const Pattern& mentionPattern() {
+  static const Pattern kMention(mentionSource(), Pattern::kCaseless);
+  return kMention;
+}
+
+// Every region mention of a line.
+std::vector<RegionMention> regionMentions(std::string_view line) {
+  return toRegionMentions(mentionPattern().findAll(line), 0);
+}
+
+// The region mentions of the clause at `clauseStart`; `from` is a word start (or 0) no later
+// than the first mention.
+std::vector<RegionMention> regionMentions(const SearchPlan& plan, std::string_view clause,
+                                          std::size_t clauseStart, std::size_t from) {
+  if (plan.exhaustive())
+    return toRegionMentions(mentionPattern().findAll(clause.substr(from)), from);
+  static const Pattern kMentionAt("\\G(?:" + mentionSource() + ")", Pattern::kCaseless);
+  const std::size_t offset = clauseStart + from;
+  const std::vector<std::size_t> starts =
+      plan.mentionStarts(offset, clauseStart + clause.size(), false);
+  return toRegionMentions(matchesAt(kMentionAt, clause.substr(from), offset, starts), from);
 }
 
 // A line that only names a region for the lines below it: "Cervical ROM (degrees):".
@@ -989,14 +1048,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
+  static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
   // extension", "lacks 5° of full extension".
-  static const Pattern kValueFirst(
+  static const std::string kValueFirstSource =
       "(?<![\\w./+-])(?:\\b(lacks|lacking|lacks "
       "about)\\s+)?(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
       "\\s*(?:of\\s+)?(?:full\\s+)?\\b(" +
-          motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))",
-      Pattern::kCaseless);
+      motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))";
+  static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
+  static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
@@ -1045,7 +1106,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     const std::vector<RegionMention> mentions =
         plan.mayHoldRegion(clauseStart, clauseEnd)
-            ? regionMentions(clause, plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+            ? regionMentions(plan, clause, clauseStart,
+                             plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else the heading's.
@@ -1102,8 +1164,18 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
     };
 
+    // Matches can begin only at a side, region or motion word (a value said first, at a number
+    // or "lacks"): the patterns are tried there alone.
+    const std::vector<Match> clauseMatches =
+        plan.exhaustive() ? kClauseRom.findAll(searched)
+                          : matchesAt(kClauseRomAt, searched, searchStart,
+                                      plan.mentionStarts(searchStart, searchEnd, true));
+    const std::vector<Match> valueFirstMatches =
+        plan.exhaustive() ? kValueFirst.findAll(searched)
+                          : matchesAt(kValueFirstAt, searched, searchStart,
+                                      plan.valueStarts(searchStart, searchEnd));
     bool regionSeen = false;
-    for (const Match& m : kClauseRom.findAll(searched)) {
+    for (const Match& m : clauseMatches) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;
@@ -1133,7 +1205,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                            motionStart,
                            normal ? std::optional<double>(normal->value) : std::nullopt));
     }
-    for (const Match& m : kValueFirst.findAll(searched)) {
+    for (const Match& m : valueFirstMatches) {
       const std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
       if (acc.overlaps(start, end)) continue;

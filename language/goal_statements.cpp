@@ -100,13 +100,23 @@ bool endsGoalSection(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// Cue words of a goal, a target or an expected outcome. "able to achieve" reports what was
+// achieved and is no cue; "Objective" (the exam section) is none either.
+constexpr std::string_view kCueSource =
+    R"(\b(?:goals?|stgs?|ltgs?|targets?|expected\s+outcomes?|aims?\s+(?:is|are|to|for))\b|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
+
+}  // namespace
+
 const Pattern& goalCuePattern() {
-  // Cue words of a goal, a target or an expected outcome. "able to achieve" reports what was
-  // achieved and is no cue; "Objective" (the exam section) is none either.
-  static const Pattern kCue(
-      R"(\b(?:goals?|stgs?|ltgs?|targets?|expected\s+outcomes?|aims?\s+(?:is|are|to|for))\b|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)",
-      Pattern::kCaseless);
+  static const Pattern kCue(kCueSource, Pattern::kCaseless);
   return kCue;
+}
+
+const Pattern& goalCuePatternAt() {
+  static const Pattern kCueAt("\\G(?:" + std::string(kCueSource) + ")", Pattern::kCaseless);
+  return kCueAt;
 }
 
 std::vector<TextSpan> goalStatementsFromCues(std::string_view text,

@@ -32,6 +32,9 @@ std::vector<TextSpan> goalStatements(std::string_view text);
 // the parts of a text that hold a cue word): the cue pattern, and the statements that the cues
 // found, in text order, open.
 const Pattern& goalCuePattern();
+// The cue pattern anchored with \G, to be tried at chosen offsets only. A cue begins at a cue
+// word (goal, target, will, ...) or at one of the two words before its verb ("is to walk").
+const Pattern& goalCuePatternAt();
 std::vector<TextSpan> goalStatementsFromCues(std::string_view text,
                                              const std::vector<TextSpan>& cues);
 

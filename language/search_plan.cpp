@@ -20,6 +20,30 @@ constexpr std::array<char, 256> kWordBytes = [] {
   return table;
 }();
 
+// Each byte's class for the scan: a word byte has kWordByte, a digit also kDigitByte and a
+// letter the bit of its letter (a: bit 0 ... z: bit 25), so that OR-ing a word's classes tells
+// which letters it holds. The bytes that the scan looks at between words have kMarkByte.
+constexpr std::uint32_t kWordByte = 1u << 26;
+constexpr std::uint32_t kDigitByte = 1u << 27;
+constexpr std::uint32_t kMarkByte = 1u << 28;
+constexpr std::array<std::uint32_t, 256> kByteClasses = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) {
+    table[c] = kWordByte | (1u << (c - 'a'));
+    table[c - 'a' + 'A'] = table[c];
+  }
+  for (int c = '0'; c <= '9'; ++c) table[c] = kWordByte | kDigitByte;
+  table['_'] = kWordByte;
+  for (unsigned char c : {'%', ';', '.', '\xC2'}) table[c] = kMarkByte;
+  return table;
+}();
+
+constexpr std::uint32_t lettersOf(std::string_view word) {
+  std::uint32_t letters = 0;
+  for (char c : word) letters |= 1u << (c - 'a');
+  return letters;
+}
+
 char lowerWordByte(char c) {
   return kWordBytes[static_cast<unsigned char>(c)];
 }
@@ -70,6 +94,9 @@ class WordTable {
          "regain",  "restore",  "ambulate", "walk", "reach", "increase", "improve",
          "reduce",  "decrease", "return",   "get"},
         kGoalWord);
+    add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
+        kWholeSideWord);
+    add({"lacks", "lacking"}, kLacksWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);
@@ -103,9 +130,9 @@ class WordTable {
 
   std::uint32_t find(std::string_view word) const {
     if (word.empty() || word.size() > kLongest) return 0;
-    // Most words of a dictation are in no list: their first letter and length rule them out
-    // before any hashing.
-    if (!(lengthsByFirst_[static_cast<unsigned char>(word[0])] & (1u << word.size()))) return 0;
+    // Most words of a dictation are in no list: their first two letters and length rule them
+    // out before any hashing.
+    if (!(lengthsByStart_[startOf(word)] & (1u << word.size()))) return 0;
     for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
       const Entry& e = slots_[slot];
       if (e.length == 0) return 0;
@@ -132,9 +159,15 @@ class WordTable {
     return static_cast<std::size_t>(key >> 55) % kSlots;
   }
 
+  // The first two bytes of a word, five bits each (letters differ in them; a digit may share
+  // its bits with a letter, which only lets a word through to the full comparison).
+  static std::size_t startOf(std::string_view word) {
+    const std::size_t second = word.size() > 1 ? static_cast<unsigned char>(word[1]) & 31u : 0;
+    return (static_cast<unsigned char>(word[0]) & 31u) << 5 | second;
+  }
+
   void insert(std::string_view word, std::uint32_t feature) {
-    lengthsByFirst_[static_cast<unsigned char>(word[0])] |=
-        static_cast<std::uint16_t>(1u << word.size());
+    lengthsByStart_[startOf(word)] |= static_cast<std::uint16_t>(1u << word.size());
     for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
       Entry& e = slots_[slot];
       if (e.length == 0) {
@@ -149,7 +182,7 @@ class WordTable {
   }
 
   std::array<Entry, kSlots> slots_{};
-  std::array<std::uint16_t, 256> lengthsByFirst_{};  // bit n: a listed word of n bytes
+  std::array<std::uint16_t, 1024> lengthsByStart_{};  // bit n: a listed word of n bytes
 };
 
 const WordTable& wordTable() {
@@ -161,14 +194,14 @@ bool startsWith(std::string_view word, std::string_view prefix) {
   return word.size() >= prefix.size() && word.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool isMotion(std::string_view word) {
-  return (wordTable().find(word) & kMotionWord) != 0;
+bool isMotion(const WordTable& table, std::string_view word) {
+  return (table.find(word) & kMotionWord) != 0;
 }
 
-// Features of one lower-cased word; `hasDigit` tells whether it holds a digit.
-std::uint32_t featuresOf(std::string_view word, bool hasDigit) {
-  std::uint32_t features = wordTable().find(word);
-  if (hasDigit) features |= kDigit;
+// Features of one lower-cased word; `classes` is the OR of its bytes' classes.
+std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uint32_t classes) {
+  std::uint32_t features = table.find(word);
+  if (classes & kDigitByte) features |= kDigit;
   switch (word[0]) {
     case '1':
       if (startsWith(word, "10")) features |= kTenWord;
@@ -203,12 +236,18 @@ std::uint32_t featuresOf(std::string_view word, bool hasDigit) {
   }
   // A spinal region letter glued to its motion ("Cflex", "Txrot").
   if ((word[0] == 'c' || word[0] == 't' || word[0] == 'l') && word.size() > 1) {
-    if (isMotion(word.substr(1)) || (word[1] == 'x' && isMotion(word.substr(2)))) {
+    if (isMotion(table, word.substr(1)) || (word[1] == 'x' && isMotion(table, word.substr(2)))) {
       features |= kCompactMotionWord;
     }
   }
   // "girth" or "circumference" can only follow a limb word glued to it ("kneegirth"), so it
-  // starts within the first eight characters.
+  // starts within the first eight characters. Most words lack one of their letters.
+  constexpr std::uint32_t kGirthLetters = lettersOf("girth");
+  constexpr std::uint32_t kCircumferenceLetters = lettersOf("circumference");
+  if ((classes & kGirthLetters) != kGirthLetters &&
+      (classes & kCircumferenceLetters) != kCircumferenceLetters) {
+    return features;
+  }
   for (std::size_t at = 0; at < 8 && at + 5 <= word.size(); ++at) {
     if ((word[at] == 'g' && word.compare(at, 5, "girth") == 0) ||
         (word[at] == 'c' && word.compare(at, 13, "circumference") == 0)) {
@@ -248,39 +287,65 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
     return;
   }
   // Words are compared by their first 32 characters: every rule decides within them.
+  const WordTable& table = wordTable();
   char lower[32];
   std::size_t stretchStart = 0;
   std::uint32_t features = 0;
+  const std::size_t size = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (isWordByte(c)) {
+  while (i < size) {
+    std::uint32_t byteClass = kByteClasses[bytes[i]];
+    if (byteClass & kWordByte) {
       const std::size_t start = i;
+      std::uint32_t classes = 0;
       std::size_t length = 0;
-      bool hasDigit = false;
-      for (char w; i < text.size() && (w = lowerWordByte(text[i])) != 0; ++i) {
-        hasDigit = hasDigit || isDigitByte(w);
-        if (length < sizeof lower) lower[length] = w;
-        ++length;
-      }
+      // Word bytes are letters, digits and "_": setting bit 5 lower-cases a letter and keeps a
+      // digit ("_" turns into a byte no rule looks for).
+      do {
+        classes |= byteClass;
+        lower[length++] = static_cast<char>(bytes[i] | 0x20);
+        ++i;
+      } while (length < sizeof lower && i < size &&
+               ((byteClass = kByteClasses[bytes[i]]) & kWordByte));
       // A longer word matches no whole-word entry; its first 32 characters decide the rest.
-      const std::string_view word(lower, std::min(length, sizeof lower));
-      const std::uint32_t wordFeatures = featuresOf(word, hasDigit);
+      while (i < size && ((byteClass = kByteClasses[bytes[i]]) & kWordByte)) {
+        classes |= byteClass;
+        ++i;
+      }
+      const std::string_view word(lower, length);
+      const std::uint32_t wordFeatures = featuresOf(table, word, classes);
       features |= wordFeatures;
+      if (wordFeatures == 0) continue;
       if (wordFeatures & kMotionWord) motionWords_.push_back(start);
       if (wordFeatures & kRegionWord) regionWords_.push_back(start);
-      if (wordFeatures & kDigit) digits_.push_back(start);
-      if (hasDigit) ++digitWords_;
+      if (wordFeatures & kWholeSideWord) {
+        if (start > 0 && text[start - 1] == '(') sideWords_.push_back(start - 1);
+        sideWords_.push_back(start);
+      }
+      if (wordFeatures & kDigit) {
+        digits_.push_back(start);
+        ++digitWords_;
+        if (isDigitByte(text[start])) {
+          if (start > 0 && text[start - 1] == '-') valueWords_.push_back(start - 1);
+          valueWords_.push_back(start);
+        }
+      }
+      if (wordFeatures & kLacksWord) valueWords_.push_back(start);
+      if (wordFeatures & kAnchorFeatures) anchors_.push_back({start, wordFeatures});
       continue;
     }
+    const char c = text[i];
     ++i;
+    if (!(byteClass & kMarkByte)) continue;
     if (c == '%') features |= kPercentSign;
     // ° and º (C2 B0, C2 BA)
-    if (c == '\xC2' && i < text.size() && (text[i] == '\xB0' || text[i] == '\xBA')) {
+    if (c == '\xC2' && i < size && (text[i] == '\xB0' || text[i] == '\xBA')) {
       features |= kDegreeSign;
     }
-    const bool cut = c == ';' || (c == '.' && !(i >= 2 && isDigitByte(text[i - 2]) &&
-                                                i < text.size() && isDigitByte(text[i])));
+    const bool cut =
+        c == ';' ||
+        (c == '.' && !(i >= 2 && isDigitByte(text[i - 2]) && i < size && isDigitByte(text[i])));
     if (cut) {
       stretches_.push_back({stretchStart, i, features});
       stretchStart = i;
@@ -305,6 +370,25 @@ std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, 
 }
 
 }  // namespace
+
+std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s, std::uint32_t anchor,
+                                                  int wordsBefore) const {
+  std::vector<std::size_t> starts;
+  auto it = std::lower_bound(anchors_.begin(), anchors_.end(), s.start,
+                             [](const Anchor& a, std::size_t at) { return a.start < at; });
+  for (; it != anchors_.end() && it->start < s.end; ++it) {
+    if (!(it->features & anchor)) continue;
+    for (int back = wordsBefore; back >= 0; --back) {
+      const std::size_t word = wordsBack(text_, it->start, s.start, back);
+      // A side letter in brackets begins at its bracket ("(L) quads").
+      if (word > s.start && text_[word - 1] == '(') starts.push_back(word - 1);
+      starts.push_back(word);
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
 
 std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) const {
   if (exhaustive_) return start;
@@ -331,6 +415,14 @@ std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) con
 
 namespace {
 
+// The positions of a sorted list that lie in [start, end), appended to `out`.
+void appendWithin(const std::vector<std::size_t>& positions, std::size_t start, std::size_t end,
+                  std::vector<std::size_t>& out) {
+  auto from = std::lower_bound(positions.begin(), positions.end(), start);
+  auto to = std::lower_bound(from, positions.end(), end);
+  out.insert(out.end(), from, to);
+}
+
 bool anyWithin(const std::vector<std::size_t>& positions, std::size_t start, std::size_t end) {
   auto it = std::lower_bound(positions.begin(), positions.end(), start);
   return it != positions.end() && *it < end;
@@ -341,6 +433,53 @@ bool anyWithin(const std::vector<std::size_t>& positions, std::size_t start, std
 bool SearchPlan::mayHoldRangeOfMotion(std::size_t start, std::size_t end) const {
   if (exhaustive_) return true;
   return anyWithin(motionWords_, start, end) && anyWithin(digits_, start, end);
+}
+
+// The start of the word `count` words after the word at `at` (a word start), or `end`.
+std::size_t SearchPlan::wordsAhead(std::size_t at, std::size_t end, int count) const {
+  for (int words = 0; words < count && at < end; ++words) {
+    while (at < end && isWordByte(text_[at])) ++at;
+    while (at < end && !isWordByte(text_[at])) ++at;
+  }
+  return at;
+}
+
+bool SearchPlan::motionWithin(std::size_t at, std::size_t end, int words) const {
+  auto it = std::upper_bound(motionWords_.begin(), motionWords_.end(), at);
+  return it != motionWords_.end() && *it < end && *it <= wordsAhead(at, end, words);
+}
+
+std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_t end,
+                                                   bool motions) const {
+  std::vector<std::size_t> starts;
+  appendWithin(sideWords_, start, end, starts);
+  appendWithin(regionWords_, start, end, starts);
+  if (motions) {
+    // A range of motion names its motion within seven words of its start (side, a region of two
+    // words, "range of motion", side): other side and region words begin none.
+    std::erase_if(starts, [&](std::size_t at) {
+      const std::size_t word = text_[at] == '(' ? at + 1 : at;
+      return !std::binary_search(motionWords_.begin(), motionWords_.end(), word) &&
+             !motionWithin(word, end, 7);
+    });
+    appendWithin(motionWords_, start, end, starts);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t end) const {
+  std::vector<std::size_t> starts;
+  appendWithin(valueWords_, start, end, starts);
+  // A value said first has its motion within four words ("35 degrees of full flexion"), six from
+  // "lacks about".
+  std::erase_if(starts, [&](std::size_t at) {
+    const bool digit = isDigitByte(text_[at]) || text_[at] == '-';
+    const std::size_t word = text_[at] == '-' ? at + 1 : at;
+    return !motionWithin(word, end, digit ? 4 : 6);
+  });
+  return starts;
 }
 
 bool SearchPlan::mayHoldRegion(std::size_t start, std::size_t end) const {

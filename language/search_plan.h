@@ -10,6 +10,7 @@
 //     // m's offsets are relative to the stretch; base + m.start() is the offset in text
 //   });
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "common/pattern.h"
+#include "common/text.h"
 
 namespace quillary {
 
@@ -48,11 +50,14 @@ enum SearchFeature : std::uint32_t {
   kPercentSign = 1u << 23,        // %
   kRegionWord = 1u << 24,         // the first word of any region name
   kPlusMinusWord = 1u << 25,      // plus, minus
+  kWholeSideWord = 1u << 26,      // left, right, bilateral(ly), bilat, lt, rt, l, r
+  kLacksWord = 1u << 27,          // lacks, lacking
 };
 
 class SearchPlan {
  public:
-  // `exhaustive` searches the whole text for every pass, as if no shortcut existed.
+  // `text` must be valid UTF-8 (the extractor checks it first). `exhaustive` searches the whole
+  // text for every pass, as if no shortcut existed.
   explicit SearchPlan(std::string_view text, bool exhaustive = false);
 
   std::string_view text() const { return text_; }
@@ -69,10 +74,45 @@ class SearchPlan {
       const std::string_view searched = text_.substr(base, s.end - base);
       std::size_t from = s.start - base;
       while (from <= searched.size()) {
-        const std::optional<Match> m = pattern.search(searched, from);
+        const std::optional<Match> m = pattern.searchChecked(searched, from);
         if (!m) break;
         fn(*m, base);
-        from = m->end() > m->start() ? m->end() : m->end() + 1;
+        if (m->end() > m->start()) {
+          from = m->end();
+        } else if (m->end() < searched.size()) {
+          from = m->end() + codePointSize(searched, m->end());
+        } else {
+          break;
+        }
+      }
+    }
+  }
+
+  // The features a pass may begin near (the `anchor` of forEachMatchNear).
+  static constexpr std::uint32_t kAnchorFeatures = kPainWord | kGoalWord | kMuscleWord | kWalkWord;
+
+  // The matches forEachMatch finds with `pattern`, for a pattern that can begin only at a word
+  // holding `anchor` (one of kAnchorFeatures) or at one of the `wordsBefore` words before it:
+  // `anchored` (the same pattern opening with \G) is tried at those word starts alone.
+  template <typename Fn>
+  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint32_t required,
+                        std::uint32_t anchor, int wordsBefore, Fn&& fn) const {
+    if (exhaustive_) {
+      forEachMatch(pattern, required, fn);
+      return;
+    }
+    for (const Stretch& s : stretches_) {
+      if ((s.features & required) != required || !(s.features & anchor)) continue;
+      std::size_t base = s.start >= kLookBehind ? s.start - kLookBehind : 0;
+      while (base > 0 && (static_cast<unsigned char>(text_[base]) & 0xC0) == 0x80) --base;
+      const std::string_view searched = text_.substr(base, s.end - base);
+      std::size_t from = s.start;  // where the next match may begin
+      for (std::size_t start : anchorStarts(s, anchor, wordsBefore)) {
+        if (start < from) continue;
+        const std::optional<Match> m = anchored.searchChecked(searched, start - base);
+        if (!m) continue;
+        fn(*m, base);
+        from = std::max(base + m->end(), start + 1);
       }
     }
   }
@@ -94,6 +134,15 @@ class SearchPlan {
   // Where in [start, end) every range-of-motion match has ended: the start of the tenth word
   // after the last motion word (or `end`).
   std::size_t rangeOfMotionEnd(std::size_t start, std::size_t end) const;
+  // Where in [start, end) a range-of-motion or region mention can begin, ascending: the starts
+  // of side and region words, and of motion words when `motions` is set (a side letter in
+  // brackets, "(L)", from its bracket).
+  std::vector<std::size_t> mentionStarts(std::size_t start, std::size_t end, bool motions) const;
+  // Where in [start, end) a value said before its motion can begin, ascending: a word that opens
+  // with a digit (or the minus sign glued before it), "lacks" or "lacking".
+  std::vector<std::size_t> valueStarts(std::size_t start, std::size_t end) const;
+  // True when the plan searches the whole text for every pass (and lists no word starts).
+  bool exhaustive() const { return exhaustive_; }
 
  private:
   // Bytes before a stretch that its searches may look back on: more than any look-behind of
@@ -104,12 +153,27 @@ class SearchPlan {
     std::size_t end;
     std::uint32_t features;
   };
+  struct Anchor {
+    std::size_t start;
+    std::uint32_t features;
+  };
+  // The start of the word `count` words after the word at `at`, or `end`.
+  std::size_t wordsAhead(std::size_t at, std::size_t end, int count) const;
+  // True when a motion word begins after the word at `at`, within `words` words and before `end`.
+  bool motionWithin(std::size_t at, std::size_t end, int words) const;
+  // The starts of the stretch's words that hold `anchor` and of the `wordsBefore` words before
+  // each, ascending.
+  std::vector<std::size_t> anchorStarts(const Stretch& s, std::uint32_t anchor,
+                                        int wordsBefore) const;
   std::string_view text_;
   bool exhaustive_;
   std::vector<Stretch> stretches_;
   std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
   std::vector<std::size_t> regionWords_;  // starts of region words, ascending
   std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
+  std::vector<std::size_t> sideWords_;    // starts of side words (or their bracket), ascending
+  std::vector<std::size_t> valueWords_;   // starts of value-first words, ascending
+  std::vector<Anchor> anchors_;           // words some pass begins near, ascending
   std::size_t digitWords_ = 0;
 };
 

@@ -124,11 +124,17 @@ LoadedWorkspace loadWorkspace(const OpenWorkspace& open) {
   return loaded;
 }
 
+Json listedVisitJson(const Visit& visit) {
+  Json json = visit.toJson();
+  json.erase("transcript");
+  return json;
+}
+
 Json LoadedWorkspace::toJson() const {
   Json patientList = Json::array();
   for (const Patient& patient : patients) patientList.push_back(patient.toJson());
   Json visitList = Json::array();
-  for (const Visit& visit : visits) visitList.push_back(visit.toJson());
+  for (const Visit& visit : visits) visitList.push_back(listedVisitJson(visit));
   Json result = Json::object();
   result["workspace"] = workspace.toJson();
   result["patients"] = std::move(patientList);

@@ -57,6 +57,11 @@ std::string enterPracticeWorkspace(const std::filesystem::path& dataDir, std::st
 // 'Émile' between 'Emily' and 'Zoe'); names that differ only there keep their store order.
 std::vector<Patient> patientsByName(const WorkspaceDb& db);
 
+// A visit as the workspace's lists carry it: every stored field but `transcript`. The lists
+// hold every visit, while a dictation is read only by its own note (and by a search), so the
+// dictations stay out of them.
+Json listedVisitJson(const Visit& visit);
+
 // What the screens of an open workspace read: its patients in list order, every visit, and the
 // template in use (the default one until a format is learned).
 struct LoadedWorkspace {
@@ -67,7 +72,8 @@ struct LoadedWorkspace {
   bool learned = false;
   std::string actor;
 
-  // {workspace, patients, visits, template, learned, samples, synthetic, actor}
+  // {workspace, patients, visits, template, learned, samples, synthetic, actor}, the visits as
+  // listedVisitJson writes them.
   Json toJson() const;
 };
 LoadedWorkspace loadWorkspace(const OpenWorkspace& open);

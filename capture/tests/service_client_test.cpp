@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "capture/testing/maker_service/maker_service.h"
-#include "capture/tests/temporary_folder.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {
@@ -56,7 +56,7 @@ class ServiceClientTest : public ::testing::Test {
 
   std::filesystem::path sessionFile() const { return folder_.path() / "data" / kSessionKey; }
 
-  TemporaryFolder folder_;
+  test_support::TempDir folder_;
   MakerService service_;
 };
 
@@ -116,7 +116,7 @@ TEST_F(ServiceClientTest, AUsedOrExpiredLinkIsRefusedAndLeavesNoSession) {
   EXPECT_EQ(used.message(), messages::kExpired);
 
   service_.changeSettings([](MakerServiceSettings& s) { s.linkLifetimeSeconds = 0; });
-  TemporaryFolder otherData;
+  test_support::TempDir otherData;
   ServiceClientOptions fresh = options();
   fresh.dataDir = otherData.path();
   ServiceClient third(fresh);

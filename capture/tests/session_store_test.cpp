@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "capture/tests/temporary_folder.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {
@@ -18,7 +18,7 @@ mode_t modeOf(const std::filesystem::path& path) {
 }
 
 TEST(FileSessionStore, KeepsTheSessionReadableOnlyByItsOwnerWhateverTheUmask) {
-  TemporaryFolder folder;
+  test_support::TempDir folder;
   const mode_t previous = ::umask(0);  // the most permissive umask a user could have
   auto store = makeFileSessionStore(folder.path() / "data");
   const bool saved = store->save(R"({"access_token":"secret-1"})");
@@ -49,7 +49,7 @@ TEST(FileSessionStore, KeepsTheSessionReadableOnlyByItsOwnerWhateverTheUmask) {
 }
 
 TEST(FileSessionStore, NarrowsAFileOthersCouldReadAndRefusesALink) {
-  TemporaryFolder folder;
+  test_support::TempDir folder;
   const auto file = folder.path() / kSessionKey;
   std::ofstream(file) << "kept";
   ::chmod(file.c_str(), 0644);
@@ -72,7 +72,7 @@ TEST(FileSessionStore, NarrowsAFileOthersCouldReadAndRefusesALink) {
 }
 
 TEST(OpenSessionStore, UsesTheKeyringOnlyWhenOneIsRunning) {
-  TemporaryFolder folder;
+  test_support::TempDir folder;
   auto store = openSessionStore(folder.path(), SessionStorage::automatic);
   EXPECT_STREQ(store->kind(), keyringRunning() ? "keyring" : "file");
   EXPECT_STREQ(openSessionStore(folder.path(), SessionStorage::memory)->kind(), "memory");
@@ -83,7 +83,7 @@ TEST(OpenSessionStore, UsesTheKeyringOnlyWhenOneIsRunning) {
 //   && capture_tests'
 TEST(KeyringSessionStore, KeepsOneSessionPerDataFolderInTheKeyring) {
   if (!keyringRunning()) GTEST_SKIP() << "no keyring is running on this machine";
-  TemporaryFolder first, second;
+  test_support::TempDir first, second;
   auto one = openSessionStore(first.path(), SessionStorage::automatic);
   auto two = makeKeyringSessionStore(second.path());
   ASSERT_STREQ(one->kind(), "keyring");

@@ -30,7 +30,8 @@ namespace {
 constexpr const char* kDictation =
     "This is Theo Marchetti. Follow-up for right shoulder pain. He reports the shoulder is a "
     "little better this week, pain 4/10 today, worst 6/10 reaching overhead. He denies numbness "
-    "or tingling. On exam, shoulder flexion 150 degrees. Tenderness over the right "
+    "or tingling. On exam, shoulder flexion 150 degrees. Grip strength right 4+/5. Tenderness "
+    "over the right "
     "supraspinatus. Treatment today, soft tissue mobilization 10 minutes and therapeutic "
     "exercise 15 minutes with band rows. He tolerated it well. Assessment, rotator cuff "
     "tendinopathy, improving. Plan, continue 2 times per week for 4 weeks.";
@@ -162,6 +163,10 @@ std::vector<std::string> faultsOf(const LayoutExpectation& expected, const Compo
   }
   static const Pattern kPronoun(R"(\b(?:she|her|hers|herself)\b)", Pattern::kCaseless);
   if (kPronoun.test(text)) faults.push_back("leak: a past patient's pronoun");
+  // The right grip is written with its side, in whatever form the clinic writes sides.
+  static const Pattern kRightGrip(
+      R"(\b(?:right|R)\b\)?[^\n,.]*\bgrip\b|\bgrip\b[^\n,.]*\b(?:right|R)\b)", Pattern::kCaseless);
+  if (!kRightGrip.test(text)) faults.push_back("the grip's side is not written");
   return faults;
 }
 

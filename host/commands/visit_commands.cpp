@@ -35,6 +35,10 @@ OpenVisit openVisit(const Json& args, const CommandContext& context) {
   return {std::move(open), std::move(visit), std::move(patient)};
 }
 
+Json getVisitCommand(const Json& args, const CommandContext& context) {
+  return openVisit(args, context).visit.toJson();
+}
+
 Json createVisitCommand(const Json& args, const CommandContext& context) {
   const OpenWorkspace open = openWorkspace(args, context);
   const Patient patient = requirePatient(open.db, args);
@@ -133,6 +137,7 @@ Json noteCopiedCommand(const Json& args, const CommandContext& context) {
 
 }  // namespace
 
+QUILLARY_COMMAND(get_visit, getVisitCommand);
 QUILLARY_COMMAND(create_visit, createVisitCommand);
 QUILLARY_COMMAND(compose_draft, composeDraftCommand);
 QUILLARY_COMMAND(edit_section, editSectionCommand);

@@ -1,12 +1,13 @@
 // The app root's commands: the workspaces, the preference "current", the interface's key-value
-// entries, the workspace of synthetic records, loading an open workspace's data, and new
-// patients.
+// entries, the workspace of synthetic records, loading and searching an open workspace's data,
+// and new patients.
 #include <string>
 
 #include "host/commands/command_args.h"
 #include "host/commands/command_table.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
+#include "workspace/search.h"
 #include "workspace/visit_lifecycle.h"
 #include "workspace/workspaces.h"
 
@@ -69,6 +70,12 @@ Json loadWorkspaceCommand(const Json& args, const CommandContext& context) {
   return loadWorkspace(openWorkspace(args, context)).toJson();
 }
 
+Json searchWorkspaceCommand(const Json& args, const CommandContext& context) {
+  const std::string text = requireString(args, "text");
+  const std::optional<SearchResults> found = searchWorkspace(openWorkspace(args, context).db, text);
+  return found ? found->toJson() : Json(nullptr);
+}
+
 Json createPatientCommand(const Json& args, const CommandContext& context) {
   const std::string name = requireString(args, "name");
   const std::optional<std::string> dob = optionalDate(args, "dob");
@@ -86,6 +93,7 @@ QUILLARY_COMMAND(kv_set, kvSetCommand);
 QUILLARY_COMMAND(kv_remove, kvRemoveCommand);
 QUILLARY_COMMAND(open_sample_workspace, openSampleWorkspaceCommand);
 QUILLARY_COMMAND(load_workspace, loadWorkspaceCommand);
+QUILLARY_COMMAND(search_workspace, searchWorkspaceCommand);
 QUILLARY_COMMAND(create_patient, createPatientCommand);
 
 }  // namespace quillary::commands

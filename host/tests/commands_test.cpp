@@ -11,6 +11,7 @@
 #include "common/refusal.h"
 #include "host/commands/command_table.h"
 #include "host/commands/desktop_actions.h"
+#include "records/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace quillary::commands;
@@ -38,9 +39,6 @@ class RecordingDesktop : public DesktopActions {
 class HostCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     context.homeDir = root / "home";
     context.dataDir = root / "data";
     context.caller = "test";
@@ -48,17 +46,14 @@ class HostCommands : public ::testing::Test {
     desktop = std::make_shared<RecordingDesktop>();
     setDesktopActions(desktop);
   }
-  void TearDown() override {
-    setDesktopActions(nullptr);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  void TearDown() override { setDesktopActions(nullptr); }
   CommandReply call(const std::string& name, const Json& args = Json::object()) {
     return commandTable().dispatch(name, args, context);
   }
   fs::path deliverables() const { return context.homeDir / "Documents" / "Quillary"; }
 
-  fs::path root;
+  quillary::test_support::TempDir rootFolder;
+  const fs::path& root = rootFolder.path();
   CommandContext context;
   std::shared_ptr<RecordingDesktop> desktop;
 };

@@ -13,7 +13,7 @@
 #include "format/template.h"
 #include "host/commands/builtin_samples.h"
 #include "host/commands/command_table.h"
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/meta_db.h"
 #include "records/template_record.h"
 #include "records/workspace_db.h"

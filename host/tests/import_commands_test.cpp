@@ -10,7 +10,7 @@
 #include "common/clock.h"
 #include "common/ids.h"
 #include "host/commands/command_table.h"
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/audit.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/record_types.h"
 #include "records/workspace_db.h"
 

@@ -18,6 +18,7 @@
 #include "common/base64.h"
 #include "common/json.h"
 #include "host/serve/opener.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary::serve {
 namespace {
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 class ServeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-serve-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     fs::create_directories(root / "data");
     fs::create_directories(root / "home");
     server = std::make_unique<Server>(ServeOptions{0, root / "data", root / "home"});
@@ -39,7 +37,6 @@ class ServeTest : public ::testing::Test {
   void TearDown() override {
     server->stop();
     thread.join();
-    fs::remove_all(root);
   }
   void server_ready() {
     httplib::Client client("127.0.0.1", server->port());
@@ -72,7 +69,8 @@ class ServeTest : public ::testing::Test {
     return body["value"];
   }
 
-  fs::path root;
+  test_support::TempDir rootFolder;
+  const fs::path& root = rootFolder.path();
   std::unique_ptr<Server> server;
   std::thread thread;
 };

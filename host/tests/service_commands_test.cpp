@@ -19,6 +19,7 @@
 #include "host/commands/command_table.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
+#include "records/testing/temp_dir.h"
 #include "records/workspace_db.h"
 
 extern char** environ;
@@ -113,9 +114,6 @@ class StandIn {
 class ServiceCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillary-service-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     context.dataDir = root / "data";
     context.homeDir = root / "home";
     context.caller = "test";
@@ -126,8 +124,6 @@ class ServiceCommands : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("QUILLARY_SERVICE_URL");
     standIn.reset();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   // The command's value; every reply is kept to look for secrets in afterwards.
@@ -146,7 +142,8 @@ class ServiceCommands : public ::testing::Test {
     return standIn->requests()["signInLinks"].back().get<std::string>();
   }
 
-  fs::path root;
+  quillary::test_support::TempDir rootFolder;
+  const fs::path& root = rootFolder.path();
   CommandContext context;
   std::unique_ptr<StandIn> standIn;
   std::string replies;
@@ -269,9 +266,8 @@ TEST_F(ServiceCommands, TranscriptionWithoutASessionAndArgumentsThatNameNothing)
 }
 
 TEST(ServiceCommandsOffline, WithNoServiceAddressTheProductIsOffline) {
-  std::string pattern = (fs::temp_directory_path() / "quillary-offline-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  CommandContext context{.dataDir = fs::path(pattern) / "data", .homeDir = {}, .caller = "test"};
+  const quillary::test_support::TempDir folder;
+  CommandContext context{.dataDir = folder.path() / "data", .homeDir = {}, .caller = "test"};
   ::unsetenv("QUILLARY_SERVICE_URL");
   auto call = [&](const std::string& name, const Json& args) {
     const CommandReply reply = commandTable().dispatch(name, args, context);
@@ -286,8 +282,6 @@ TEST(ServiceCommandsOffline, WithNoServiceAddressTheProductIsOffline) {
                  {{"name", "A"}, {"email", "a@b.test"}, {"practice", "P"}, {"seats", "3+"}}),
             (Json{{"ok", false}, {"reason", "unreachable"}}));
   EXPECT_EQ(call("transcription_status", {{"jobId", "j"}}), (Json{{"status", "FAILED"}}));
-  std::error_code ignored;
-  fs::remove_all(pattern, ignored);
 }
 
 }  // namespace

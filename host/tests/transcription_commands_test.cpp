@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 
 namespace quillary {
 namespace {

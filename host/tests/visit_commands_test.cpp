@@ -12,7 +12,7 @@
 #include "common/hash.h"
 #include "compose/tests/demo_fixture.h"
 #include "format/read_note.h"
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/audit.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
@@ -409,6 +409,16 @@ TEST_F(VisitCommands, NoteTextUsesTheTemplatesInlineHeadings) {
                                 {"copied", "note text copied for the chart"}}));
 }
 
+TEST_F(VisitCommands, GetVisitGivesTheWholeNoteWithItsDictation) {
+  const std::string written = composedVisit("Neck pain 6/10, worse on the left.");
+  const std::string empty = newVisit();
+  const Json got = value(call("get_visit", args(written)));
+  EXPECT_EQ(got, stored(written).toJson());
+  EXPECT_EQ(got["transcript"], "Neck pain 6/10, worse on the left.");
+  EXPECT_FALSE(got["sections"].empty());
+  EXPECT_EQ(value(call("get_visit", args(empty, {{"patientId", patientId}})))["transcript"], "");
+}
+
 TEST_F(VisitCommands, WrongArgumentsUnknownIdsAndOtherPatientsVisitsAreRefused) {
   const std::string id = composedVisit();
   const std::string other =
@@ -418,6 +428,7 @@ TEST_F(VisitCommands, WrongArgumentsUnknownIdsAndOtherPatientsVisitsAreRefused) 
 
   // Arguments each command needs besides the workspace and the visit, all valid.
   const std::vector<std::pair<const char*, Json>> commandsOnAVisit = {
+      {"get_visit", Json::object()},
       {"compose_draft", {{"dictation", "Pain 2/10."}}},
       {"edit_section", {{"sectionKey", before.sections[0].key}, {"body", "x"}}},
       {"set_visit_date", {{"date", "2026-10-01"}}},

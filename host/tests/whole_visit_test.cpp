@@ -10,7 +10,7 @@
 #include "common/base64.h"
 #include "common/hash.h"
 #include "compose/tests/demo_fixture.h"
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 
 namespace quillary {
 namespace {

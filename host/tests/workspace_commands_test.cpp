@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/tests/workspace_command_fixture.h"
+#include "host/testing/command_fixture.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
 #include "records/template_record.h"
@@ -133,6 +133,8 @@ TEST_F(WorkspaceCommands, WrongArgumentsAreRefusedWithoutWriting) {
       {"kv_remove", {{"key", Json::array()}}},
       {"load_workspace", Json::object()},
       {"load_workspace", {{"workspaceId", 3}}},
+      {"search_workspace", {{"workspaceId", "w_x"}}},
+      {"search_workspace", {{"text", "knee"}}},
       {"create_patient", {{"workspaceId", "w_x"}}},
   };
   for (const Case& c : cases) {
@@ -150,9 +152,10 @@ TEST_F(WorkspaceCommands, UnknownWorkspacesAreRefusedAndNoDatabaseIsMade) {
   const auto [wsId, patientId] = sample();
   for (const std::string& unknown :
        std::vector<std::string>{"w_nosuchworkspace", "../../etc", "", wsId + "x"}) {
-    for (const char* command : {"load_workspace", "create_patient"}) {
-      const auto reply =
-          call(command, {{"workspaceId", unknown}, {"name", "Ada Brook"}, {"dob", nullptr}});
+    for (const char* command : {"load_workspace", "create_patient", "search_workspace"}) {
+      const auto reply = call(
+          command,
+          {{"workspaceId", unknown}, {"name", "Ada Brook"}, {"dob", nullptr}, {"text", "knee"}});
       EXPECT_FALSE(reply.ok) << command << " " << unknown;
       EXPECT_EQ(reply.error.code, kInvalidArguments) << command << " " << unknown;
       EXPECT_NE(reply.error.message.find("no workspace"), std::string::npos) << reply.error.message;
@@ -199,12 +202,41 @@ TEST_F(WorkspaceCommands, LoadWorkspaceGivesTheShellItsWholeContext) {
   EXPECT_EQ((std::vector<std::string>{names[1], names[2]}), bramsInStoreOrder);
 
   EXPECT_EQ(loaded["workspace"]["id"], wsId);
-  EXPECT_EQ(loaded["visits"], Json::array({visit}));
+  Json listed = visit;
+  listed.erase("transcript");
+  EXPECT_EQ(loaded["visits"], Json::array({listed}));
   EXPECT_EQ(loaded["template"], noteTemplateToJson(defaultTemplate()));
   EXPECT_EQ(loaded["learned"], false);
   EXPECT_EQ(loaded["samples"], Json::array());
   EXPECT_EQ(loaded["synthetic"], true);
   EXPECT_EQ(loaded["actor"], "Synthetic records workspace");
+}
+
+TEST_F(WorkspaceCommands, ListsCarryNoDictationWhileSearchAndTheNoteStillReachIt) {
+  const auto [wsId, jonah] = sample();
+  const std::string dictation = "Left knee swelling after gardening; kneeling hurts.";
+  const Json visit = value(call("create_visit", {{"workspaceId", wsId}, {"patientId", jonah}}));
+  const Json written =
+      value(call("compose_draft",
+                 {{"workspaceId", wsId}, {"visitId", visit["id"]}, {"dictation", dictation}}));
+  ASSERT_EQ(written["transcript"], dictation);
+
+  const Json loaded = value(call("load_workspace", {{"workspaceId", wsId}}));
+  ASSERT_EQ(loaded["visits"].size(), 1u);
+  EXPECT_FALSE(loaded["visits"][0].contains("transcript"));
+  EXPECT_EQ(loaded["visits"][0]["sections"], written["sections"]);
+
+  // The dictation's words find the visit, which is listed as load_workspace lists it.
+  const Json found =
+      value(call("search_workspace", {{"workspaceId", wsId}, {"text", " GARDENING"}}));
+  EXPECT_EQ(found["patients"], Json::array());
+  EXPECT_EQ(found["visits"], loaded["visits"]);
+  const Json byName = value(call("search_workspace", {{"workspaceId", wsId}, {"text", "whit"}}));
+  EXPECT_EQ(byName["patients"], loaded["patients"]);
+  EXPECT_EQ(byName["visits"], Json::array());
+  EXPECT_EQ(value(call("search_workspace", {{"workspaceId", wsId}, {"text", "k "}})), nullptr);
+
+  EXPECT_EQ(value(call("get_visit", {{"workspaceId", wsId}, {"visitId", visit["id"]}})), written);
 }
 
 TEST_F(WorkspaceCommands, LoadWorkspaceReadsTheLearnedTemplateAndItsSamples) {

@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "common/hash.h"
 #include "records/record_types.h"
-#include "temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

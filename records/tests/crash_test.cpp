@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "records/record_types.h"
+#include "records/testing/temp_dir.h"
 #include "records/workspace_db.h"
-#include "temp_dir.h"
 
 namespace quillary {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/home_folder.h"
 #include "common/testing/scoped_environment.h"
-#include "temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

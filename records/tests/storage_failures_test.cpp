@@ -13,7 +13,7 @@
 
 #include "records/database_error.h"
 #include "records/sqlite_storage.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "records/record_types.h"
+#include "records/testing/temp_dir.h"
 #include "records/workspace_db.h"
-#include "temp_dir.h"
 
 namespace quillary {
 namespace {

@@ -11,7 +11,7 @@
 #include "records/record_types.h"
 #include "records/sqlite_storage.h"
 #include "records/testing/failing_storage.h"
-#include "temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

@@ -362,7 +362,7 @@ describe('the import screen', () => {
     await page.getByRole('heading', { name: /patients? found$/ }).waitFor({ timeout: 30_000 });
 
     const errors = await page.locator('.import-view .err').allTextContents();
-    for (const name of ['damaged.pdf', 'locked.pdf', 'not-word.docx']) {
+    for (const name of ['damaged.pdf', 'empty.txt', 'locked.pdf', 'not-word.docx']) {
       expect(
         errors.filter((line) => line.startsWith(`${name}: `)),
         name,
@@ -370,13 +370,13 @@ describe('the import screen', () => {
     }
     const text = await page.locator('.import-view').innerText();
     console.log(`troublesome archive as shown:\n${errors.join('\n')}\n${text}`);
-    // The two good notes are offered; the empty file and the forty pages without a name are named.
+    // The two good notes are offered; the forty pages without a name are named in the unmatched line.
     await groupBlock(page, 'Hollis Ambergate').waitFor();
     await groupBlock(page, 'Priya Desrosiers').waitFor();
     expect(
       await page
         .getByText(
-          'No patient name found in: empty.txt, forty-pages.pdf. Add a “Patient:” line or name the file “Last_First_date”.',
+          'No patient name found in: forty-pages.pdf. Add a “Patient:” line or name the file “Last_First_date”.',
           { exact: true },
         )
         .count(),

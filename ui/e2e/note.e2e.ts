@@ -34,7 +34,6 @@ interface Visit {
   status: string;
   sections: Section[];
   header: string[];
-  transcript: string;
   measures: { key: string; value: number }[];
   plan?: { status: string; lines: string[] };
 }

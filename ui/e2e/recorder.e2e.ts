@@ -37,8 +37,7 @@ interface Visit {
 }
 
 async function visitOf(server: QuillaryServer, workspaceId: string, id: string): Promise<Visit> {
-  const load = (await server.command('load_workspace', { workspaceId })) as { visits: Visit[] };
-  return load.visits.find((v) => v.id === id)!;
+  return (await server.command('get_visit', { workspaceId, visitId: id })) as Visit;
 }
 
 async function actions(server: QuillaryServer, workspaceId: string, visitId: string) {

@@ -203,13 +203,31 @@ describe('the interface against quillary serve', () => {
     );
     expect(await rail.getByRole('img', { name: 'Open note' }).count()).toBe(1);
 
+    // The core answers the search once the typing pauses; each step waits for its answer.
     const search = rail.getByRole('searchbox', { name: 'Search patients and notes' });
-    await search.fill('m');
-    expect(await rail.locator('.rail__title').textContent()).toBe('Patients');
-    await search.fill('ma');
-    expect(await rail.locator('.rail__title').textContent()).toBe('1 found');
-    await search.fill('BUCKLES');
-    expect(await rail.locator('.rail__title').textContent()).toBe('1 found');
+    const searchFor = async (text: string) => {
+      const answered = page.waitForResponse(
+        (r) =>
+          r.url().endsWith('/api/commands/search_workspace') &&
+          (r.request().postDataJSON() as { text?: string }).text === text,
+      );
+      await search.fill(text);
+      await answered;
+    };
+    const title = () => rail.locator('.rail__title').textContent();
+    await searchFor('m');
+    expect(await title()).toBe('Patients');
+    await searchFor('ma');
+    await expect.poll(title).toBe('1 found');
+    expect(await rail.locator('.rail__section .rail__item').allTextContents()).toEqual([
+      'Mara <b>Velde</b>',
+    ]);
+    await searchFor('BUCKLES');
+    // Found through its dictation alone: no section holds the word any more.
+    await expect
+      .poll(() => rail.locator('.rail__section .rail__item').allTextContents())
+      .toEqual([`Mara <b>Velde</b> ${today}`]);
+    expect(await title()).toBe('1 found');
     await rail.getByRole('button', { name: `Mara <b>Velde</b> ${today}` }).click();
     await page.waitForURL(`**/notes/${visitId}`);
     await search.fill('');

@@ -14,7 +14,7 @@
 #include "records/database_error.h"
 #include "records/sqlite_storage.h"
 #include "records/testing/failing_storage.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/visit_lifecycle.h"
 
 namespace quillary {

@@ -11,7 +11,7 @@
 #include "continuity/archive.h"
 #include "format/read_note.h"
 #include "records/audit.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/archive_import.h"
 #include "workspace/visit_lifecycle.h"
 

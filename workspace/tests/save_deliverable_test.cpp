@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "common/clock.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/records_export.h"
 
 namespace quillary {

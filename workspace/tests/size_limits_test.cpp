@@ -13,7 +13,7 @@
 #include "common/refusal.h"
 #include "format/template.h"
 #include "records/meta_db.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "records/workspace_db.h"
 #include "workspace/archive_import.h"
 #include "workspace/visit_lifecycle.h"

@@ -7,7 +7,7 @@
 #include "format/read_note.h"
 #include "records/record_types.h"
 #include "records/template_record.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

@@ -12,7 +12,7 @@
 #include "records/audit.h"
 #include "records/sqlite_storage.h"
 #include "records/testing/failing_storage.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary {
 namespace {

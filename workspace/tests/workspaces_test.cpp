@@ -9,8 +9,9 @@
 
 #include "common/clock.h"
 #include "common/refusal.h"
+#include "format/template.h"
 #include "records/meta_db.h"
-#include "records/tests/temp_dir.h"
+#include "records/testing/temp_dir.h"
 #include "workspace/visit_lifecycle.h"
 
 namespace quillary {
@@ -131,7 +132,9 @@ TEST(Workspaces, LoadingReadsPatientsVisitsAndTheTemplateInUse) {
   TempDir data;
   const OpenWorkspace open = openWorkspace(data.path(), openSampleWorkspace(data.path()).id);
   const Patient zoe = createPatient(open.db, "Zoe Adair", std::nullopt);
-  const Visit visit = createVisit(open.db, zoe, open.actor);
+  const Visit empty = createVisit(open.db, zoe, open.actor);
+  const Visit written = composeDraft(open.db, createVisit(open.db, zoe, open.actor), zoe,
+                                     defaultTemplate(), "Neck pain 6/10 since Monday.", open.actor);
   const Json loaded = loadWorkspace(open).toJson();
   std::vector<std::string> keys;
   for (const auto& [key, value] : loaded.items()) keys.push_back(key);
@@ -139,7 +142,13 @@ TEST(Workspaces, LoadingReadsPatientsVisitsAndTheTemplateInUse) {
                                             "learned", "samples", "synthetic", "actor"}));
   EXPECT_EQ(loaded["patients"][0]["name"], "Jonah Whitlock");
   EXPECT_EQ(loaded["patients"][1]["name"], "Zoe Adair");
-  EXPECT_EQ(loaded["visits"], Json::array({visit.toJson()}));
+  // Every visit with every field but its dictation, which only its own note reads.
+  ASSERT_EQ(loaded["visits"].size(), 2u);
+  for (const Json& listed : loaded["visits"]) EXPECT_FALSE(listed.contains("transcript"));
+  Json withoutDictation = written.toJson();
+  withoutDictation.erase("transcript");
+  EXPECT_EQ(loaded["visits"][empty.id < written.id ? 1 : 0], withoutDictation);
+  EXPECT_FALSE(written.sections.empty());
   EXPECT_EQ(loaded["learned"], false);
   EXPECT_EQ(loaded["samples"], Json::array());
   EXPECT_EQ(loaded["synthetic"], true);

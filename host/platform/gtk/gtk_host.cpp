@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -46,9 +47,12 @@ class RecordingDesktopActions : public commands::DesktopActions {
     opened_.push_back("reveal:" + file.string());
     return {};
   }
+  // Sorted: the page asks for its openings concurrently, so they may arrive in either order.
   std::vector<std::string> opened() {
     std::lock_guard lock(mutex_);
-    return opened_;
+    std::vector<std::string> sorted = opened_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
   }
 
  private:

@@ -96,14 +96,14 @@ export interface VisitPlan {
 
 export type VisitStatus = 'draft' | 'finalized' | 'imported';
 
-export interface Visit {
+/** A visit as the workspace's lists carry it: every stored field but its dictation. */
+export interface ListedVisit {
   id: string;
   patientId: string;
   date: string;
   visitNumber: number;
   status: VisitStatus;
   source: 'dictated' | 'imported';
-  transcript: string;
   header: string[];
   sections: VisitSection[];
   signoff: string[];
@@ -116,6 +116,12 @@ export interface Visit {
   plan?: VisitPlan;
   file?: string;
   importHash?: string;
+}
+
+/** The whole visit, as its own note reads it (get_visit) and as the note's commands answer. */
+export interface Visit extends ListedVisit {
+  /** The dictation the note was last written from. */
+  transcript: string;
 }
 
 export interface AuditEntry {
@@ -292,12 +298,19 @@ export interface WorkspaceLoad {
   workspace: Workspace;
   /** Sorted by name. */
   patients: Patient[];
-  visits: Visit[];
+  /** In store order, without their dictations. */
+  visits: ListedVisit[];
   template: NoteTemplate;
   learned: boolean;
   samples: LearnedSample[];
   synthetic: boolean;
   actor: string;
+}
+
+/** What a search of the workspace found: matching names, and the newest matching notes. */
+export interface SearchResults {
+  patients: Patient[];
+  visits: ListedVisit[];
 }
 
 export interface NamedBytes {
@@ -364,12 +377,15 @@ export interface CommandSignatures {
   kv_remove: { args: { key: string }; result: null };
   open_sample_workspace: { args: NoArgs; result: Workspace };
   load_workspace: { args: WorkspaceArgs; result: WorkspaceLoad };
+  /** Null below two characters: the rail then shows its patient list. */
+  search_workspace: { args: WorkspaceArgs & { text: string }; result: SearchResults | null };
 
   // Patients and visits
   create_patient: {
     args: WorkspaceArgs & { name: string; dob: string | null };
     result: Patient;
   };
+  get_visit: { args: VisitArgs; result: Visit };
   create_visit: { args: WorkspaceArgs & { patientId: string; date?: string }; result: Visit };
   compose_draft: { args: VisitArgs & { dictation: string }; result: Visit };
   edit_section: { args: VisitArgs & { sectionKey: string; body: string }; result: Visit };
@@ -454,7 +470,9 @@ const commandNameSet = {
   kv_remove: true,
   open_sample_workspace: true,
   load_workspace: true,
+  search_workspace: true,
   create_patient: true,
+  get_visit: true,
   create_visit: true,
   compose_draft: true,
   edit_section: true,

@@ -9,7 +9,7 @@
 
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { invoke } from '../api/client';
-import type { Workspace, WorkspaceLoad } from '../api/commands';
+import type { Visit, Workspace, WorkspaceLoad } from '../api/commands';
 import { downloadExport } from '../api/download';
 import { insideDesktopHost } from '../api/host';
 import { AlertLine } from '../components/AlertLine';
@@ -22,7 +22,7 @@ import { productDescriptor } from './product';
 import { MainView, SideRegion } from './Router';
 import { pathOf, routeOf, sameRoute } from './routes';
 import { ShellContext } from './shell_context';
-import { WorkspaceContext, type Route, type WorkspaceContextValue } from './workspace';
+import { listedVisit, WorkspaceContext, type Route, type WorkspaceContextValue } from './workspace';
 import './shell.css';
 
 export interface WorkspaceShellProps {
@@ -51,6 +51,17 @@ export function WorkspaceShell({ workspace, initialRoute, onLeave }: WorkspaceSh
     setRecords(rest);
     setLoadError(null);
   }, [workspace.id]);
+
+  const putVisit = useCallback((visit: Visit) => {
+    setRecords((current) =>
+      current === null
+        ? current
+        : {
+            ...current,
+            visits: current.visits.map((v) => (v.id === visit.id ? listedVisit(visit) : v)),
+          },
+    );
+  }, []);
 
   useEffect(() => {
     invoke('load_workspace', { workspaceId: workspace.id }).then(
@@ -129,9 +140,10 @@ export function WorkspaceShell({ workspace, initialRoute, onLeave }: WorkspaceSh
       route,
       go,
       reload,
+      putVisit,
       synthetic: records.synthetic,
     };
-  }, [workspace, records, sessionActor, route, go, reload]);
+  }, [workspace, records, sessionActor, route, go, reload, putVisit]);
 
   const shell = useMemo(
     () => ({ newPatientRequests, requestNewPatient: () => setNewPatientRequests((n) => n + 1) }),

@@ -7,7 +7,14 @@
 // The shell fills it from the load_workspace command; the interface never holds a database
 // handle, so the context has no store.
 import { createContext, useContext } from 'react';
-import type { LearnedSample, NoteTemplate, Patient, Visit, Workspace } from '../api/commands';
+import type {
+  LearnedSample,
+  ListedVisit,
+  NoteTemplate,
+  Patient,
+  Visit,
+  Workspace,
+} from '../api/commands';
 
 /** The screen shown in the main region. */
 export type Route =
@@ -25,8 +32,8 @@ export interface WorkspaceContextValue {
   actor: string;
   /** Sorted by name, as the core sorts them. */
   patients: Patient[];
-  /** In the store's order. */
-  visits: Visit[];
+  /** In the store's order, without their dictations (a note reads its own with get_visit). */
+  visits: ListedVisit[];
   template: NoteTemplate;
   learned: boolean;
   samples: LearnedSample[];
@@ -34,7 +41,19 @@ export interface WorkspaceContextValue {
   go: (route: Route) => void;
   /** Re-reads patients, visits and the template record. */
   reload: () => Promise<void>;
+  /**
+   * Puts one visit, as a command answered it, in place of its listed form, without re-reading
+   * the workspace: for a change that touched that visit alone.
+   */
+  putVisit: (visit: Visit) => void;
   synthetic: boolean;
+}
+
+/** The visit as the lists carry it: the whole visit without its dictation. */
+export function listedVisit(visit: Visit): ListedVisit {
+  const { transcript: _transcript, ...listed } = visit;
+  void _transcript;
+  return listed;
 }
 
 export const WorkspaceContext = createContext<WorkspaceContextValue | null>(null);

@@ -7,7 +7,8 @@
 
 import { act, useEffect, useState, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { WorkspaceContext, type WorkspaceContextValue } from '../app/workspace';
+import type { Visit } from '../api/commands';
+import { listedVisit, WorkspaceContext, type WorkspaceContextValue } from '../app/workspace';
 import { plainTemplate, sampleWorkspace } from './records';
 import { accessibleName, enterValue, settle } from './render';
 
@@ -26,6 +27,7 @@ export function fakeContext(patch: Partial<WorkspaceContextValue> = {}): Workspa
     route: { view: 'today' },
     go: () => undefined,
     reload: async () => undefined,
+    putVisit: () => undefined,
     synthetic: ws.kind === 'sample',
     ...patch,
   };
@@ -41,7 +43,17 @@ function Holder(props: {
   const { initial, register, children } = props;
   const [value, setValue] = useState(initial);
   useEffect(() => register((patch) => setValue((old) => ({ ...old, ...patch }))), [register]);
-  return <WorkspaceContext.Provider value={value}>{children}</WorkspaceContext.Provider>;
+  // As the shell does: the answered visit takes the place of its listed form.
+  const [putVisit] = useState(() => (visit: Visit) => {
+    initial.putVisit(visit);
+    setValue((old) => ({
+      ...old,
+      visits: old.visits.map((v) => (v.id === visit.id ? listedVisit(visit) : v)),
+    }));
+  });
+  return (
+    <WorkspaceContext.Provider value={{ ...value, putVisit }}>{children}</WorkspaceContext.Provider>
+  );
 }
 
 export interface Rendered {

@@ -97,7 +97,7 @@ export async function renderView(
   vi.resetModules();
   const { act, createElement } = await import('react');
   const { createRoot } = await import('react-dom/client');
-  const { WorkspaceContext } = await import('../app/workspace');
+  const { listedVisit, WorkspaceContext } = await import('../app/workspace');
   const View = await load();
 
   let reloads = 0;
@@ -113,6 +113,14 @@ export async function renderView(
     go: () => {},
     reload: async () => {
       reloads += 1;
+    },
+    // As the shell does: the answered visit takes the place of its listed form.
+    putVisit: (visit) => {
+      context = {
+        ...context,
+        visits: context.visits.map((v) => (v.id === visit.id ? listedVisit(visit) : v)),
+      };
+      draw();
     },
     synthetic: true,
     ...workspace,

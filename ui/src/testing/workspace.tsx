@@ -6,13 +6,14 @@
 
 import type { ReactNode } from 'react';
 import { vi, type Mock } from 'vitest';
-import type { WorkspaceLoad } from '../api/commands';
+import type { Visit, WorkspaceLoad } from '../api/commands';
 import { ShellContext, type ShellValue } from '../app/shell_context';
 import { WorkspaceContext, type Route, type WorkspaceContextValue } from '../app/workspace';
 
 export type TestWorkspace = WorkspaceContextValue & {
   go: Mock<(route: Route) => void>;
   reload: Mock<() => Promise<void>>;
+  putVisit: Mock<(visit: Visit) => void>;
 };
 
 export function workspaceValue(
@@ -32,6 +33,7 @@ export function workspaceValue(
     ...fields,
     go: vi.fn<(route: Route) => void>(),
     reload: vi.fn(async () => undefined),
+    putVisit: vi.fn<(visit: Visit) => void>(),
   };
 }
 

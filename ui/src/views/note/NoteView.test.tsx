@@ -2,7 +2,8 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CommandError } from '../../api/client';
 import type { Visit } from '../../api/commands';
-import { answer, callsOf } from '../../testing/fake_client';
+import { listedVisit } from '../../app/workspace';
+import { alsoAnswer, answer, callsOf } from '../../testing/fake_client';
 import { practiceWorkspace, renderInWorkspace } from '../../testing/live_workspace';
 import { jonah, makeVisit, section } from '../../testing/visits';
 import { markDictation } from '../panel/dictation_mark';
@@ -40,23 +41,32 @@ const finalized: Visit = {
   finalizedHash: '0123456789abcdef',
 };
 
-/** A note view over a small store that the fake commands change, as the core would. */
+/**
+ * A note view over a small store that the fake commands change, as the core would. The store
+ * keeps whole visits; the workspace's lists carry them without their dictations, which the view
+ * reads with get_visit.
+ */
 async function openNote(visit: Visit, extra: Parameters<typeof renderInWorkspace>[1] = {}) {
-  let visits: Visit[] = [visit, ...(extra.visits ?? []).filter((v) => v.id !== visit.id)];
+  const others = (extra.visits ?? []) as Visit[];
+  let visits: Visit[] = [visit, ...others.filter((v) => v.id !== visit.id)];
+  const listed = () => visits.map(listedVisit);
   const reload = vi.fn(async () => {
-    view.setContextNow({ visits });
+    view.setContextNow({ visits: listed() });
   });
+  const putVisit = vi.fn<(visit: Visit) => void>();
   const store = {
     put(next: Visit) {
       visits = visits.map((v) => (v.id === next.id ? next : v));
     },
   };
+  alsoAnswer({ get_visit: (args) => visits.find((v) => v.id === args.visitId) });
   const view = await renderInWorkspace(<NoteView visitId={visit.id} />, {
     patients: [jonah],
     route: { view: 'note', visitId: visit.id },
     ...extra,
-    visits,
+    visits: listed(),
     reload,
+    putVisit,
   });
   const field = (label: string) =>
     view.container.querySelector<HTMLTextAreaElement>(`textarea[aria-label="${label}"]`)!;
@@ -66,7 +76,7 @@ async function openNote(visit: Visit, extra: Parameters<typeof renderInWorkspace
     [...view.container.querySelectorAll('.note-view__status [role="status"]')].map(
       (s) => s.textContent,
     );
-  return { view, reload, store, field, box, alert, statuses };
+  return { view, reload, putVisit, store, field, box, alert, statuses };
 }
 
 beforeEach(() => answer({ service_config: () => ready }));
@@ -94,9 +104,37 @@ describe('NoteView: taking the dictation', () => {
     expect(callsOf('compose_draft')).toEqual([]);
   });
 
+  it("starts the box from the visit's own dictation, read from its record", async () => {
+    const dictated = makeVisit({ transcript: 'Neck stiff in the mornings.' });
+    const { box, view } = await openNote(dictated);
+    expect(callsOf('get_visit')).toEqual([{ workspaceId: 'w_sample', visitId: 'v_1' }]);
+    expect(box().value).toBe('Neck stiff in the mornings.');
+    expect(view.text()).not.toContain('no command');
+  });
+
+  it("keeps what was typed before the visit's record arrived", async () => {
+    let release: () => void = () => undefined;
+    answer({
+      service_config: () => ready,
+      get_visit: async () => {
+        await new Promise<void>((resolve) => (release = resolve));
+        return makeVisit({ transcript: 'Stored words.' });
+      },
+    });
+    const view = await renderInWorkspace(<NoteView visitId="v_1" />, {
+      patients: [jonah],
+      visits: [listedVisit(draft)],
+    });
+    const box = view.container.querySelector<HTMLTextAreaElement>('#dictation-box')!;
+    await view.type(box, 'Typed at once.');
+    release();
+    await view.click(document.body);
+    expect(box.value).toBe('Typed at once.');
+  });
+
   it('writes the note from the box, busy meanwhile, and shows it', async () => {
     let release: () => void = () => undefined;
-    const { view, box, store, statuses, reload } = await openNote(draft);
+    const { view, box, store, statuses, reload, putVisit } = await openNote(draft);
     answer({
       service_config: () => ready,
       compose_draft: async (args) => {
@@ -114,7 +152,9 @@ describe('NoteView: taking the dictation', () => {
     expect(callsOf('compose_draft')).toEqual([
       { workspaceId: 'w_sample', visitId: 'v_1', dictation: '  Pain is six out of ten.  ' },
     ]);
-    expect(reload).toHaveBeenCalled();
+    // The answer takes the visit's place; nothing else changed, so nothing is re-read.
+    expect(putVisit).toHaveBeenCalledWith(written);
+    expect(reload).not.toHaveBeenCalled();
     expect(statuses()[0]).toBe('');
     expect(view.container.querySelector('[aria-label="The note"]')).not.toBeNull();
     // Written: the panel hides behind its link, and opens again as "Rewrite".

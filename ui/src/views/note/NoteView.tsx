@@ -6,7 +6,7 @@
 
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { CommandError, invoke } from '../../api/client';
-import type { Visit } from '../../api/commands';
+import type { ListedVisit } from '../../api/commands';
 import { downloadExport } from '../../api/download';
 import { insideDesktopHost } from '../../api/host';
 import { useWorkspace } from '../../app/workspace';
@@ -41,7 +41,7 @@ export function longerHint(body: string, typicalWords: number): string | null {
   return null;
 }
 
-function statusText(visit: Visit): string {
+function statusText(visit: ListedVisit): string {
   if (visit.status === 'draft') return 'Open';
   if (visit.status === 'finalized') return 'Finalized';
   return `Imported from ${(visit.file ?? '').split(/[\\/]/).pop() ?? ''}`;
@@ -53,11 +53,11 @@ function messageOf(error: unknown): string {
 }
 
 export function NoteView({ visitId }: { visitId: string }) {
-  const { ws, patients, visits, template, synthetic, go, reload } = useWorkspace();
+  const { ws, patients, visits, template, synthetic, go, reload, putVisit } = useWorkspace();
   const visit = visits.find((v) => v.id === visitId);
   const patient = visit ? patients.find((p) => p.id === visit.patientId) : undefined;
 
-  const [dictation, setDictation] = useState(visit?.transcript ?? '');
+  const [dictation, setDictation] = useState('');
   const [busy, setBusy] = useState('');
   const [notice, setNotice] = useState('');
   const [error, setError] = useState('');
@@ -72,13 +72,31 @@ export function NoteView({ visitId }: { visitId: string }) {
   // Another visit starts from its own dictation, without the last one's messages.
   if (shownVisit !== visitId) {
     setShownVisit(visitId);
-    setDictation(visit?.transcript ?? '');
+    setDictation('');
     setNotice('');
     setError('');
     setExportedPath(null);
     setConfirming(false);
     setShowDictation(false);
   }
+
+  // The lists carry no dictations: the box starts from this visit's own, unless typing began.
+  const listed = visit !== undefined;
+  useEffect(() => {
+    if (!listed) return;
+    let live = true;
+    invoke('get_visit', { workspaceId: ws.id, visitId }).then(
+      (whole) => {
+        if (live) setDictation((typed) => (typed === '' ? whole.transcript : typed));
+      },
+      (failure: unknown) => {
+        if (live) setError(messageOf(failure));
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [ws.id, visitId, listed]);
 
   useEffect(() => {
     let live = true;
@@ -134,8 +152,8 @@ export function NoteView({ visitId }: { visitId: string }) {
     }
     setError('');
     await perform('Writing the note…', async () => {
-      await invoke('compose_draft', { ...ids, dictation: text });
-      await reload();
+      // Writing changes this visit alone: its answer takes its place without a reload.
+      putVisit(await invoke('compose_draft', { ...ids, dictation: text }));
     });
   };
 

@@ -4,10 +4,10 @@
 
 import { useEffect, useState } from 'react';
 import { invoke } from '../../api/client';
-import type { AuditEntry, ChainCheck, Visit } from '../../api/commands';
+import type { AuditEntry, ChainCheck, ListedVisit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 
-export function ActionsView({ note }: { note: Visit }) {
+export function ActionsView({ note }: { note: ListedVisit }) {
   const { ws, visits } = useWorkspace();
   const [entries, setEntries] = useState<AuditEntry[]>([]);
   // Keeps its last value while a reload is under way.

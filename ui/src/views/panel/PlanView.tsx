@@ -5,10 +5,10 @@
 
 import { useState } from 'react';
 import { invoke } from '../../api/client';
-import type { Visit } from '../../api/commands';
+import type { ListedVisit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 
-export function PlanView({ note }: { note: Visit }) {
+export function PlanView({ note }: { note: ListedVisit }) {
   const { ws, reload } = useWorkspace();
   const plan = note.plan;
   const [text, setText] = useState(plan?.text ?? '');

@@ -7,7 +7,7 @@
 //   </aside>
 
 import { useState } from 'react';
-import type { Visit } from '../../api/commands';
+import type { ListedVisit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 import { ActionsView } from './ActionsView';
 import { PlanView } from './PlanView';
@@ -26,7 +26,7 @@ export function SidePanel() {
   const { route, visits } = useWorkspace();
   const [tab, setTab] = useState<PanelTab>('values');
 
-  const note: Visit | undefined =
+  const note: ListedVisit | undefined =
     route.view === 'note' ? visits.find((v) => v.id === route.visitId) : undefined;
   const patientId = note?.patientId ?? (route.view === 'patient' ? route.patientId : undefined);
 

@@ -6,7 +6,7 @@
 
 import { useEffect, useState } from 'react';
 import { invoke } from '../../api/client';
-import type { ProgressSeries, SidePanel as PanelData, Visit } from '../../api/commands';
+import type { ProgressSeries, SidePanel as PanelData, ListedVisit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 import { formatDate } from '../../components/dates';
 import { ChangeBadge } from './ChangeBadge';
@@ -26,7 +26,7 @@ function TrendRow({ series, highlight }: { series: ProgressSeries; highlight?: s
 }
 
 /** Reads the panel's data afresh whenever the note, its patient or the visits change. */
-function usePanelData(note: Visit | undefined, patientId: string): PanelData | null {
+function usePanelData(note: ListedVisit | undefined, patientId: string): PanelData | null {
   const { ws, visits } = useWorkspace();
   const [data, setData] = useState<{ for: string; panel: PanelData } | null>(null);
   const subject = note ? `v:${note.id}` : `p:${patientId}`;
@@ -49,7 +49,7 @@ function usePanelData(note: Visit | undefined, patientId: string): PanelData | n
   return data !== null && data.for === subject ? data.panel : null;
 }
 
-export function ValuesView({ note, patientId }: { note?: Visit; patientId: string }) {
+export function ValuesView({ note, patientId }: { note?: ListedVisit; patientId: string }) {
   const { template } = useWorkspace();
   const panel = usePanelData(note, patientId);
   if (panel === null) return null;

@@ -4,7 +4,7 @@
 //   case 'patient': return <PatientView patientId={route.patientId} />;
 
 import { invoke } from '../../api/client';
-import type { Patient, Visit } from '../../api/commands';
+import type { ListedVisit, Patient } from '../../api/commands';
 import { AlertLine } from '../../components/AlertLine';
 import { formatDate } from '../../components/dates';
 import { RouteLink } from '../../components/RouteLink';
@@ -14,7 +14,10 @@ import { useWorkspace } from '../../app/workspace';
 import './patient.css';
 
 /** Newest first: by date, then by visit number. */
-export function visitsNewestFirst(visits: readonly Visit[], patientId: string): Visit[] {
+export function visitsNewestFirst(
+  visits: readonly ListedVisit[],
+  patientId: string,
+): ListedVisit[] {
   return visits
     .filter((v) => v.patientId === patientId)
     .sort((a, b) =>

@@ -1,12 +1,14 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { act } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CommandError, installClient } from '../../api/client';
 import { todayDate } from '../../components/dates';
 import { fakeCommands } from '../../testing/commands';
 import { aLoad, aPatient, aVisit, sampleWorkspace } from '../../testing/records';
-import { render } from '../../testing/render';
+import { listedVisit, type Route } from '../../app/workspace';
+import { enterValue, render } from '../../testing/render';
 import { inWorkspace, workspaceValue } from '../../testing/workspace';
-import type { Route } from '../../app/workspace';
 import { PatientRail } from './PatientRail';
+import { SEARCH_PAUSE_MS } from './useRailSearch';
 
 const ada = aPatient({ id: 'p_a', name: 'Ada Quintrell' });
 const jonah = aPatient({ id: 'p_j', name: 'Jonah Whitlock' });
@@ -78,25 +80,110 @@ describe('PatientRail', () => {
     await view.unmount();
   });
 
-  it('searches from two characters, across names and dictations', async () => {
-    const { ctx, element } = rail();
-    const view = await render(element);
-    const search = view.container.querySelector<HTMLInputElement>('input[type="search"]')!;
-    expect(view.container.querySelector(`label[for="${search.id}"]`)?.textContent).toBe(
-      'Search patients and notes',
-    );
-    await view.type(search, 'j');
-    expect(view.container.querySelector('.rail__title')?.textContent).toBe('Patients');
-    await view.type(search, 'jo');
-    expect(view.container.querySelector('.rail__title')?.textContent).toBe('1 found');
-    await view.type(search, 'FLEXION');
-    expect(view.container.querySelector('.rail__title')?.textContent).toBe('1 found');
-    expect(itemTexts(view.container, '.rail__section .rail__item')).toEqual([
-      'Jonah Whitlock 2026-01-10',
-    ]);
-    await view.click(view.button('Jonah Whitlock 2026-01-10'));
-    expect(ctx.go).toHaveBeenLastCalledWith({ view: 'note', visitId: 'v_1' });
-    await view.unmount();
+  describe('the search across patients and notes', () => {
+    const found = (text: string) =>
+      text.trim().length < 2
+        ? null
+        : { patients: text.includes('j') ? [jonah] : [], visits: [listedVisit(visits[0]!)] };
+
+    /** Types into the field and moves the clock on, with the search's timers under test control. */
+    async function typeThenWait(field: HTMLInputElement, text: string, ms: number) {
+      await act(async () => enterValue(field, text));
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(ms);
+      });
+    }
+
+    afterEach(() => vi.useRealTimers());
+
+    it('asks the core once the typing pauses, and lists what it found', async () => {
+      const commands = fakeCommands({ search_workspace: (args) => found(args.text as string) });
+      installClient(commands.client);
+      const { ctx, element } = rail();
+      const view = await render(element);
+      const search = view.container.querySelector<HTMLInputElement>('input[type="search"]')!;
+      expect(view.container.querySelector(`label[for="${search.id}"]`)?.textContent).toBe(
+        'Search patients and notes',
+      );
+      vi.useFakeTimers();
+      await typeThenWait(search, 'fl', 150);
+      await typeThenWait(search, 'flex', SEARCH_PAUSE_MS - 1);
+      expect(commands.calls).toEqual([]);
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('Patients');
+      await typeThenWait(search, 'flex', 1);
+      expect(commands.callsOf('search_workspace')).toEqual([
+        { workspaceId: 'w_sample', text: 'flex' },
+      ]);
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('1 found');
+      expect(itemTexts(view.container, '.rail__section .rail__item')).toEqual([
+        'Jonah Whitlock 2026-01-10',
+      ]);
+      await act(async () => view.button('Jonah Whitlock 2026-01-10').click());
+      expect(ctx.go).toHaveBeenLastCalledWith({ view: 'note', visitId: 'v_1' });
+
+      // Too short for the core: the list again. Emptied: the list at once, with no call.
+      await typeThenWait(search, 'j', SEARCH_PAUSE_MS);
+      expect(commands.callsOf('search_workspace').at(-1)).toEqual({
+        workspaceId: 'w_sample',
+        text: 'j',
+      });
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('Patients');
+      await typeThenWait(search, 'jo', SEARCH_PAUSE_MS);
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('2 found');
+      const calls = commands.calls.length;
+      await typeThenWait(search, '  ', 0);
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('Patients');
+      await typeThenWait(search, '  ', SEARCH_PAUSE_MS);
+      expect(commands.calls.length).toBe(calls);
+      await view.unmount();
+    });
+
+    it('searches again at once after a change to the records; an older answer is dropped', async () => {
+      let releaseOld: () => void = () => undefined;
+      const commands = fakeCommands({
+        search_workspace: async (args) => {
+          if (args.text === 'jon') await new Promise<void>((resolve) => (releaseOld = resolve));
+          return found(args.text as string);
+        },
+      });
+      installClient(commands.client);
+      const { ctx, element } = rail();
+      const view = await render(element);
+      const search = view.container.querySelector<HTMLInputElement>('input[type="search"]')!;
+      vi.useFakeTimers();
+      await typeThenWait(search, 'jon', SEARCH_PAUSE_MS);
+      await typeThenWait(search, 'lumbar', SEARCH_PAUSE_MS);
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('1 found');
+      await act(async () => releaseOld());
+      expect(view.container.querySelector('.rail__title')?.textContent).toBe('1 found');
+
+      // A reload hands the rail new lists; the search runs again without waiting for a pause.
+      const before = commands.calls.length;
+      vi.useRealTimers();
+      await view.rerender(inWorkspace({ ...ctx, visits: [...visits] }, <PatientRail />));
+      expect(commands.calls.slice(before)).toEqual([
+        ['search_workspace', { workspaceId: 'w_sample', text: 'lumbar' }],
+      ]);
+      await view.unmount();
+    });
+
+    it('shows why a search failed', async () => {
+      installClient(
+        fakeCommands({
+          search_workspace: () => {
+            throw new CommandError('database', 'the workspace database could not be read');
+          },
+        }).client,
+      );
+      const view = await render(rail().element);
+      const search = view.container.querySelector<HTMLInputElement>('input[type="search"]')!;
+      vi.useFakeTimers();
+      await typeThenWait(search, 'knee', SEARCH_PAUSE_MS);
+      expect(view.container.querySelector('[role="alert"]')?.textContent).toBe(
+        'the workspace database could not be read',
+      );
+      await view.unmount();
+    });
   });
 
   it('adds a patient: an empty name does nothing; the form keeps what Cancel left', async () => {

@@ -11,7 +11,8 @@ import { todayDate } from '../../components/dates';
 import { useAction } from '../../app/hooks';
 import { useShell } from '../../app/shell_context';
 import { useWorkspace, type Route } from '../../app/workspace';
-import { searchRecords, todayCountText } from './railModel';
+import { todayCountText } from './railModel';
+import { useRailSearch } from './useRailSearch';
 import './rail.css';
 
 export function PatientRail() {
@@ -33,7 +34,7 @@ export function PatientRail() {
     setSearch('');
   }
 
-  const results = searchRecords(patients, visits, search);
+  const { results, error: searchError } = useRailSearch(ws.id, search, visits);
   const nameOf = (patientId: string) => patients.find((p) => p.id === patientId)?.name ?? '';
   const openNotePatients = new Set(
     visits.filter((v) => v.status === 'draft').map((v) => v.patientId),
@@ -227,7 +228,7 @@ export function PatientRail() {
           </ul>
         </section>
       )}
-      <AlertLine message={action.error} />
+      <AlertLine message={action.error ?? searchError} />
     </div>
   );
 }

@@ -4,7 +4,7 @@
 //   case 'today': return <TodayView />;
 
 import { invoke } from '../../api/client';
-import type { Visit } from '../../api/commands';
+import type { ListedVisit } from '../../api/commands';
 import { AlertLine } from '../../components/AlertLine';
 import { formatDate, todayDate } from '../../components/dates';
 import { RouteLink } from '../../components/RouteLink';
@@ -20,7 +20,7 @@ export function todayHeading(now: Date = new Date(), locale?: string): string {
 }
 
 /** Visits dated today or still open, most recently changed first. */
-export function todayAndOpen(visits: readonly Visit[], today: string): Visit[] {
+export function todayAndOpen(visits: readonly ListedVisit[], today: string): ListedVisit[] {
   return visits
     .filter((v) => v.date === today || v.status === 'draft')
     .sort((a, b) => (a.updatedAt < b.updatedAt ? 1 : a.updatedAt > b.updatedAt ? -1 : 0));

@@ -1,5 +1,10 @@
 #pragma once
-// A fresh temporary data folder per test, removed afterwards.
+// A fresh temporary folder for one test, removed with everything in it afterwards; and reading
+// and writing a file's bytes whole. For the tests of any subsystem from records/ up.
+//
+//   test_support::TempDir dir;
+//   test_support::writeBytes(dir.path() / "note.txt", "Neck pain 4/10.");
+//   EXPECT_EQ(test_support::readBytes(dir.path() / "note.txt"), "Neck pain 4/10.");
 
 #include <unistd.h>
 
@@ -15,7 +20,7 @@ namespace quillary::test_support {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillary-records-XXXXXX");
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillary-test-XXXXXX");
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

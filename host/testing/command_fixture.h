@@ -1,6 +1,6 @@
 #pragma once
 // A command context over fresh temporary data and home folders, and calls through the process's
-// command table, for the tests of the workspace, visit and panel commands.
+// command table, for the tests of the commands.
 //
 //   class MyTest : public quillary::test_support::CommandFixture {};
 //   TEST_F(MyTest, X) {
@@ -9,7 +9,6 @@
 //   }
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,27 +21,20 @@
 #include "host/commands/command_table.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
+#include "records/testing/temp_dir.h"
 
 namespace quillary::test_support {
 
 class CommandFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillary-wscommands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     context.homeDir = root / "home";
     context.dataDir = root / "data";
     context.caller = "test";
     std::filesystem::create_directories(context.homeDir);
     std::filesystem::create_directories(context.dataDir);
   }
-  void TearDown() override {
-    setClockForTesting(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
+  void TearDown() override { setClockForTesting(nullptr); }
 
   commands::CommandReply call(const std::string& name, const Json& args = Json::object()) {
     return commands::commandTable().dispatch(name, args, context);
@@ -81,7 +73,8 @@ class CommandFixture : public ::testing::Test {
     return {wsId, loaded["patients"][0]["id"].get<std::string>()};
   }
 
-  std::filesystem::path root;
+  TempDir rootFolder;
+  const std::filesystem::path& root = rootFolder.path();
   commands::CommandContext context;
 };
 
