@@ -11,7 +11,7 @@
 #include "common/refusal.h"
 #include "host/commands/command_table.h"
 #include "host/commands/desktop_actions.h"
-#include "records/testing/temp_dir.h"
+#include "host/testing/command_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace quillary::commands;
@@ -36,25 +36,19 @@ class RecordingDesktop : public DesktopActions {
   std::vector<std::string> opened, revealed;
 };
 
-class HostCommands : public ::testing::Test {
+class HostCommands : public quillary::test_support::CommandFixture {
  protected:
   void SetUp() override {
-    context.homeDir = root / "home";
-    context.dataDir = root / "data";
-    context.caller = "test";
-    fs::create_directories(context.homeDir);
+    CommandFixture::SetUp();
     desktop = std::make_shared<RecordingDesktop>();
     setDesktopActions(desktop);
   }
-  void TearDown() override { setDesktopActions(nullptr); }
-  CommandReply call(const std::string& name, const Json& args = Json::object()) {
-    return commandTable().dispatch(name, args, context);
+  void TearDown() override {
+    setDesktopActions(nullptr);
+    CommandFixture::TearDown();
   }
   fs::path deliverables() const { return context.homeDir / "Documents" / "Quillary"; }
 
-  quillary::test_support::TempDir rootFolder;
-  const fs::path& root = rootFolder.path();
-  CommandContext context;
   std::shared_ptr<RecordingDesktop> desktop;
 };
 

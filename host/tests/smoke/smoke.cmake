@@ -1,10 +1,23 @@
 # The desktop window under a virtual display: start the real window with a temporary data folder
 # and home, let the page load from the built-in scheme and answer bridge calls, then check the
-# snapshot the window wrote and what it left on disk.
+# snapshot the window wrote and what it left on disk. With RUN=recording the window instead
+# records a note from WebKit's stand-in microphone in a new visit of the synthetic records, and
+# prints what it saw before writing a snapshot of the written note.
 #
-#   cmake -DQUILLARY=... -DCHECK=... -DXVFB_RUN=... -DWORK=... -P smoke.cmake
+#   cmake -DQUILLARY=... -DCHECK=... -DXVFB_RUN=... -DWORK=... [-DRUN=recording] -P smoke.cmake
 if(NOT XVFB_RUN)
   message(FATAL_ERROR "xvfb-run is not installed (scripts/setup installs it)")
+endif()
+if(RUN STREQUAL "recording")
+  set(flag --smoke-recording)
+  set(picture ${WORK}/recorded.png)
+  set(limit 240)
+  set(what "recording run")
+else()
+  set(flag --smoke-snapshot)
+  set(picture ${WORK}/snapshot.png)
+  set(limit 150)
+  set(what "smoke run")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/home)
@@ -13,15 +26,18 @@ execute_process(
     XDG_CACHE_HOME=${WORK}/home/.cache XDG_CONFIG_HOME=${WORK}/home/.config
     --unset=QUILLARY_DATA_DIR --unset=DBUS_SESSION_BUS_ADDRESS
     ${XVFB_RUN} -a -s "-screen 0 1600x1000x24"
-    ${QUILLARY} --data-dir ${WORK}/data --smoke-snapshot ${WORK}/snapshot.png
-  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT 150)
+    ${QUILLARY} --data-dir ${WORK}/data ${flag} ${picture}
+  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE errors TIMEOUT ${limit})
 message("${report}")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the window's smoke run failed (${status}):\n${errors}")
+  message(FATAL_ERROR "the window's ${what} failed (${status}):\n${errors}")
 endif()
-execute_process(COMMAND ${CHECK} ${WORK}/snapshot.png 1440 900 RESULT_VARIABLE checked)
+execute_process(COMMAND ${CHECK} ${picture} 1440 900 RESULT_VARIABLE checked)
 if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the snapshot is not right: ${WORK}/snapshot.png")
+  message(FATAL_ERROR "the snapshot is not right: ${picture}")
+endif()
+if(RUN STREQUAL "recording")
+  return()
 endif()
 if(NOT IS_DIRECTORY ${WORK}/home/Documents/Quillary)
   message(FATAL_ERROR "deliverables_dir answered but did not create the folder")
