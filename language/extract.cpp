@@ -460,16 +460,6 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Pain
 
-std::string painQualifier(const Match& m) {
-  std::string q = "current";
-  if (m.has(1) && !m.group(1).empty()) {
-    q = asciiLower(m.group(1));
-  } else if (m.has(2) && !m.group(2).empty()) {
-    q = asciiLower(m.group(2));
-  }
-  return q == "avg" ? "average" : q;
-}
-
 // A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
 // "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
 // or the number is counted in doses, pills, refills or time.
@@ -488,18 +478,34 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   return kCounted.test(firstCodePoints(text.substr(end), 24));
 }
 
-// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst". Gives the
-// qualifier and the end of the words that say it.
+// The qualifier a word names: "avg" is the average, "least" the best.
+std::string qualifierNamed(std::string_view word) {
+  std::string q = asciiLower(word);
+  if (q == "avg" || q == "usual") return "average";
+  if (q == "least" || q == "lowest") return "best";
+  if (q == "highest") return "worst";
+  return q;
+}
+
+std::string painQualifier(const Match& m) {
+  if (m.has(1) && !m.group(1).empty()) return qualifierNamed(m.group(1));
+  if (m.has(2) && !m.group(2).empty()) return qualifierNamed(m.group(2));
+  return "current";
+}
+
+// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
+// worst", "4/10 avg this wk". Gives the qualifier and the end of the words
+// that say it.
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best))\b)", Pattern::kCaseless);
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]))",
+      Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
   if (!m) return std::nullopt;
-  std::string q = asciiLower(m->has(1) ? m->group(1) : m->group(2));
-  if (q == "avg") q = "average";
-  return std::make_pair(q, end + m->end());
+  const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
+  return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
@@ -512,7 +518,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain".
@@ -523,12 +529,8 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) {
                       const double score = toNumber(m.group(1));
                       if (score > 10) return;
-                      std::string q = asciiLower(m.group(3));
-                      if (q == "least" || q == "lowest") q = "best";
-                      if (q == "highest") q = "worst";
-                      if (q == "avg" || q == "usual") q = "average";
                       Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = q;
+                      pain.qualifier = qualifierNamed(m.group(3));
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
   // "rates her neck pain a 3 today": a rating of pain needs no "/10".
@@ -539,7 +541,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+      {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -578,27 +580,55 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
   return first;
 }
 
+// A pain score was accepted before `offset` in the same sentence.
+bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
+  const std::string_view text = acc.text();
+  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) {
+    if (m->end > offset) continue;
+    const std::string_view between = text.substr(m->end, offset - m->end);
+    if (between.find_first_of(".;\n") == std::string_view::npos) return true;
+  }
+  return false;
+}
+
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
-                    [&](const Match& m, std::size_t base) {
-                      const std::size_t start = base + m.start();
-                      if (acc.overlaps(start, base + m.end())) return;
-                      const std::string window = asciiLower(codePointsBefore(text, start, 80));
-                      const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-                      if (cue == std::string::npos) return;
-                      if (window.find_first_of(".;\n", cue) != std::string::npos) return;
-                      const double score = toNumber(m.group(2));
-                      if (score > 10) return;
-                      std::string qualifier = asciiLower(m.group(1));
-                      if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = qualifier;
-                      acc.accept(std::move(pain), start, base + m.end());
-                    });
+  plan.forEachMatch(
+      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
+        const std::size_t start = base + m.start();
+        if (acc.overlaps(start, base + m.end())) return;
+        const std::string window = asciiLower(codePointsBefore(text, start, 80));
+        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+        // The cue is said before the qualifier in the same sentence, or a pain
+        // score was read earlier in it.
+        const bool cueInSentence =
+            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
+        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+        const double score = toNumber(m.group(2));
+        if (score > 10) return;
+        std::string qualifier = asciiLower(m.group(1));
+        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+        Measurement pain = make(MeasurementKind::Pain, score, "/10");
+        pain.qualifier = qualifier;
+        acc.accept(std::move(pain), start, base + m.end());
+      });
+}
+
+// A qualifier said earlier in the sentence than its score, with no other number between them:
+// "Worst with first steps in the AM (8/10)", "neck pain worst at end of day, 5/10", "at night
+// it's the worst, about a 7". `before` is the text before the score.
+std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
+  static const Pattern kQualifier(
+      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      Pattern::kCaseless);
+  const std::size_t stop = before.find_last_of(".;\n");
+  if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
+  const auto m = kQualifier.search(before);
+  if (!m) return std::nullopt;
+  return qualifierNamed(m->group(1));
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -609,18 +639,29 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     if (acc.overlaps(start, base + m.end())) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
-    const std::string recent = asciiLower(lastCodePoints(windowView, 20));
-    const std::string qualifier = containsWord(recent, "worst")  ? "worst"
-                                  : containsWord(recent, "best") ? "best"
-                                                                 : "current";
+    // A score out of ten said near a word of pain, after a pain score in its sentence, or right
+    // after the part that hurts ("Neck 4/10 avg this wk").
+    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
+                                            Pattern::kCaseless);
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
+        !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
+      return;
+    }
+    std::size_t end = base + m.end();
+    std::string qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      qualifier = after->first;
+      end = after->second;
+    } else if (auto before = qualifierEarlierInSentence(windowView)) {
+      qualifier = *before;
+    }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
-    acc.accept(std::move(pain), start, base + m.end());
+    acc.accept(std::move(pain), start, end);
   });
 }
 
@@ -633,13 +674,14 @@ void painContinuations(Accepted& acc) {
       R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
       R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
       Pattern::kCaseless);
-  static const Pattern kActivity(R"(^\s+(?:with|when|while|during)\s+\w)", Pattern::kCaseless);
+  static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
+                                 Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -661,6 +703,8 @@ void painContinuations(Accepted& acc) {
     if (auto q = qualifierAfterScore(text, end)) {
       pain.qualifier = q->first;
       end = q->second;
+    } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
+      pain.qualifier = *said;
     } else if (kRest.test(after)) {
       pain.qualifier = "at rest";
     } else if (kActivity.test(after)) {
