@@ -462,13 +462,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
 
 // A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
 // "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
-// or the number is counted in doses, pills, refills or time.
+// or the number is counted in doses, pills, refills, nights or time.
 bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   static const Pattern kNeededFor(
       R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
       Pattern::kCaseless);
+  // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {

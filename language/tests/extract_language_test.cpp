@@ -100,6 +100,9 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
       // Scores that stand on their own are still read.
+      // Counts of nights or episodes are no score, a range of them neither.
+      {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
+      {"night pain 2 per week", {}},
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
   });
