@@ -24,7 +24,15 @@ std::string group(std::string_view fragment) {
   return "(?:" + std::string(fragment) + ")";
 }
 
+// The number written in `digits`; commas between groups of thousands are skipped ("1,310").
 double toNumber(std::string_view digits) {
+  std::string plain;
+  if (digits.find(',') != std::string_view::npos) {
+    for (char c : digits) {
+      if (c != ',') plain += c;
+    }
+    digits = plain;
+  }
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
@@ -847,7 +855,7 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   plan.forEachMatchNear(
