@@ -1082,6 +1082,17 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
+// abduction". The position's number is no value of either motion; the stretch is closed.
+void rotationPositions(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPosition(
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+  });
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1266,6 +1277,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const RegionMention* r = regionAt(motionStart);
       const bool degreeUnit = m.has(3);
       if (!degreeUnit && !context) continue;
+      // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
+      if (asciiLower(m.group(4)) == "lb") continue;
+
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
@@ -1294,6 +1308,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   girth(acc, plan);
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
+  rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
   std::vector<Measurement> found = acc.takeInTextOrder();

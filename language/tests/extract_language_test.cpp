@@ -162,6 +162,15 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       // Exercise counts before a motion word are no range.
       {"Knee: 10 extension stretches, 3x10 flexion", {}},
       {"lumbar flexion 3x10 today", {}},
+      // Pounds after a number are no lateral bending; a position is no value.
+      {"Tx: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
+      {"Lumbar ROM: flex 60, LB L 20 deg",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.lateral flexion.L = 20"}},
+      {"Shoulder ER at 0° abd: 30°", {}},
+      {"shoulder IR measured in 90 degrees of abduction", {}},
+      {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
+      {"shoulder flexion at 120 degrees, abduction 100",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
   });
 }
 
