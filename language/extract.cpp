@@ -54,13 +54,13 @@ class Accepted {
   std::string_view text() const { return text_; }
   // The accepted measurements in text order (they never overlap, so order by start is total).
   std::vector<Measurement> takeInTextOrder() {
-    std::vector<std::size_t> order(list_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return list_[a].start < list_[b].start; });
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
+    order.reserve(list_.size());
+    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
+    std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
-    for (std::size_t i : order) ordered.push_back(std::move(list_[i]));
+    for (const auto& [start, i] : order) ordered.push_back(std::move(list_[i]));
     return ordered;
   }
 
@@ -89,6 +89,9 @@ class Accepted {
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    const auto k = static_cast<std::size_t>(m.kind);
+    if (k >= byKind_.size()) byKind_.resize(k + 1);
+    byKind_[k].push_back(list_.size());
     list_.push_back(std::move(m));
     return true;
   }
@@ -109,13 +112,16 @@ class Accepted {
 
   // The measurement accepted last.
   const Measurement& last() const { return list_.back(); }
+  // The number of measurements accepted so far, and one of them by the order of acceptance.
+  std::size_t size() const { return list_.size(); }
+  const Measurement& at(std::size_t index) const { return list_[index]; }
 
   // The accepted measurements of one kind, in the order they were accepted.
   std::vector<const Measurement*> ofKind(MeasurementKind kind) const {
     std::vector<const Measurement*> found;
-    for (const Measurement& m : list_) {
-      if (m.kind == kind) found.push_back(&m);
-    }
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= byKind_.size()) return found;
+    for (const std::size_t i : byKind_[k]) found.push_back(&list_[i]);
     return found;
   }
 
@@ -126,6 +132,7 @@ class Accepted {
  private:
   std::string_view text_;
   std::vector<Measurement> list_;
+  std::vector<std::vector<std::size_t>> byKind_;      // kind -> indices in list_, ascending
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
@@ -222,23 +229,39 @@ class VitalsLines {
   explicit VitalsLines(const Accepted& acc) : acc_(acc) {}
 
   bool at(std::size_t offset) {
+    // A line is looked at once: later offsets on it find it here.
+    if (auto after = lines_.upper_bound(offset); after != lines_.begin()) {
+      const Line& known = std::prev(after)->second;
+      if (offset < known.stop) return known.vitals;
+    }
     const std::string_view text = acc_.text();
     const std::size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
     const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
-    if (auto known = lines_.find(start); known != lines_.end()) return known->second;
     const std::size_t stop = std::min(text.find('\n', offset), text.size());
     static const Pattern kNamed(R"(\b(?:vitals?|vital signs|vs|v\/s)\b)", Pattern::kCaseless);
     bool vitals = kNamed.test(text.substr(start, stop - start));
-    for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp)) {
-      vitals = vitals || (bp->start >= start && bp->start < stop);
+    if (!vitals) {
+      if (!bpStarts_) {
+        bpStarts_.emplace();
+        for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp))
+          bpStarts_->push_back(bp->start);
+        std::sort(bpStarts_->begin(), bpStarts_->end());
+      }
+      auto bp = std::lower_bound(bpStarts_->begin(), bpStarts_->end(), start);
+      vitals = bp != bpStarts_->end() && *bp < stop;
     }
-    lines_[start] = vitals;
+    lines_[start] = {stop, vitals};
     return vitals;
   }
 
  private:
+  struct Line {
+    std::size_t stop;  // the line break ending it, or the end of the text
+    bool vitals;
+  };
   const Accepted& acc_;
-  std::map<std::size_t, bool> lines_;  // line start -> is a vitals line
+  std::map<std::size_t, Line> lines_;                 // line start -> the line
+  std::optional<std::vector<std::size_t>> bpStarts_;  // blood pressures, read on first need
 };
 
 // A number that a grade, an angle, a percentage or a length follows is no vital sign.
@@ -438,7 +461,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
           ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
-  std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
+  std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0, "/5");
@@ -446,17 +469,15 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                       g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
                       if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenSpans.emplace_back(base + m.start(), base + m.end());
+                      spokenGrades.push_back(acc.size() - 1);
                     });
-  for (const auto& [start, end] : spokenSpans) {
+  for (const std::size_t index : spokenGrades) {
+    const Measurement* first = &acc.at(index);
+    const std::size_t end = first->end;
     const auto spoken = kSpoken.search(clauseAfter(text, end, 40));
     if (!spoken) continue;
-    const Measurement* first = nullptr;
-    for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
-      if (s->start == start) first = s;
-    }
     auto side = canonicalSide(spoken->group(1));
-    if (!first || !side || side == first->side) continue;
+    if (!side || side == first->side) continue;
     Measurement other = make(MeasurementKind::Strength, 0, "/5");
     other.muscle = first->muscle;
     other.side = side;
