@@ -24,7 +24,15 @@ std::string group(std::string_view fragment) {
   return "(?:" + std::string(fragment) + ")";
 }
 
+// The number written in `digits`; commas between groups of thousands are skipped ("1,310").
 double toNumber(std::string_view digits) {
+  std::string plain;
+  if (digits.find(',') != std::string_view::npos) {
+    for (char c : digits) {
+      if (c != ',') plain += c;
+    }
+    digits = plain;
+  }
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
@@ -46,13 +54,13 @@ class Accepted {
   std::string_view text() const { return text_; }
   // The accepted measurements in text order (they never overlap, so order by start is total).
   std::vector<Measurement> takeInTextOrder() {
-    std::vector<std::size_t> order(list_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return list_[a].start < list_[b].start; });
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
+    order.reserve(list_.size());
+    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
+    std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
-    for (std::size_t i : order) ordered.push_back(std::move(list_[i]));
+    for (const auto& [start, i] : order) ordered.push_back(std::move(list_[i]));
     return ordered;
   }
 
@@ -81,6 +89,9 @@ class Accepted {
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    const auto k = static_cast<std::size_t>(m.kind);
+    if (k >= byKind_.size()) byKind_.resize(k + 1);
+    byKind_[k].push_back(list_.size());
     list_.push_back(std::move(m));
     return true;
   }
@@ -101,13 +112,16 @@ class Accepted {
 
   // The measurement accepted last.
   const Measurement& last() const { return list_.back(); }
+  // The number of measurements accepted so far, and one of them by the order of acceptance.
+  std::size_t size() const { return list_.size(); }
+  const Measurement& at(std::size_t index) const { return list_[index]; }
 
   // The accepted measurements of one kind, in the order they were accepted.
   std::vector<const Measurement*> ofKind(MeasurementKind kind) const {
     std::vector<const Measurement*> found;
-    for (const Measurement& m : list_) {
-      if (m.kind == kind) found.push_back(&m);
-    }
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= byKind_.size()) return found;
+    for (const std::size_t i : byKind_[k]) found.push_back(&list_[i]);
     return found;
   }
 
@@ -118,6 +132,7 @@ class Accepted {
  private:
   std::string_view text_;
   std::vector<Measurement> list_;
+  std::vector<std::vector<std::size_t>> byKind_;      // kind -> indices in list_, ascending
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
@@ -214,23 +229,39 @@ class VitalsLines {
   explicit VitalsLines(const Accepted& acc) : acc_(acc) {}
 
   bool at(std::size_t offset) {
+    // A line is looked at once: later offsets on it find it here.
+    if (auto after = lines_.upper_bound(offset); after != lines_.begin()) {
+      const Line& known = std::prev(after)->second;
+      if (offset < known.stop) return known.vitals;
+    }
     const std::string_view text = acc_.text();
     const std::size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
     const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
-    if (auto known = lines_.find(start); known != lines_.end()) return known->second;
     const std::size_t stop = std::min(text.find('\n', offset), text.size());
     static const Pattern kNamed(R"(\b(?:vitals?|vital signs|vs|v\/s)\b)", Pattern::kCaseless);
     bool vitals = kNamed.test(text.substr(start, stop - start));
-    for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp)) {
-      vitals = vitals || (bp->start >= start && bp->start < stop);
+    if (!vitals) {
+      if (!bpStarts_) {
+        bpStarts_.emplace();
+        for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp))
+          bpStarts_->push_back(bp->start);
+        std::sort(bpStarts_->begin(), bpStarts_->end());
+      }
+      auto bp = std::lower_bound(bpStarts_->begin(), bpStarts_->end(), start);
+      vitals = bp != bpStarts_->end() && *bp < stop;
     }
-    lines_[start] = vitals;
+    lines_[start] = {stop, vitals};
     return vitals;
   }
 
  private:
+  struct Line {
+    std::size_t stop;  // the line break ending it, or the end of the text
+    bool vitals;
+  };
   const Accepted& acc_;
-  std::map<std::size_t, bool> lines_;  // line start -> is a vitals line
+  std::map<std::size_t, Line> lines_;                 // line start -> the line
+  std::optional<std::vector<std::size_t>> bpStarts_;  // blood pressures, read on first need
 };
 
 // A number that a grade, an angle, a percentage or a length follows is no vital sign.
@@ -430,7 +461,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
           ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
-  std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
+  std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0, "/5");
@@ -438,17 +469,15 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                       g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
                       if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenSpans.emplace_back(base + m.start(), base + m.end());
+                      spokenGrades.push_back(acc.size() - 1);
                     });
-  for (const auto& [start, end] : spokenSpans) {
+  for (const std::size_t index : spokenGrades) {
+    const Measurement* first = &acc.at(index);
+    const std::size_t end = first->end;
     const auto spoken = kSpoken.search(clauseAfter(text, end, 40));
     if (!spoken) continue;
-    const Measurement* first = nullptr;
-    for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
-      if (s->start == start) first = s;
-    }
     auto side = canonicalSide(spoken->group(1));
-    if (!first || !side || side == first->side) continue;
+    if (!side || side == first->side) continue;
     Measurement other = make(MeasurementKind::Strength, 0, "/5");
     other.muscle = first->muscle;
     other.side = side;
@@ -460,25 +489,16 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Pain
 
-std::string painQualifier(const Match& m) {
-  std::string q = "current";
-  if (m.has(1) && !m.group(1).empty()) {
-    q = asciiLower(m.group(1));
-  } else if (m.has(2) && !m.group(2).empty()) {
-    q = asciiLower(m.group(2));
-  }
-  return q == "avg" ? "average" : q;
-}
-
 // A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
 // "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
-// or the number is counted in doses, pills, refills or time.
+// or the number is counted in doses, pills, refills, nights or time.
 bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   static const Pattern kNeededFor(
       R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
       Pattern::kCaseless);
+  // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -488,18 +508,34 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   return kCounted.test(firstCodePoints(text.substr(end), 24));
 }
 
-// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst". Gives the
-// qualifier and the end of the words that say it.
+// The qualifier a word names: "avg" is the average, "least" the best.
+std::string qualifierNamed(std::string_view word) {
+  std::string q = asciiLower(word);
+  if (q == "avg" || q == "usual") return "average";
+  if (q == "least" || q == "lowest") return "best";
+  if (q == "highest") return "worst";
+  return q;
+}
+
+std::string painQualifier(const Match& m) {
+  if (m.has(1) && !m.group(1).empty()) return qualifierNamed(m.group(1));
+  if (m.has(2) && !m.group(2).empty()) return qualifierNamed(m.group(2));
+  return "current";
+}
+
+// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
+// worst", "4/10 avg this wk". Gives the qualifier and the end of the words
+// that say it.
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best))\b)", Pattern::kCaseless);
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]))",
+      Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
   if (!m) return std::nullopt;
-  std::string q = asciiLower(m->has(1) ? m->group(1) : m->group(2));
-  if (q == "avg") q = "average";
-  return std::make_pair(q, end + m->end());
+  const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
+  return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
@@ -512,7 +548,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain".
@@ -523,12 +559,8 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) {
                       const double score = toNumber(m.group(1));
                       if (score > 10) return;
-                      std::string q = asciiLower(m.group(3));
-                      if (q == "least" || q == "lowest") q = "best";
-                      if (q == "highest") q = "worst";
-                      if (q == "avg" || q == "usual") q = "average";
                       Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = q;
+                      pain.qualifier = qualifierNamed(m.group(3));
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
   // "rates her neck pain a 3 today": a rating of pain needs no "/10".
@@ -539,7 +571,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+      {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -578,27 +610,55 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
   return first;
 }
 
+// A pain score was accepted before `offset` in the same sentence.
+bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
+  const std::string_view text = acc.text();
+  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) {
+    if (m->end > offset) continue;
+    const std::string_view between = text.substr(m->end, offset - m->end);
+    if (between.find_first_of(".;\n") == std::string_view::npos) return true;
+  }
+  return false;
+}
+
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
-                    [&](const Match& m, std::size_t base) {
-                      const std::size_t start = base + m.start();
-                      if (acc.overlaps(start, base + m.end())) return;
-                      const std::string window = asciiLower(codePointsBefore(text, start, 80));
-                      const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-                      if (cue == std::string::npos) return;
-                      if (window.find_first_of(".;\n", cue) != std::string::npos) return;
-                      const double score = toNumber(m.group(2));
-                      if (score > 10) return;
-                      std::string qualifier = asciiLower(m.group(1));
-                      if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = qualifier;
-                      acc.accept(std::move(pain), start, base + m.end());
-                    });
+  plan.forEachMatch(
+      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
+        const std::size_t start = base + m.start();
+        if (acc.overlaps(start, base + m.end())) return;
+        const std::string window = asciiLower(codePointsBefore(text, start, 80));
+        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+        // The cue is said before the qualifier in the same sentence, or a pain
+        // score was read earlier in it.
+        const bool cueInSentence =
+            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
+        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+        const double score = toNumber(m.group(2));
+        if (score > 10) return;
+        std::string qualifier = asciiLower(m.group(1));
+        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+        Measurement pain = make(MeasurementKind::Pain, score, "/10");
+        pain.qualifier = qualifier;
+        acc.accept(std::move(pain), start, base + m.end());
+      });
+}
+
+// A qualifier said earlier in the sentence than its score, with no other number between them:
+// "Worst with first steps in the AM (8/10)", "neck pain worst at end of day, 5/10", "at night
+// it's the worst, about a 7". `before` is the text before the score.
+std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
+  static const Pattern kQualifier(
+      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      Pattern::kCaseless);
+  const std::size_t stop = before.find_last_of(".;\n");
+  if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
+  const auto m = kQualifier.search(before);
+  if (!m) return std::nullopt;
+  return qualifierNamed(m->group(1));
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -609,18 +669,29 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     if (acc.overlaps(start, base + m.end())) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
-    const std::string recent = asciiLower(lastCodePoints(windowView, 20));
-    const std::string qualifier = containsWord(recent, "worst")  ? "worst"
-                                  : containsWord(recent, "best") ? "best"
-                                                                 : "current";
+    // A score out of ten said near a word of pain, after a pain score in its sentence, or right
+    // after the part that hurts ("Neck 4/10 avg this wk").
+    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
+                                            Pattern::kCaseless);
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
+        !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
+      return;
+    }
+    std::size_t end = base + m.end();
+    std::string qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      qualifier = after->first;
+      end = after->second;
+    } else if (auto before = qualifierEarlierInSentence(windowView)) {
+      qualifier = *before;
+    }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
-    acc.accept(std::move(pain), start, base + m.end());
+    acc.accept(std::move(pain), start, end);
   });
 }
 
@@ -633,13 +704,14 @@ void painContinuations(Accepted& acc) {
       R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
       R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
       Pattern::kCaseless);
-  static const Pattern kActivity(R"(^\s+(?:with|when|while|during)\s+\w)", Pattern::kCaseless);
+  static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
+                                 Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -661,6 +733,8 @@ void painContinuations(Accepted& acc) {
     if (auto q = qualifierAfterScore(text, end)) {
       pain.qualifier = q->first;
       end = q->second;
+    } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
+      pain.qualifier = *said;
     } else if (kRest.test(after)) {
       pain.qualifier = "at rest";
     } else if (kActivity.test(after)) {
@@ -802,7 +876,7 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   plan.forEachMatchNear(
@@ -1029,6 +1103,17 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
+// abduction". The position's number is no value of either motion; the stretch is closed.
+void rotationPositions(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPosition(
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+  });
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1213,6 +1298,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const RegionMention* r = regionAt(motionStart);
       const bool degreeUnit = m.has(3);
       if (!degreeUnit && !context) continue;
+      // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
+      if (asciiLower(m.group(4)) == "lb") continue;
+
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
@@ -1241,6 +1329,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   girth(acc, plan);
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
+  rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
   std::vector<Measurement> found = acc.takeInTextOrder();

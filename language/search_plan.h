@@ -153,9 +153,31 @@ class SearchPlan {
     std::size_t end;
     std::uint32_t features;
   };
-  struct Anchor {
-    std::size_t start;
-    std::uint32_t features;
+  // Ascending offsets, searched mostly in the order of the text: each search gallops from where
+  // the one before ended, so a pass over a long text does not pay a full binary search (and its
+  // cache misses) per clause.
+  class Offsets {
+   public:
+    void push_back(std::size_t offset) { list_.push_back(offset); }
+    std::size_t size() const { return list_.size(); }
+    std::size_t operator[](std::size_t i) const { return list_[i]; }
+    // The index of the first offset not below `offset` (size() when none).
+    std::size_t lowerBound(std::size_t offset) const;
+    // True when an offset lies in [start, end).
+    bool anyWithin(std::size_t start, std::size_t end) const {
+      const std::size_t i = lowerBound(start);
+      return i < list_.size() && list_[i] < end;
+    }
+    bool contains(std::size_t offset) const {
+      const std::size_t i = lowerBound(offset);
+      return i < list_.size() && list_[i] == offset;
+    }
+    // The offsets in [start, end), appended to `out`.
+    void appendWithin(std::size_t start, std::size_t end, std::vector<std::size_t>& out) const;
+
+   private:
+    std::vector<std::size_t> list_;
+    mutable std::size_t hint_ = 0;  // where the last search ended
   };
   // The start of the word `count` words after the word at `at`, or `end`.
   std::size_t wordsAhead(std::size_t at, std::size_t end, int count) const;
@@ -168,12 +190,13 @@ class SearchPlan {
   std::string_view text_;
   bool exhaustive_;
   std::vector<Stretch> stretches_;
-  std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
-  std::vector<std::size_t> regionWords_;  // starts of region words, ascending
-  std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
-  std::vector<std::size_t> sideWords_;    // starts of side words (or their bracket), ascending
-  std::vector<std::size_t> valueWords_;   // starts of value-first words, ascending
-  std::vector<Anchor> anchors_;           // words some pass begins near, ascending
+  Offsets motionWords_;                        // starts of motion words
+  Offsets regionWords_;                        // starts of region words
+  Offsets digits_;                             // starts of words holding a digit
+  Offsets sideWords_;                          // starts of side words (or their bracket)
+  Offsets valueWords_;                         // starts of value-first words
+  Offsets anchors_;                            // starts of words some pass begins near
+  std::vector<std::uint32_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };
 

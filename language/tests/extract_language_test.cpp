@@ -100,6 +100,9 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
       // Scores that stand on their own are still read.
+      // Counts of nights or episodes are no score, a range of them neither.
+      {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
+      {"night pain 2 per week", {}},
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
   });
@@ -116,6 +119,32 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier before the next score stays with it.
       {"pain 4/10, worst 8", {"pain.current = 4", "pain.worst = 8"}},
       {"pain is 6/10 today, worst was 8", {"pain.current = 6", "pain.worst = 8"}},
+      // A bare qualifier word right after the score.
+      {"NPRS 5/10 today, 7/10 worst (end of workday), 2/10 best.",
+       {"pain.current = 5", "pain.worst = 7", "pain.best = 2"}},
+      {"Pain: 1/10 average, 4/10 worst after long walks", {"pain.average = 1", "pain.worst = 4"}},
+      {"Neck 4/10 avg this wk, 7/10 worst w/ computer work.",
+       {"pain.average = 4", "pain.worst = 7"}},
+      {"VAS 2/10 at rest, 6/10 w/ activity (hammering), avg 3/10 over past wk.",
+       {"pain.current = 2", "pain.with activity = 6", "pain.average = 3"}},
+      // A qualifier in its own words earlier in the sentence, with no number between.
+      {"R heel pain x 3 mo. Worst with first steps in the AM (8/10), eases to 3/10 after 10 min.",
+       {"pain.worst = 8", "pain.current = 3"}},
+      {"neck pain worst at end of day, 5/10.", {"pain.worst = 5"}},
+      {"Pain right now is 3/10, at night it's the worst, about a 7, and ice helps",
+       {"pain.current = 3", "pain.worst = 7"}},
+      {"Rates it a 5/10 right now, at its worst maybe an 8 when he's been looking over his "
+       "shoulder a lot, and at best a 2 first thing in the morning.",
+       {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      // A qualifier that is not the score's: cancelled by "now", a number between, another
+      // sentence, a word that only begins like it, no sign of pain, a count after the number.
+      {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
+      {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
+      {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
+      {"Stiffness 6/10 worst in the morning", {}},
+      {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
+      {"Knee 4/5, best 5 reps", {}},
   });
 }
 
@@ -133,6 +162,15 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       // Exercise counts before a motion word are no range.
       {"Knee: 10 extension stretches, 3x10 flexion", {}},
       {"lumbar flexion 3x10 today", {}},
+      // Pounds after a number are no lateral bending; a position is no value.
+      {"Tx: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
+      {"Lumbar ROM: flex 60, LB L 20 deg",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.lateral flexion.L = 20"}},
+      {"Shoulder ER at 0° abd: 30°", {}},
+      {"shoulder IR measured in 90 degrees of abduction", {}},
+      {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
+      {"shoulder flexion at 120 degrees, abduction 100",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
   });
 }
 
