@@ -48,7 +48,9 @@ class Accepted {
   std::vector<Measurement> takeInTextOrder() {
     std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
     order.reserve(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+      if (!dropped_.count(i)) order.emplace_back(list_[i].start, i);
+    }
     std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
@@ -117,6 +119,22 @@ class Accepted {
     return found;
   }
 
+  // Takes back an accepted measurement: it is left out of the result (its text stays covered).
+  void drop(std::size_t index) { dropped_.insert(index); }
+  bool isDropped(std::size_t index) const { return dropped_.count(index) > 0; }
+
+  // Gives an accepted measurement another value, said in [its end, `end`), unless another span
+  // holds part of that stretch.
+  bool correct(std::size_t index, double value, std::size_t end) {
+    Measurement& m = list_[index];
+    if (end <= m.end || overlaps(m.end, end)) return false;
+    for (std::size_t i = m.end; i < end; ++i) covered_[i] = true;
+    m.value = value;
+    m.end = end;
+    m.raw = std::string(text_.substr(m.start, end - m.start));
+    return true;
+  }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -128,6 +146,7 @@ class Accepted {
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
+  std::set<std::size_t> dropped_;  // indices in list_ taken back
 };
 
 Measurement make(MeasurementKind kind, double value, std::string unit) {
@@ -402,6 +421,9 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
     if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
+    // Nor does a grade carry its muscle past the end of its sentence: "plantarflexors R 4/5,
+    // L 5/5. Posterior tib R 4/5" grades another muscle.
+    if (clauseAfter(text, before->end, 41).size() < start - before->end) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
@@ -499,7 +521,7 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
       R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
       Pattern::kCaseless);
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|nights?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -514,11 +536,12 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best))\b)", Pattern::kCaseless);
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|average|avg))\b(?!\s*(?:pain\b|\d)))",
+      Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
   if (!m) return std::nullopt;
-  std::string q = asciiLower(m->has(1) ? m->group(1) : m->group(2));
+  std::string q = asciiLower(m->has(1) ? m->group(1) : m->has(2) ? m->group(2) : m->group(3));
   if (q == "avg") q = "average";
   return std::make_pair(q, end + m->end());
 }
@@ -533,7 +556,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain".
@@ -601,7 +624,7 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
@@ -632,16 +655,23 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
     const std::string recent = asciiLower(lastCodePoints(windowView, 20));
-    const std::string qualifier = containsWord(recent, "worst")  ? "worst"
-                                  : containsWord(recent, "best") ? "best"
-                                                                 : "current";
+    std::string qualifier = containsWord(recent, "worst")  ? "worst"
+                            : containsWord(recent, "best") ? "best"
+                                                           : "current";
+    std::size_t end = base + m.end();
+    if (qualifier == "current") {
+      if (auto after = qualifierAfterScore(text, end)) {
+        qualifier = after->first;
+        end = after->second;
+      }
+    }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
-    acc.accept(std::move(pain), start, base + m.end());
+    acc.accept(std::move(pain), start, end);
   });
 }
 
@@ -651,7 +681,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -660,7 +690,8 @@ void painContinuations(Accepted& acc) {
   static const Pattern kRest(
       R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
       Pattern::kCaseless);
-  static const Pattern kActivity(R"(^\s+(?:with|when|while|during)\s+\w)", Pattern::kCaseless);
+  static const Pattern kActivity(R"(^\s+(?:(?:with|when|while|during)\s+|w\/\s*)\w)",
+                                 Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -679,9 +710,14 @@ void painContinuations(Accepted& acc) {
     Measurement pain = make(MeasurementKind::Pain, score, "/10");
     const std::size_t start = from + m->groupStart(1);
     std::size_t end = from + m->end();
+    static const Pattern kQualifierBetween(R"(\b(worst|best|average|avg)\b)", Pattern::kCaseless);
     if (auto q = qualifierAfterScore(text, end)) {
       pain.qualifier = q->first;
       end = q->second;
+    } else if (const auto between = kQualifierBetween.search(rest.substr(0, m->groupStart(1)))) {
+      // "3/10, at night it's the worst, about a 7"
+      const std::string said = asciiLower(between->group(1));
+      pain.qualifier = said == "avg" ? "average" : said;
     } else if (kRest.test(after)) {
       pain.qualifier = "at rest";
     } else if (kActivity.test(after)) {
@@ -823,23 +859,25 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,2},\d{3}|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(
-      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-      [&](const Match& m, std::size_t base) {
-        const std::string keyword = asciiLower(m.group(1));
-        std::string unit = asciiLower(m.group(3));
-        if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
-        if (unit == "yards") unit = "yd";
-        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                          ? "6-minute walk"
-                          : "walking distance";
-        acc.accept(std::move(d), base + m.start(), base + m.end());
-      });
+  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          const std::string keyword = asciiLower(m.group(1));
+                          std::string unit = asciiLower(m.group(3));
+                          if (unit == "feet") unit = "ft";
+                          if (unit == "meters") unit = "m";
+                          if (unit == "yards") unit = "yd";
+                          std::string digits(m.group(2));
+                          std::erase(digits, ',');
+                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
+                          d.qualifier =
+                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                                  ? "6-minute walk"
+                                  : "walking distance";
+                          acc.accept(std::move(d), base + m.start(), base + m.end());
+                        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1050,6 +1088,12 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// The word before `valueStart` places the limb rather than measuring it: "at", "in", "@".
+bool saysPosition(std::string_view text, std::size_t valueStart) {
+  static const Pattern kPlacing(R"((?:\b(?:at|in)|@)\s*$)", Pattern::kCaseless);
+  return kPlacing.test(codePointsBefore(text, valueStart, 8));
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1235,11 +1279,60 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const bool degreeUnit = m.has(3);
       if (!degreeUnit && !context) continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
+      // "2 lb" weighs; "ER at 0° abd", "tested in 90 degrees of flexion" name a position.
+      if (!degreeUnit && asciiLower(m.group(4)) == "lb") continue;
+      if (!m.has(1) && saysPosition(text, start)) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values taken back
+
+// A value taken back as it is said: "flexion 90 degrees, sorry, 95 degrees" reads 95; "flexion
+// 40, sorry, flexion is 38" reads 38 alone. Only a range of motion or a pain score is corrected,
+// and only by a number of its own kind said right after the cue.
+void selfCorrections(Accepted& acc) {
+  static const Pattern kCue(
+      R"(^\s*,?\s*(?:sorry|correction)\b[\s,:]*(?:(?:i mean|make that|that's|that is|it's|it is|no)\b[\s,]*)?)",
+      Pattern::kCaseless);
+  static const Pattern kNumber(
+      R"(^(?:about\s+|an?\s+)?(-?\d{1,3}(?:\.\d)?)(?![\d\/.])(\s*(?:°|º|deg(?:rees)?\b))?)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (std::size_t i = 0; i < acc.size(); ++i) {
+    const Measurement& m = acc.at(i);
+    if (m.kind != MeasurementKind::Rom && m.kind != MeasurementKind::Pain) continue;
+    // Every cue opens with a comma, "s" or "c" after white space.
+    std::size_t next = m.end;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+    if (next >= text.size() ||
+        std::string_view(",sScC").find(text[next]) == std::string_view::npos) {
+      continue;
+    }
+    const std::string_view rest = clauseAfter(text, m.end, 48);
+    const auto cue = kCue.search(rest);
+    if (!cue) continue;
+    const std::size_t said = m.end + cue->end();
+    // The value said again with its measure, already read: it stands alone.
+    bool again = false;
+    for (const Measurement* other : acc.ofKind(m.kind)) {
+      again = again || (other->start == said && other->motion == m.motion);
+    }
+    if (again) {
+      acc.drop(i);
+      continue;
+    }
+    const auto number = kNumber.search(rest.substr(cue->end()));
+    if (!number) continue;
+    const double value = toNumber(number->group(1));
+    const bool fits = m.kind == MeasurementKind::Pain ? value >= 0 && value <= 10 && !number->has(2)
+                                                      : value >= -30 && value <= 200;
+    if (fits) acc.correct(i, value, said + number->end());
   }
 }
 
@@ -1263,6 +1356,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
   clauseRom(acc, plan);
+  selfCorrections(acc);
 
   std::vector<Measurement> found = acc.takeInTextOrder();
   for (Measurement& m : found) {

@@ -13,7 +13,8 @@ const std::string_view kRegionWords =
     "trunk|shoulder|knee|hip|elbow|wrist|ankle|cx|lx|tx|shld";
 
 const std::string_view kMotionWords =
-    "lateral flexion|lateral bending|lat flex|lateral flex|side bending|side bend|lateral bend|"
+    "lateral flexion|lateral bending|lat flexion|lat flex|lateral flex|side bending|side "
+    "bend|lateral bend|"
     "internal rotation|external rotation|int rot|ext rot|flexion|extension|rotation|abduction|"
     "adduction|dorsiflexion|plantarflexion|plantar flexion|flex|ext|rot|abd|add|sb|lb|ir|er|df|"
     "pf";
@@ -55,8 +56,9 @@ const std::array<Canon, 10>& regionTable() {
 const std::array<Canon, 10>& motionTable() {
   static const std::array<Canon, 10> table{{
       {"lateral flexion",
-       {"lateral flexion", "lateral bending", "lat flex", "lateral flex", "side bending",
-        "sidebending", "side bend", "sidebend", "lateral bend", "sb", "lb", "lf", "lat bend"}},
+       {"lateral flexion", "lateral bending", "lat flexion", "lat flex", "lateral flex",
+        "side bending", "sidebending", "side bend", "sidebend", "lateral bend", "sb", "lb", "lf",
+        "lat bend"}},
       {"internal rotation", {"internal rotation", "int rot", "ir"}},
       {"external rotation", {"external rotation", "ext rot", "er"}},
       {"flexion", {"flexion", "flex", "fl", "f"}},

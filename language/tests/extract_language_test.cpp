@@ -99,6 +99,7 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+      {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
@@ -116,6 +117,34 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier before the next score stays with it.
       {"pain 4/10, worst 8", {"pain.current = 4", "pain.worst = 8"}},
       {"pain is 6/10 today, worst was 8", {"pain.current = 6", "pain.worst = 8"}},
+      // The qualifier word alone after the score, charted tersely.
+      {"NPRS 5/10 today, 7/10 worst (end of workday), 2/10 best.",
+       {"pain.current = 5", "pain.worst = 7", "pain.best = 2"}},
+      {"Pain: 1/10 average, 4/10 worst after long walks (7/10 at IE).",
+       {"pain.average = 1", "pain.worst = 4", "pain.current = 7"}},
+      {"VAS 2/10 at rest, 6/10 w/ activity, avg 3/10 over past wk.",
+       {"pain.current = 2", "pain.with activity = 6", "pain.average = 3"}},
+      // Said between the scores, or before a spoken number.
+      {"Pain right now is 3/10, at night it's the worst, about a 7, and",
+       {"pain.current = 3", "pain.worst = 7"}},
+      {"rates it a 5/10 right now, at its worst maybe an 8 when turning",
+       {"pain.current = 5", "pain.worst = 8"}},
+      // A qualifier word that opens the next score's words is not this score's.
+      {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
+      {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+  });
+}
+
+TEST(ExtractLanguage, AValueTakenBackGivesWayToItsCorrection) {
+  expectAll({
+      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
+       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
+      {"wrist flexion 40, sorry, flexion is 38", {"rom.wrist.flexion = 38"}},
+      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      // A "sorry" that takes nothing back, and a correction out of the measure's range.
+      {"knee flexion 90 degrees, sorry to hear about the fall", {"rom.knee.flexion = 90"}},
+      {"pain 4/10, sorry, 12 minutes late", {"pain.current = 4"}},
+      {"knee flexion 90 degrees, sorry, 4/5 quads", {"rom.knee.flexion = 90"}},
   });
 }
 
@@ -133,6 +162,12 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       // Exercise counts before a motion word are no range.
       {"Knee: 10 extension stretches, 3x10 flexion", {}},
       {"lumbar flexion 3x10 today", {}},
+      // Nor is a weight ("lb" also abbreviates lateral bending), nor the angle a limb is placed at.
+      {"Cervical: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
+      {"Shoulder ER 30° at 0° abd", {"rom.shoulder.external rotation = 30"}},
+      {"R shoulder IR 45°, tested in 90 degrees of abduction",
+       {"rom.shoulder.internal rotation.R = 45"}},
+      {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
   });
 }
 
@@ -304,6 +339,9 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+      // A bare side grade keeps to the sentence of the muscle it follows.
+      {"plantarflexors R 4/5, L 5/5. Posterior tib R 4/5.",
+       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5"}},
   });
 }
 
