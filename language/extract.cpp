@@ -24,7 +24,15 @@ std::string group(std::string_view fragment) {
   return "(?:" + std::string(fragment) + ")";
 }
 
+// The number written in `digits`; commas between groups of thousands are skipped ("1,310").
 double toNumber(std::string_view digits) {
+  std::string plain;
+  if (digits.find(',') != std::string_view::npos) {
+    for (char c : digits) {
+      if (c != ',') plain += c;
+    }
+    digits = plain;
+  }
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
@@ -82,7 +90,10 @@ class Accepted {
     m.end = end;
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
-    if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    if (m.kind == MeasurementKind::Pain) {
+      if (m.qualifier) painQualifiers_.insert(*m.qualifier);
+      painEnds_.insert(end);
+    }
     const auto k = static_cast<std::size_t>(m.kind);
     if (k >= byKind_.size()) byKind_.resize(k + 1);
     byKind_[k].push_back(list_.size());
@@ -129,10 +140,29 @@ class Accepted {
     Measurement& m = list_[index];
     if (end <= m.end || overlaps(m.end, end)) return false;
     for (std::size_t i = m.end; i < end; ++i) covered_[i] = true;
+    if (m.kind == MeasurementKind::Pain) {
+      painEnds_.erase(m.end);
+      painEnds_.insert(end);
+    }
     m.value = value;
     m.end = end;
     m.raw = std::string(text_.substr(m.start, end - m.start));
     return true;
+  }
+
+  // True when an accepted pain score ends at or before `offset` with no ".", ";" or line break
+  // between them. Asked at ascending offsets, the scan for the sentence's start goes on from
+  // where it stopped, so a pass asks in time linear in the text.
+  bool painScoreInSentenceBefore(std::size_t offset) const {
+    auto after = painEnds_.upper_bound(offset);
+    if (after == painEnds_.begin()) return false;
+    const std::size_t lastEnd = *std::prev(after);
+    if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
+      const char c = text_[scannedTo_];
+      if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
+    }
+    return lastEnd >= sentenceStart_;
   }
 
   bool hasPainQualifier(const std::string& qualifier) const {
@@ -146,7 +176,10 @@ class Accepted {
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
-  std::set<std::size_t> dropped_;  // indices in list_ taken back
+  std::set<std::size_t> dropped_;          // indices in list_ taken back
+  std::set<std::size_t> painEnds_;         // where accepted pain scores end
+  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
 
 Measurement make(MeasurementKind kind, double value, std::string unit) {
@@ -503,25 +536,16 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Pain
 
-std::string painQualifier(const Match& m) {
-  std::string q = "current";
-  if (m.has(1) && !m.group(1).empty()) {
-    q = asciiLower(m.group(1));
-  } else if (m.has(2) && !m.group(2).empty()) {
-    q = asciiLower(m.group(2));
-  }
-  return q == "avg" ? "average" : q;
-}
-
 // A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
 // "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
-// or the number is counted in doses, pills, refills or time.
+// or the number is counted in doses, pills, refills, nights or time.
 bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   static const Pattern kNeededFor(
       R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
       Pattern::kCaseless);
+  // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|nights?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -531,19 +555,34 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   return kCounted.test(firstCodePoints(text.substr(end), 24));
 }
 
-// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst". Gives the
-// qualifier and the end of the words that say it.
+// The qualifier a word names: "avg" is the average, "least" the best.
+std::string qualifierNamed(std::string_view word) {
+  std::string q = asciiLower(word);
+  if (q == "avg" || q == "usual") return "average";
+  if (q == "least" || q == "lowest") return "best";
+  if (q == "highest") return "worst";
+  return q;
+}
+
+std::string painQualifier(const Match& m) {
+  if (m.has(1) && !m.group(1).empty()) return qualifierNamed(m.group(1));
+  if (m.has(2) && !m.group(2).empty()) return qualifierNamed(m.group(2));
+  return "current";
+}
+
+// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
+// worst", "4/10 avg this wk". Gives the qualifier and the end of the words
+// that say it.
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|average|avg))\b(?!\s*(?:pain\b|\d)))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
   if (!m) return std::nullopt;
-  std::string q = asciiLower(m->has(1) ? m->group(1) : m->has(2) ? m->group(2) : m->group(3));
-  if (q == "avg") q = "average";
-  return std::make_pair(q, end + m->end());
+  const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
+  return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
@@ -556,7 +595,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain".
@@ -567,12 +606,8 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) {
                       const double score = toNumber(m.group(1));
                       if (score > 10) return;
-                      std::string q = asciiLower(m.group(3));
-                      if (q == "least" || q == "lowest") q = "best";
-                      if (q == "highest") q = "worst";
-                      if (q == "avg" || q == "usual") q = "average";
                       Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = q;
+                      pain.qualifier = qualifierNamed(m.group(3));
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
   // "rates her neck pain a 3 today": a rating of pain needs no "/10".
@@ -583,7 +618,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+      {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -622,27 +657,49 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
   return first;
 }
 
+// A pain score was accepted before `offset` in the same sentence.
+bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
+  return acc.painScoreInSentenceBefore(offset);
+}
+
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
-                    [&](const Match& m, std::size_t base) {
-                      const std::size_t start = base + m.start();
-                      if (acc.overlaps(start, base + m.end())) return;
-                      const std::string window = asciiLower(codePointsBefore(text, start, 80));
-                      const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-                      if (cue == std::string::npos) return;
-                      if (window.find_first_of(".;\n", cue) != std::string::npos) return;
-                      const double score = toNumber(m.group(2));
-                      if (score > 10) return;
-                      std::string qualifier = asciiLower(m.group(1));
-                      if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = qualifier;
-                      acc.accept(std::move(pain), start, base + m.end());
-                    });
+  plan.forEachMatch(
+      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
+        const std::size_t start = base + m.start();
+        if (acc.overlaps(start, base + m.end())) return;
+        const std::string window = asciiLower(codePointsBefore(text, start, 80));
+        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+        // The cue is said before the qualifier in the same sentence, or a pain
+        // score was read earlier in it.
+        const bool cueInSentence =
+            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
+        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+        const double score = toNumber(m.group(2));
+        if (score > 10) return;
+        std::string qualifier = asciiLower(m.group(1));
+        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+        Measurement pain = make(MeasurementKind::Pain, score, "/10");
+        pain.qualifier = qualifier;
+        acc.accept(std::move(pain), start, base + m.end());
+      });
+}
+
+// A qualifier said earlier in the sentence than its score, with no other number between them:
+// "Worst with first steps in the AM (8/10)", "neck pain worst at end of day, 5/10", "at night
+// it's the worst, about a 7". `before` is the text before the score.
+std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
+  static const Pattern kQualifier(
+      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      Pattern::kCaseless);
+  const std::size_t stop = before.find_last_of(".;\n");
+  if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
+  const auto m = kQualifier.search(before);
+  if (!m) return std::nullopt;
+  return qualifierNamed(m->group(1));
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -653,17 +710,21 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     if (acc.overlaps(start, base + m.end())) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
-    const std::string recent = asciiLower(lastCodePoints(windowView, 20));
-    std::string qualifier = containsWord(recent, "worst")  ? "worst"
-                            : containsWord(recent, "best") ? "best"
-                                                           : "current";
+    // A score out of ten said near a word of pain, after a pain score in its sentence, or right
+    // after the part that hurts ("Neck 4/10 avg this wk").
+    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
+                                            Pattern::kCaseless);
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
+        !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
+      return;
+    }
     std::size_t end = base + m.end();
-    if (qualifier == "current") {
-      if (auto after = qualifierAfterScore(text, end)) {
-        qualifier = after->first;
-        end = after->second;
-      }
+    std::string qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      qualifier = after->first;
+      end = after->second;
+    } else if (auto before = qualifierEarlierInSentence(windowView)) {
+      qualifier = *before;
     }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
@@ -684,13 +745,13 @@ void painContinuations(Accepted& acc) {
       R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
       R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
       Pattern::kCaseless);
-  static const Pattern kActivity(R"(^\s+(?:(?:with|when|while|during)\s+|w\/\s*)\w)",
+  static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
@@ -710,14 +771,11 @@ void painContinuations(Accepted& acc) {
     Measurement pain = make(MeasurementKind::Pain, score, "/10");
     const std::size_t start = from + m->groupStart(1);
     std::size_t end = from + m->end();
-    static const Pattern kQualifierBetween(R"(\b(worst|best|average|avg)\b)", Pattern::kCaseless);
     if (auto q = qualifierAfterScore(text, end)) {
       pain.qualifier = q->first;
       end = q->second;
-    } else if (const auto between = kQualifierBetween.search(rest.substr(0, m->groupStart(1)))) {
-      // "3/10, at night it's the worst, about a 7"
-      const std::string said = asciiLower(between->group(1));
-      pain.qualifier = said == "avg" ? "average" : said;
+    } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
+      pain.qualifier = *said;
     } else if (kRest.test(after)) {
       pain.qualifier = "at rest";
     } else if (kActivity.test(after)) {
@@ -859,7 +917,7 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,2},\d{3}|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
@@ -1094,6 +1152,17 @@ bool saysPosition(std::string_view text, std::size_t valueStart) {
   return kPlacing.test(codePointsBefore(text, valueStart, 8));
 }
 
+// A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
+// abduction". The position's number is no value of either motion; the stretch is closed.
+void rotationPositions(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPosition(
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+  });
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1278,9 +1347,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const RegionMention* r = regionAt(motionStart);
       const bool degreeUnit = m.has(3);
       if (!degreeUnit && !context) continue;
+      // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
+      if (asciiLower(m.group(4)) == "lb") continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
-      // "2 lb" weighs; "ER at 0° abd", "tested in 90 degrees of flexion" name a position.
-      if (!degreeUnit && asciiLower(m.group(4)) == "lb") continue;
+      // "tested in 90 degrees of flexion", "@ 90° abd" name a position.
       if (!m.has(1) && saysPosition(text, start)) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
@@ -1355,6 +1425,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   girth(acc, plan);
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
+  rotationPositions(acc, plan);
   clauseRom(acc, plan);
   selfCorrections(acc);
 

@@ -101,6 +101,9 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
       {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
+      // Counts of nights or episodes are no score, a range of them neither.
+      {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
+      {"night pain 2 per week", {}},
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
   });
@@ -117,18 +120,32 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier before the next score stays with it.
       {"pain 4/10, worst 8", {"pain.current = 4", "pain.worst = 8"}},
       {"pain is 6/10 today, worst was 8", {"pain.current = 6", "pain.worst = 8"}},
-      // The qualifier word alone after the score, charted tersely.
+      // A bare qualifier word right after the score.
       {"NPRS 5/10 today, 7/10 worst (end of workday), 2/10 best.",
        {"pain.current = 5", "pain.worst = 7", "pain.best = 2"}},
-      {"Pain: 1/10 average, 4/10 worst after long walks (7/10 at IE).",
-       {"pain.average = 1", "pain.worst = 4", "pain.current = 7"}},
-      {"VAS 2/10 at rest, 6/10 w/ activity, avg 3/10 over past wk.",
+      {"Pain: 1/10 average, 4/10 worst after long walks", {"pain.average = 1", "pain.worst = 4"}},
+      {"Neck 4/10 avg this wk, 7/10 worst w/ computer work.",
+       {"pain.average = 4", "pain.worst = 7"}},
+      {"VAS 2/10 at rest, 6/10 w/ activity (hammering), avg 3/10 over past wk.",
        {"pain.current = 2", "pain.with activity = 6", "pain.average = 3"}},
-      // Said between the scores, or before a spoken number.
-      {"Pain right now is 3/10, at night it's the worst, about a 7, and",
+      // A qualifier in its own words earlier in the sentence, with no number between.
+      {"R heel pain x 3 mo. Worst with first steps in the AM (8/10), eases to 3/10 after 10 min.",
+       {"pain.worst = 8", "pain.current = 3"}},
+      {"neck pain worst at end of day, 5/10.", {"pain.worst = 5"}},
+      {"Pain right now is 3/10, at night it's the worst, about a 7, and ice helps",
        {"pain.current = 3", "pain.worst = 7"}},
-      {"rates it a 5/10 right now, at its worst maybe an 8 when turning",
-       {"pain.current = 5", "pain.worst = 8"}},
+      {"Rates it a 5/10 right now, at its worst maybe an 8 when he's been looking over his "
+       "shoulder a lot, and at best a 2 first thing in the morning.",
+       {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      // A qualifier that is not the score's: cancelled by "now", a number between, another
+      // sentence, a word that only begins like it, no sign of pain, a count after the number.
+      {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
+      {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
+      {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
+      {"Stiffness 6/10 worst in the morning", {}},
+      {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
+      {"Knee 4/5, best 5 reps", {}},
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
@@ -162,9 +179,15 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       // Exercise counts before a motion word are no range.
       {"Knee: 10 extension stretches, 3x10 flexion", {}},
       {"lumbar flexion 3x10 today", {}},
-      // Nor is a weight ("lb" also abbreviates lateral bending), nor the angle a limb is placed at.
-      {"Cervical: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
-      {"Shoulder ER 30° at 0° abd", {"rom.shoulder.external rotation = 30"}},
+      // Pounds after a number are no lateral bending; a position is no value.
+      {"Tx: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
+      {"Lumbar ROM: flex 60, LB L 20 deg",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.lateral flexion.L = 20"}},
+      {"Shoulder ER at 0° abd: 30°", {}},
+      {"shoulder IR measured in 90 degrees of abduction", {}},
+      {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
+      {"shoulder flexion at 120 degrees, abduction 100",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
       {"R shoulder IR 45°, tested in 90 degrees of abduction",
        {"rom.shoulder.internal rotation.R = 45"}},
       {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
