@@ -374,7 +374,8 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      ")\\b(?:\\s+(?:strength|mmt))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on "
+      "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
@@ -410,6 +411,14 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
     if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
+    // The grade borrows the muscle of a grade in its own sentence, and only when no other name
+    // stands right before its side ("Posterior tib R 4/5" is not the plantarflexors' grade).
+    const std::string_view between = text.substr(before->end, start - before->end);
+    if (between.find_first_of(".;\n") != std::string_view::npos) return;
+    static const Pattern kNamedBefore(
+        R"((?<![\w'])(?!(?:and|but|with|vs|versus|on|the|is|was|while|then)\b)[a-z][a-z'-]*\s*$)",
+        Pattern::kCaseless);
+    if (kNamedBefore.test(between)) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));

@@ -213,6 +213,8 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Pain 4/10 at rest, 7/10 with stairs", {"pain.current = 4", "pain.with activity = 7"}},
       {"pain is 5/10 after therapy and about 2 when he's resting",
        {"pain.current = 5", "pain.at rest = 2"}},
+      {"Lat flexion R 20°, L 25°",
+       {"rom.unspecified.lateral flexion.R = 20", "rom.unspecified.lateral flexion.L = 25"}},
       {"side bending left 25 right 30",
        {"rom.unspecified.lateral flexion.L = 25", "rom.unspecified.lateral flexion.R = 30"}},
       {"Cervical rotation left is 60 degrees right is 70",
@@ -342,6 +344,19 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+      // A bare side grade borrows the muscle before it only in its own sentence, and not when
+      // another name stands right before its side.
+      {"Strength: plantarflexors R 4/5 (10 SL heel raises), L 5/5 (22 reps). Posterior tib R "
+       "4/5.",
+       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5",
+        "strength.posterior tibialis.R = 4"}},
+      {"Quads L 4/5, glute max R 3/5", {"strength.quadriceps.L = 4"}},
+      {"Quads L 4/5.\nR 3/5 with resisted ER", {"strength.quadriceps.L = 4"}},
+      {"Wrist ext MMT R 4/5 painful, L 5/5",
+       {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
+      {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // The muscle shorthand leaves the motion alone.
+      {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
 }
 
