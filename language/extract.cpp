@@ -181,6 +181,10 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   return !(next >= 'a' && next <= 'z');
 }
 
+// Words that take back what was just said: "flexion 90, sorry, 95".
+constexpr std::string_view kCorrectionWords =
+    R"((?:sorry|correction|scratch that|no wait|make that|i meant)\b)";
+
 // ---------------------------------------------------------------------------------------------
 // Goals
 
@@ -1153,6 +1157,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
+                                      motion +
+                                      ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
+                                      "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+                                  Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1279,7 +1288,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
-      const auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
+      auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
       const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
@@ -1295,8 +1304,17 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, normal ? normal->end : end,
-                           motionStart,
+      std::size_t valueSpanEnd = normal ? normal->end : end;
+      // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
+      // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
+      if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
+        if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
+        value = toNumber(c->group(2));
+        if (value > 200 || value < -30) continue;
+        normal.reset();
+        valueSpanEnd += c->end();
+      }
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
                            normal ? std::optional<double>(normal->value) : std::nullopt));
     }
     for (const Match& m : valueFirstMatches) {
@@ -1317,6 +1335,24 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
     }
   }
+}
+
+// A value taken back right after it was said, with another number in its place: "about a 4,
+// sorry, a 5". The value said in its place stands, if it was read.
+std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
+  static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
+                                      std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
+                                  Pattern::kCaseless);
+  std::vector<Measurement> kept;
+  kept.reserve(found.size());
+  for (Measurement& m : found) {
+    const std::string_view after = clauseAfter(text, m.end, 40);
+    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
+      continue;
+    }
+    kept.push_back(std::move(m));
+  }
+  return kept;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1341,7 +1377,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = acc.takeInTextOrder();
+  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

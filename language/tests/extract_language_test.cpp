@@ -174,6 +174,22 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
   });
 }
 
+TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
+  expectAll({
+      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
+       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
+      {"Right wrist, extension 45 degrees, flexion 40, sorry, flexion is 38.",
+       {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
+      {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
+      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      // An apology with no number after it, or in the next sentence, takes nothing back.
+      {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+  });
+  EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
+            V{"rom.unspecified.flexion = 95"});
+}
+
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
   expectAll({
       {"hip flexion limited to 90 degrees per her precautions", {"rom.hip.flexion = 90"}},
