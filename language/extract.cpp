@@ -1172,6 +1172,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
   const std::string_view text = acc.text();
   std::optional<RegionMention> heading;  // a region heading line above, carried down
+  // A line that opens with a region as its label ("L hip PROM: ...") names the region of all its
+  // sentences.
+  static const Pattern kLineLabel(
+      "^\\s*(?:(" + side + ")\\s+)?(" + region +
+          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\))?\\s*:",
+      Pattern::kCaseless);
+  std::optional<RegionMention> lineLabel;
   std::size_t at = 0;
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
@@ -1192,6 +1199,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     at = clauseEnd;
     const bool lineEnds = stop == std::string_view::npos || text[stop] == '\n';
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    if (clauseStart == 0 || text[clauseStart - 1] == '\n') {
+      lineLabel.reset();
+      if (clause.find(':') != std::string_view::npos) {
+        if (const auto label = kLineLabel.search(clause)) {
+          if (auto labelled = canonicalRegion(label->group(2))) {
+            lineLabel = RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3})};
+          }
+        }
+      }
+    }
     if (lineEnds && clause.find(':') != std::string_view::npos) {
       if (auto h = headingRegion(trimSpace(clause))) {
         heading = h;
@@ -1213,17 +1230,18 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                              plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
-    // in the clause, else the heading's.
+    // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
       auto after = std::upper_bound(
           mentions.begin(), mentions.end(), offset,
           [&](std::size_t o, const RegionMention& r) { return o < clauseStart + r.start; });
       if (after != mentions.begin()) return &*std::prev(after);
+      if (lineLabel) return &*lineLabel;
       return heading ? &*heading : nullptr;
     };
     // Whether the clause speaks of range of motion at all; asked only when a value has no degree
     // unit.
-    const bool context = heading || !mentions.empty() || kContext.test(clause);
+    const bool context = heading || lineLabel || !mentions.empty() || kContext.test(clause);
 
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,

@@ -264,6 +264,15 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
       {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
       {"Cervical flexion 40. Rotation 60 degrees",
        {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+      // A line labelled with its region and side carries them through all its sentences, and
+      // no further.
+      {"L hip PROM: flexion limited to 95°, abd 25°. Ext lacks 5° from neutral.\nExt 10°",
+       {"rom.hip.flexion.L = 95", "rom.hip.abduction.L = 25", "rom.hip.extension.L = -5",
+        "rom.unspecified.extension = 10"}},
+      {"Hip (R): flexion 110°. IR 30°, ER 40°.",
+       {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
   });
 }
 
