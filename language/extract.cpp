@@ -1127,6 +1127,10 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+bool isSpine(std::string_view region) {
+  return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1157,6 +1161,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  static const Pattern kSideSpokenOf(
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      Pattern::kCaseless);
   static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
                                       motion +
                                       ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
@@ -1243,6 +1250,22 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     // unit.
     const bool context = heading || lineLabel || !mentions.empty() || kContext.test(clause);
 
+    // The side the clause is speaking of at `offset`, said on its own before the values: "range
+    // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
+      if (offset <= clauseStart) return std::nullopt;
+      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
+      if (before.find("the") == std::string_view::npos &&
+          before.find("The") == std::string_view::npos) {
+        return std::nullopt;
+      }
+      std::optional<std::string> found;
+      for (const Match& p : kSideSpokenOf.findAll(before)) {
+        if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
+        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+      }
+      return found;
+    };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
                          std::size_t motionStart,
@@ -1253,6 +1276,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
+      if (!rom.side && !isSpine(*rom.region))
+        rom.side = sideSpokenOfAt(std::min(start, motionStart));
       if (!acc.accept(std::move(rom), start, end)) return nullptr;
       return &acc.last();
     };

@@ -276,6 +276,22 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
   });
 }
 
+TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
+  expectAll({
+      {"Range of motion today on the right, he's lacking 3 degrees of extension and flexion is "
+       "132, and the left is 0 extension, 145 flexion.",
+       {"rom.unspecified.extension.R = -3", "rom.unspecified.flexion.R = 132",
+        "rom.unspecified.extension.L = 0", "rom.unspecified.flexion.L = 145"}},
+      {"Knee AROM for the left: flexion 120 degrees", {"rom.knee.flexion.L = 120"}},
+      // A side that belongs to a value, to a finding or to the spine is no side of the rest.
+      {"Knee flexion 120 degrees on the right, extension 0 degrees",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
+      {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Cervical ROM today on the right is painful, flexion 40 degrees",
+       {"rom.cervical.flexion = 40"}},
+  });
+}
+
 TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
   expectAll({
       {"Vitals: BP 124/78, P 66, T 97.9, R 14",
