@@ -56,9 +56,7 @@ class Accepted {
   std::vector<Measurement> takeInTextOrder() {
     std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
     order.reserve(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-      if (!dropped_.count(i)) order.emplace_back(list_[i].start, i);
-    }
+    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
     std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
@@ -130,26 +128,6 @@ class Accepted {
     return found;
   }
 
-  // Takes back an accepted measurement: it is left out of the result (its text stays covered).
-  void drop(std::size_t index) { dropped_.insert(index); }
-  bool isDropped(std::size_t index) const { return dropped_.count(index) > 0; }
-
-  // Gives an accepted measurement another value, said in [its end, `end`), unless another span
-  // holds part of that stretch.
-  bool correct(std::size_t index, double value, std::size_t end) {
-    Measurement& m = list_[index];
-    if (end <= m.end || overlaps(m.end, end)) return false;
-    for (std::size_t i = m.end; i < end; ++i) covered_[i] = true;
-    if (m.kind == MeasurementKind::Pain) {
-      painEnds_.erase(m.end);
-      painEnds_.insert(end);
-    }
-    m.value = value;
-    m.end = end;
-    m.raw = std::string(text_.substr(m.start, end - m.start));
-    return true;
-  }
-
   // True when an accepted pain score ends at or before `offset` with no ".", ";" or line break
   // between them. Asked at ascending offsets, the scan for the sentence's start goes on from
   // where it stopped, so a pass asks in time linear in the text.
@@ -176,7 +154,6 @@ class Accepted {
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
-  std::set<std::size_t> dropped_;          // indices in list_ taken back
   std::set<std::size_t> painEnds_;         // where accepted pain scores end
   mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
   mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
@@ -224,6 +201,10 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   const char next = static_cast<char>(matched[1] | 0x20);
   return !(next >= 'a' && next <= 'z');
 }
+
+// Words that take back what was just said: "flexion 90, sorry, 95".
+constexpr std::string_view kCorrectionWords =
+    R"((?:sorry|correction|scratch that|no wait|make that|i meant)\b)";
 
 // ---------------------------------------------------------------------------------------------
 // Goals
@@ -418,7 +399,8 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      ")\\b(?:\\s+(?:strength|mmt))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on "
+      "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
@@ -454,9 +436,14 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
     if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
-    // Nor does a grade carry its muscle past the end of its sentence: "plantarflexors R 4/5,
-    // L 5/5. Posterior tib R 4/5" grades another muscle.
-    if (clauseAfter(text, before->end, 41).size() < start - before->end) return;
+    // The grade borrows the muscle of a grade in its own sentence, and only when no other name
+    // stands right before its side ("Posterior tib R 4/5" is not the plantarflexors' grade).
+    const std::string_view between = text.substr(before->end, start - before->end);
+    if (between.find_first_of(".;\n") != std::string_view::npos) return;
+    static const Pattern kNamedBefore(
+        R"((?<![\w'])(?!(?:and|but|with|vs|versus|on|the|is|was|while|then)\b)[a-z][a-z'-]*\s*$)",
+        Pattern::kCaseless);
+    if (kNamedBefore.test(between)) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
@@ -1163,6 +1150,10 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+bool isSpine(std::string_view region) {
+  return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1193,6 +1184,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  static const Pattern kSideSpokenOf(
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      Pattern::kCaseless);
+  static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
+                                      motion +
+                                      ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
+                                      "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+                                  Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1203,6 +1202,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
   const std::string_view text = acc.text();
   std::optional<RegionMention> heading;  // a region heading line above, carried down
+  // A line that opens with a region as its label ("L hip PROM: ...") names the region of all its
+  // sentences.
+  static const Pattern kLineLabel(
+      "^\\s*(?:(" + side + ")\\s+)?(" + region +
+          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\))?\\s*:",
+      Pattern::kCaseless);
+  std::optional<RegionMention> lineLabel;
   std::size_t at = 0;
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
@@ -1223,6 +1229,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     at = clauseEnd;
     const bool lineEnds = stop == std::string_view::npos || text[stop] == '\n';
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    if (clauseStart == 0 || text[clauseStart - 1] == '\n') {
+      lineLabel.reset();
+      if (clause.find(':') != std::string_view::npos) {
+        if (const auto label = kLineLabel.search(clause)) {
+          if (auto labelled = canonicalRegion(label->group(2))) {
+            lineLabel = RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3})};
+          }
+        }
+      }
+    }
     if (lineEnds && clause.find(':') != std::string_view::npos) {
       if (auto h = headingRegion(trimSpace(clause))) {
         heading = h;
@@ -1244,18 +1260,35 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                              plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
-    // in the clause, else the heading's.
+    // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
       auto after = std::upper_bound(
           mentions.begin(), mentions.end(), offset,
           [&](std::size_t o, const RegionMention& r) { return o < clauseStart + r.start; });
       if (after != mentions.begin()) return &*std::prev(after);
+      if (lineLabel) return &*lineLabel;
       return heading ? &*heading : nullptr;
     };
     // Whether the clause speaks of range of motion at all; asked only when a value has no degree
     // unit.
-    const bool context = heading || !mentions.empty() || kContext.test(clause);
+    const bool context = heading || lineLabel || !mentions.empty() || kContext.test(clause);
 
+    // The side the clause is speaking of at `offset`, said on its own before the values: "range
+    // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
+      if (offset <= clauseStart) return std::nullopt;
+      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
+      if (before.find("the") == std::string_view::npos &&
+          before.find("The") == std::string_view::npos) {
+        return std::nullopt;
+      }
+      std::optional<std::string> found;
+      for (const Match& p : kSideSpokenOf.findAll(before)) {
+        if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
+        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+      }
+      return found;
+    };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
                          std::size_t motionStart,
@@ -1266,6 +1299,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
+      if (!rom.side && !isSpine(*rom.region))
+        rom.side = sideSpokenOfAt(std::min(start, motionStart));
       if (!acc.accept(std::move(rom), start, end)) return nullptr;
       return &acc.last();
     };
@@ -1319,7 +1354,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
-      const auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
+      auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
       const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
@@ -1335,8 +1370,17 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, normal ? normal->end : end,
-                           motionStart,
+      std::size_t valueSpanEnd = normal ? normal->end : end;
+      // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
+      // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
+      if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
+        if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
+        value = toNumber(c->group(2));
+        if (value > 200 || value < -30) continue;
+        normal.reset();
+        valueSpanEnd += c->end();
+      }
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
                            normal ? std::optional<double>(normal->value) : std::nullopt));
     }
     for (const Match& m : valueFirstMatches) {
@@ -1360,50 +1404,24 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Values taken back
-
-// A value taken back as it is said: "flexion 90 degrees, sorry, 95 degrees" reads 95; "flexion
-// 40, sorry, flexion is 38" reads 38 alone. Only a range of motion or a pain score is corrected,
-// and only by a number of its own kind said right after the cue.
-void selfCorrections(Accepted& acc) {
-  static const Pattern kCue(
-      R"(^\s*,?\s*(?:sorry|correction)\b[\s,:]*(?:(?:i mean|make that|that's|that is|it's|it is|no)\b[\s,]*)?)",
-      Pattern::kCaseless);
-  static const Pattern kNumber(
-      R"(^(?:about\s+|an?\s+)?(-?\d{1,3}(?:\.\d)?)(?![\d\/.])(\s*(?:°|º|deg(?:rees)?\b))?)",
-      Pattern::kCaseless);
-  const std::string_view text = acc.text();
-  for (std::size_t i = 0; i < acc.size(); ++i) {
-    const Measurement& m = acc.at(i);
-    if (m.kind != MeasurementKind::Rom && m.kind != MeasurementKind::Pain) continue;
-    // Every cue opens with a comma, "s" or "c" after white space.
-    std::size_t next = m.end;
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
-    if (next >= text.size() ||
-        std::string_view(",sScC").find(text[next]) == std::string_view::npos) {
+// A value taken back right after it was said, with another number in its place: "about a 4,
+// sorry, a 5". The value said in its place stands, if it was read.
+std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
+  static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
+                                      std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
+                                  Pattern::kCaseless);
+  // Kept in place: a measurement moves only when one before it was taken back.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string_view after = clauseAfter(text, found[i].end, 40);
+    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
       continue;
     }
-    const std::string_view rest = clauseAfter(text, m.end, 48);
-    const auto cue = kCue.search(rest);
-    if (!cue) continue;
-    const std::size_t said = m.end + cue->end();
-    // The value said again with its measure, already read: it stands alone.
-    bool again = false;
-    for (const Measurement* other : acc.ofKind(m.kind)) {
-      again = again || (other->start == said && other->motion == m.motion);
-    }
-    if (again) {
-      acc.drop(i);
-      continue;
-    }
-    const auto number = kNumber.search(rest.substr(cue->end()));
-    if (!number) continue;
-    const double value = toNumber(number->group(1));
-    const bool fits = m.kind == MeasurementKind::Pain ? value >= 0 && value <= 10 && !number->has(2)
-                                                      : value >= -30 && value <= 200;
-    if (fits) acc.correct(i, value, said + number->end());
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
   }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1427,9 +1445,8 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   compactSpinalRom(acc, plan);
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
-  selfCorrections(acc);
 
-  std::vector<Measurement> found = acc.takeInTextOrder();
+  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -80,7 +80,8 @@ class WordTable {
          "plantarflexor", "plantarflexors", "shoulder",    "rotator",
          "supraspinatus", "infraspinatus",  "trapezius",   "trap",
          "traps",         "core",           "ehl",         "great",
-         "elbow",         "knee",           "df",          "pf"},
+         "elbow",         "knee",           "df",          "pf",
+         "posterior",     "anterior",       "tib",         "tibialis"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
     add({"r"}, kLetterR);

@@ -152,19 +152,6 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
   });
 }
 
-TEST(ExtractLanguage, AValueTakenBackGivesWayToItsCorrection) {
-  expectAll({
-      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
-       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
-      {"wrist flexion 40, sorry, flexion is 38", {"rom.wrist.flexion = 38"}},
-      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
-      // A "sorry" that takes nothing back, and a correction out of the measure's range.
-      {"knee flexion 90 degrees, sorry to hear about the fall", {"rom.knee.flexion = 90"}},
-      {"pain 4/10, sorry, 12 minutes late", {"pain.current = 4"}},
-      {"knee flexion 90 degrees, sorry, 4/5 quads", {"rom.knee.flexion = 90"}},
-  });
-}
-
 TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
   expectAll({
       {"Knee has a range of -5 degrees extension, 130 flexion.",
@@ -192,6 +179,22 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
        {"rom.shoulder.internal rotation.R = 45"}},
       {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
   });
+}
+
+TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
+  expectAll({
+      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
+       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
+      {"Right wrist, extension 45 degrees, flexion 40, sorry, flexion is 38.",
+       {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
+      {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
+      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      // An apology with no number after it, or in the next sentence, takes nothing back.
+      {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+  });
+  EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
+            V{"rom.unspecified.flexion = 95"});
 }
 
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
@@ -233,6 +236,8 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Pain 4/10 at rest, 7/10 with stairs", {"pain.current = 4", "pain.with activity = 7"}},
       {"pain is 5/10 after therapy and about 2 when he's resting",
        {"pain.current = 5", "pain.at rest = 2"}},
+      {"Lat flexion R 20°, L 25°",
+       {"rom.unspecified.lateral flexion.R = 20", "rom.unspecified.lateral flexion.L = 25"}},
       {"side bending left 25 right 30",
        {"rom.unspecified.lateral flexion.L = 25", "rom.unspecified.lateral flexion.R = 30"}},
       {"Cervical rotation left is 60 degrees right is 70",
@@ -266,6 +271,31 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
       {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
       {"Cervical flexion 40. Rotation 60 degrees",
        {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+      // A line labelled with its region and side carries them through all its sentences, and
+      // no further.
+      {"L hip PROM: flexion limited to 95°, abd 25°. Ext lacks 5° from neutral.\nExt 10°",
+       {"rom.hip.flexion.L = 95", "rom.hip.abduction.L = 25", "rom.hip.extension.L = -5",
+        "rom.unspecified.extension = 10"}},
+      {"Hip (R): flexion 110°. IR 30°, ER 40°.",
+       {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
+  });
+}
+
+TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
+  expectAll({
+      {"Range of motion today on the right, he's lacking 3 degrees of extension and flexion is "
+       "132, and the left is 0 extension, 145 flexion.",
+       {"rom.unspecified.extension.R = -3", "rom.unspecified.flexion.R = 132",
+        "rom.unspecified.extension.L = 0", "rom.unspecified.flexion.L = 145"}},
+      {"Knee AROM for the left: flexion 120 degrees", {"rom.knee.flexion.L = 120"}},
+      // A side that belongs to a value, to a finding or to the spine is no side of the rest.
+      {"Knee flexion 120 degrees on the right, extension 0 degrees",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
+      {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Cervical ROM today on the right is painful, flexion 40 degrees",
+       {"rom.cervical.flexion = 40"}},
   });
 }
 
@@ -362,9 +392,19 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
-      // A bare side grade keeps to the sentence of the muscle it follows.
-      {"plantarflexors R 4/5, L 5/5. Posterior tib R 4/5.",
-       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5"}},
+      // A bare side grade borrows the muscle before it only in its own sentence, and not when
+      // another name stands right before its side.
+      {"Strength: plantarflexors R 4/5 (10 SL heel raises), L 5/5 (22 reps). Posterior tib R "
+       "4/5.",
+       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5",
+        "strength.posterior tibialis.R = 4"}},
+      {"Quads L 4/5, glute max R 3/5", {"strength.quadriceps.L = 4"}},
+      {"Quads L 4/5.\nR 3/5 with resisted ER", {"strength.quadriceps.L = 4"}},
+      {"Wrist ext MMT R 4/5 painful, L 5/5",
+       {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
+      {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // The muscle shorthand leaves the motion alone.
+      {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
 }
 
