@@ -88,7 +88,10 @@ class Accepted {
     m.end = end;
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
-    if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    if (m.kind == MeasurementKind::Pain) {
+      if (m.qualifier) painQualifiers_.insert(*m.qualifier);
+      painEnds_.insert(end);
+    }
     const auto k = static_cast<std::size_t>(m.kind);
     if (k >= byKind_.size()) byKind_.resize(k + 1);
     byKind_[k].push_back(list_.size());
@@ -125,6 +128,21 @@ class Accepted {
     return found;
   }
 
+  // True when an accepted pain score ends at or before `offset` with no ".", ";" or line break
+  // between them. Asked at ascending offsets, the scan for the sentence's start goes on from
+  // where it stopped, so a pass asks in time linear in the text.
+  bool painScoreInSentenceBefore(std::size_t offset) const {
+    auto after = painEnds_.upper_bound(offset);
+    if (after == painEnds_.begin()) return false;
+    const std::size_t lastEnd = *std::prev(after);
+    if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
+      const char c = text_[scannedTo_];
+      if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
+    }
+    return lastEnd >= sentenceStart_;
+  }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -136,6 +154,9 @@ class Accepted {
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
+  std::set<std::size_t> painEnds_;         // where accepted pain scores end
+  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
 
 Measurement make(MeasurementKind kind, double value, std::string unit) {
@@ -180,6 +201,10 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   const char next = static_cast<char>(matched[1] | 0x20);
   return !(next >= 'a' && next <= 'z');
 }
+
+// Words that take back what was just said: "flexion 90, sorry, 95".
+constexpr std::string_view kCorrectionWords =
+    R"((?:sorry|correction|scratch that|no wait|make that|i meant)\b)";
 
 // ---------------------------------------------------------------------------------------------
 // Goals
@@ -374,7 +399,8 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      ")\\b(?:\\s+(?:strength|mmt))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on "
+      "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
@@ -410,6 +436,14 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
     if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
+    // The grade borrows the muscle of a grade in its own sentence, and only when no other name
+    // stands right before its side ("Posterior tib R 4/5" is not the plantarflexors' grade).
+    const std::string_view between = text.substr(before->end, start - before->end);
+    if (between.find_first_of(".;\n") != std::string_view::npos) return;
+    static const Pattern kNamedBefore(
+        R"((?<![\w'])(?!(?:and|but|with|vs|versus|on|the|is|was|while|then)\b)[a-z][a-z'-]*\s*$)",
+        Pattern::kCaseless);
+    if (kNamedBefore.test(between)) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
@@ -529,7 +563,7 @@ std::string painQualifier(const Match& m) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
@@ -612,13 +646,7 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
 
 // A pain score was accepted before `offset` in the same sentence.
 bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
-  const std::string_view text = acc.text();
-  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) {
-    if (m->end > offset) continue;
-    const std::string_view between = text.substr(m->end, offset - m->end);
-    if (between.find_first_of(".;\n") == std::string_view::npos) return true;
-  }
-  return false;
+  return acc.painScoreInSentenceBefore(offset);
 }
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
@@ -701,7 +729,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -879,20 +907,22 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(
-      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-      [&](const Match& m, std::size_t base) {
-        const std::string keyword = asciiLower(m.group(1));
-        std::string unit = asciiLower(m.group(3));
-        if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
-        if (unit == "yards") unit = "yd";
-        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                          ? "6-minute walk"
-                          : "walking distance";
-        acc.accept(std::move(d), base + m.start(), base + m.end());
-      });
+  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          const std::string keyword = asciiLower(m.group(1));
+                          std::string unit = asciiLower(m.group(3));
+                          if (unit == "feet") unit = "ft";
+                          if (unit == "meters") unit = "m";
+                          if (unit == "yards") unit = "yd";
+                          std::string digits(m.group(2));
+                          std::erase(digits, ',');
+                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
+                          d.qualifier =
+                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                                  ? "6-minute walk"
+                                  : "walking distance";
+                          acc.accept(std::move(d), base + m.start(), base + m.end());
+                        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1103,6 +1133,12 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// The word before `valueStart` places the limb rather than measuring it: "at", "in", "@".
+bool saysPosition(std::string_view text, std::size_t valueStart) {
+  static const Pattern kPlacing(R"((?:\b(?:at|in)|@)\s*$)", Pattern::kCaseless);
+  return kPlacing.test(codePointsBefore(text, valueStart, 8));
+}
+
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
 // abduction". The position's number is no value of either motion; the stretch is closed.
 void rotationPositions(Accepted& acc, const SearchPlan& plan) {
@@ -1112,6 +1148,10 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
     acc.block(base + m.groupStart(1), base + m.groupEnd(1));
   });
+}
+
+bool isSpine(std::string_view region) {
+  return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
 
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
@@ -1144,6 +1184,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  static const Pattern kSideSpokenOf(
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      Pattern::kCaseless);
+  static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
+                                      motion +
+                                      ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
+                                      "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+                                  Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1154,6 +1202,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
   const std::string_view text = acc.text();
   std::optional<RegionMention> heading;  // a region heading line above, carried down
+  // A line that opens with a region as its label ("L hip PROM: ...") names the region of all its
+  // sentences.
+  static const Pattern kLineLabel(
+      "^\\s*(?:(" + side + ")\\s+)?(" + region +
+          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\))?\\s*:",
+      Pattern::kCaseless);
+  std::optional<RegionMention> lineLabel;
   std::size_t at = 0;
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
@@ -1174,6 +1229,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     at = clauseEnd;
     const bool lineEnds = stop == std::string_view::npos || text[stop] == '\n';
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    if (clauseStart == 0 || text[clauseStart - 1] == '\n') {
+      lineLabel.reset();
+      if (clause.find(':') != std::string_view::npos) {
+        if (const auto label = kLineLabel.search(clause)) {
+          if (auto labelled = canonicalRegion(label->group(2))) {
+            lineLabel = RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3})};
+          }
+        }
+      }
+    }
     if (lineEnds && clause.find(':') != std::string_view::npos) {
       if (auto h = headingRegion(trimSpace(clause))) {
         heading = h;
@@ -1195,18 +1260,35 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                              plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
-    // in the clause, else the heading's.
+    // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
       auto after = std::upper_bound(
           mentions.begin(), mentions.end(), offset,
           [&](std::size_t o, const RegionMention& r) { return o < clauseStart + r.start; });
       if (after != mentions.begin()) return &*std::prev(after);
+      if (lineLabel) return &*lineLabel;
       return heading ? &*heading : nullptr;
     };
     // Whether the clause speaks of range of motion at all; asked only when a value has no degree
     // unit.
-    const bool context = heading || !mentions.empty() || kContext.test(clause);
+    const bool context = heading || lineLabel || !mentions.empty() || kContext.test(clause);
 
+    // The side the clause is speaking of at `offset`, said on its own before the values: "range
+    // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
+      if (offset <= clauseStart) return std::nullopt;
+      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
+      if (before.find("the") == std::string_view::npos &&
+          before.find("The") == std::string_view::npos) {
+        return std::nullopt;
+      }
+      std::optional<std::string> found;
+      for (const Match& p : kSideSpokenOf.findAll(before)) {
+        if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
+        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+      }
+      return found;
+    };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
                          std::size_t motionStart,
@@ -1217,6 +1299,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
+      if (!rom.side && !isSpine(*rom.region))
+        rom.side = sideSpokenOfAt(std::min(start, motionStart));
       if (!acc.accept(std::move(rom), start, end)) return nullptr;
       return &acc.last();
     };
@@ -1270,7 +1354,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
-      const auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
+      auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
       const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
@@ -1286,8 +1370,17 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, normal ? normal->end : end,
-                           motionStart,
+      std::size_t valueSpanEnd = normal ? normal->end : end;
+      // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
+      // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
+      if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
+        if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
+        value = toNumber(c->group(2));
+        if (value > 200 || value < -30) continue;
+        normal.reset();
+        valueSpanEnd += c->end();
+      }
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
                            normal ? std::optional<double>(normal->value) : std::nullopt));
     }
     for (const Match& m : valueFirstMatches) {
@@ -1300,14 +1393,35 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (!degreeUnit && !context) continue;
       // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
       if (asciiLower(m.group(4)) == "lb") continue;
-
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
+      // "tested in 90 degrees of flexion", "@ 90° abd" name a position.
+      if (!m.has(1) && saysPosition(text, start)) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
     }
   }
+}
+
+// A value taken back right after it was said, with another number in its place: "about a 4,
+// sorry, a 5". The value said in its place stands, if it was read.
+std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
+  static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
+                                      std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
+                                  Pattern::kCaseless);
+  // Kept in place: a measurement moves only when one before it was taken back.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string_view after = clauseAfter(text, found[i].end, 40);
+    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
+      continue;
+    }
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1332,7 +1446,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = acc.takeInTextOrder();
+  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

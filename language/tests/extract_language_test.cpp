@@ -99,6 +99,7 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+      {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
       // Counts of nights or episodes are no score, a range of them neither.
       {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
@@ -145,6 +146,9 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Stiffness 6/10 worst in the morning", {}},
       {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
       {"Knee 4/5, best 5 reps", {}},
+      // A qualifier word that opens the next score's words is not this score's.
+      {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
+      {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
   });
 }
 
@@ -171,7 +175,26 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
       {"shoulder flexion at 120 degrees, abduction 100",
        {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
+      {"R shoulder IR 45°, tested in 90 degrees of abduction",
+       {"rom.shoulder.internal rotation.R = 45"}},
+      {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
   });
+}
+
+TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
+  expectAll({
+      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
+       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
+      {"Right wrist, extension 45 degrees, flexion 40, sorry, flexion is 38.",
+       {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
+      {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
+      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      // An apology with no number after it, or in the next sentence, takes nothing back.
+      {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+  });
+  EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
+            V{"rom.unspecified.flexion = 95"});
 }
 
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
@@ -213,6 +236,8 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Pain 4/10 at rest, 7/10 with stairs", {"pain.current = 4", "pain.with activity = 7"}},
       {"pain is 5/10 after therapy and about 2 when he's resting",
        {"pain.current = 5", "pain.at rest = 2"}},
+      {"Lat flexion R 20°, L 25°",
+       {"rom.unspecified.lateral flexion.R = 20", "rom.unspecified.lateral flexion.L = 25"}},
       {"side bending left 25 right 30",
        {"rom.unspecified.lateral flexion.L = 25", "rom.unspecified.lateral flexion.R = 30"}},
       {"Cervical rotation left is 60 degrees right is 70",
@@ -246,6 +271,31 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
       {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
       {"Cervical flexion 40. Rotation 60 degrees",
        {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+      // A line labelled with its region and side carries them through all its sentences, and
+      // no further.
+      {"L hip PROM: flexion limited to 95°, abd 25°. Ext lacks 5° from neutral.\nExt 10°",
+       {"rom.hip.flexion.L = 95", "rom.hip.abduction.L = 25", "rom.hip.extension.L = -5",
+        "rom.unspecified.extension = 10"}},
+      {"Hip (R): flexion 110°. IR 30°, ER 40°.",
+       {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
+  });
+}
+
+TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
+  expectAll({
+      {"Range of motion today on the right, he's lacking 3 degrees of extension and flexion is "
+       "132, and the left is 0 extension, 145 flexion.",
+       {"rom.unspecified.extension.R = -3", "rom.unspecified.flexion.R = 132",
+        "rom.unspecified.extension.L = 0", "rom.unspecified.flexion.L = 145"}},
+      {"Knee AROM for the left: flexion 120 degrees", {"rom.knee.flexion.L = 120"}},
+      // A side that belongs to a value, to a finding or to the spine is no side of the rest.
+      {"Knee flexion 120 degrees on the right, extension 0 degrees",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
+      {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Cervical ROM today on the right is painful, flexion 40 degrees",
+       {"rom.cervical.flexion = 40"}},
   });
 }
 
@@ -342,6 +392,19 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+      // A bare side grade borrows the muscle before it only in its own sentence, and not when
+      // another name stands right before its side.
+      {"Strength: plantarflexors R 4/5 (10 SL heel raises), L 5/5 (22 reps). Posterior tib R "
+       "4/5.",
+       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5",
+        "strength.posterior tibialis.R = 4"}},
+      {"Quads L 4/5, glute max R 3/5", {"strength.quadriceps.L = 4"}},
+      {"Quads L 4/5.\nR 3/5 with resisted ER", {"strength.quadriceps.L = 4"}},
+      {"Wrist ext MMT R 4/5 painful, L 5/5",
+       {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
+      {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // The muscle shorthand leaves the motion alone.
+      {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
 }
 
