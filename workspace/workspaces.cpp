@@ -115,8 +115,11 @@ std::vector<Patient> patientsByName(const WorkspaceDb& db) {
 LoadedWorkspace loadWorkspace(const OpenWorkspace& open) {
   LoadedWorkspace loaded{.workspace = open.workspace, .actor = open.actor};
   loaded.patients = patientsByName(open.db);
-  for (const Json& record : open.db.all(kVisitsStore))
-    loaded.visits.push_back(Visit::fromJson(record));
+  // Visits are stored whole by Visit::toJson, so the stored record less its dictation is the
+  // listed form: nothing is gained by reading each into a Visit and writing it out again, which
+  // is most of the time a workspace of thousands of visits takes to load.
+  loaded.visits = open.db.all(kVisitsStore);
+  for (Json& record : loaded.visits) record.erase("transcript");
   const std::optional<Json> stored = open.db.get(kTemplatesStore, kCurrentTemplateId);
   loaded.learned = stored.has_value();
   loaded.templateRecord = stored ? TemplateRecord::fromJson(*stored)
@@ -130,12 +133,15 @@ Json listedVisitJson(const Visit& visit) {
   return json;
 }
 
-Json LoadedWorkspace::toJson() const {
+Json LoadedWorkspace::toJson() && {
   Json patientList = Json::array();
   for (const Patient& patient : patients) patientList.push_back(patient.toJson());
   Json visitList = Json::array();
-  for (const Visit& visit : visits) visitList.push_back(listedVisitJson(visit));
+  visitList.get_ref<Json::array_t&>() = std::move(visits);
   Json result = Json::object();
+  // An object's fields are a vector whose growth copies them: room for all eight first keeps the
+  // visits from being copied whole as the later fields go in.
+  result.get_ref<Json::object_t&>().reserve(8);
   result["workspace"] = workspace.toJson();
   result["patients"] = std::move(patientList);
   result["visits"] = std::move(visitList);

@@ -67,14 +67,16 @@ Json listedVisitJson(const Visit& visit);
 struct LoadedWorkspace {
   Workspace workspace;
   std::vector<Patient> patients;
-  std::vector<Visit> visits;
+  // Every visit as stored, in the store's order, without its `transcript`: the lists' form that
+  // listedVisitJson writes, taken from the stored records without building each Visit.
+  std::vector<Json> visits;
   TemplateRecord templateRecord;
   bool learned = false;
   std::string actor;
 
-  // {workspace, patients, visits, template, learned, samples, synthetic, actor}, the visits as
-  // listedVisitJson writes them.
-  Json toJson() const;
+  // {workspace, patients, visits, template, learned, samples, synthetic, actor}. Takes the
+  // visits rather than copying them.
+  Json toJson() &&;
 };
 LoadedWorkspace loadWorkspace(const OpenWorkspace& open);
 

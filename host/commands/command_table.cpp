@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "common/refusal.h"
 #include "records/database_error.h"
 
 namespace quillary::commands {
 
-Json CommandReply::toJson() const {
+Json CommandReply::toJson() const& {
   if (ok) return Json{{"ok", true}, {"value", value}};
   return Json{{"ok", false}, {"error", error.toJson()}};
+}
+
+Json CommandReply::toJson() && {
+  if (!ok) return std::as_const(*this).toJson();
+  Json json = Json::object();
+  json["ok"] = true;
+  json["value"] = std::move(value);
+  return json;
 }
 
 void CommandTable::add(const std::string& name, CommandHandler handler) {

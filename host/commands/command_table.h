@@ -75,7 +75,9 @@ struct CommandReply {
   Json value;       // the handler's result when ok
   ErrorInfo error;  // when not ok
   // {"ok": true, "value": ...} or {"ok": false, "error": {"code", "message"}}
-  Json toJson() const;
+  Json toJson() const&;
+  // The same, taking the value rather than copying it: a large reply is not copied to be sent.
+  Json toJson() &&;
 };
 
 using CommandHandler = std::function<Json(const Json& args, const CommandContext& context)>;

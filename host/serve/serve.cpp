@@ -340,49 +340,49 @@ Server::Server(const ServeOptions& options) : state_(std::make_unique<State>()) 
     }
     return Handling::Handled;
   });
-  s.http.Post(
-      R"(/api/commands/([a-z0-9_]+))", [&s](const httplib::Request& req, httplib::Response& res,
-                                            const httplib::ContentReader& readBody) {
-        // The sender was checked before routing; the body is read with its cap (a chunked body
-        // names no length beforehand).
-        std::string body;
-        bool tooLarge = false;
-        const bool read = readBody([&](const char* data, std::size_t length) {
-          if (body.size() + length > kMaxBodyBytes) {
-            tooLarge = true;
-            return false;
-          }
-          body.append(data, length);
-          return true;
-        });
-        if (tooLarge) {
-          return refuse(res, 413, commands::codes::kInvalidArguments,
-                        "The request is larger than 64 MB.");
-        }
-        if (!read) {
-          return refuse(res, 400, commands::codes::kInvalidArguments, "The request was cut short.");
-        }
-        Json args = Json::object();
-        if (!body.empty()) {
-          args = Json::parse(body, nullptr, false);
-          if (args.is_discarded() || !args.is_object()) {
-            res.set_header("Cache-Control", "no-store");
-            res.status = 400;
-            res.set_content(Json{{"ok", false},
-                                 {"error",
-                                  {{"code", commands::codes::kInvalidArguments},
-                                   {"message", "The arguments must be a JSON object."}}}}
-                                .dump(),
-                            "application/json");
-            return;
-          }
-        }
-        const commands::CommandReply reply =
-            commands::commandTable().dispatch(req.matches[1].str(), args, s.context);
+  s.http.Post(R"(/api/commands/([a-z0-9_]+))", [&s](const httplib::Request& req,
+                                                    httplib::Response& res,
+                                                    const httplib::ContentReader& readBody) {
+    // The sender was checked before routing; the body is read with its cap (a chunked body
+    // names no length beforehand).
+    std::string body;
+    bool tooLarge = false;
+    const bool read = readBody([&](const char* data, std::size_t length) {
+      if (body.size() + length > kMaxBodyBytes) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, length);
+      return true;
+    });
+    if (tooLarge) {
+      return refuse(res, 413, commands::codes::kInvalidArguments,
+                    "The request is larger than 64 MB.");
+    }
+    if (!read) {
+      return refuse(res, 400, commands::codes::kInvalidArguments, "The request was cut short.");
+    }
+    Json args = Json::object();
+    if (!body.empty()) {
+      args = Json::parse(body, nullptr, false);
+      if (args.is_discarded() || !args.is_object()) {
         res.set_header("Cache-Control", "no-store");
-        res.set_content(reply.toJson().dump(-1, ' ', false, Json::error_handler_t::replace),
+        res.status = 400;
+        res.set_content(Json{{"ok", false},
+                             {"error",
+                              {{"code", commands::codes::kInvalidArguments},
+                               {"message", "The arguments must be a JSON object."}}}}
+                            .dump(),
                         "application/json");
-      });
+        return;
+      }
+    }
+    commands::CommandReply reply =
+        commands::commandTable().dispatch(req.matches[1].str(), args, s.context);
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(std::move(reply).toJson().dump(-1, ' ', false, Json::error_handler_t::replace),
+                    "application/json");
+  });
 
   if (options.port == 0) {
     s.port = s.http.bind_to_any_port("127.0.0.1");

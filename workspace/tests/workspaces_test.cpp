@@ -156,5 +156,59 @@ TEST(Workspaces, LoadingReadsPatientsVisitsAndTheTemplateInUse) {
   setClockForTesting(nullptr);
 }
 
+// The lists are taken from the stored records, with the dictation left out, rather than from
+// each record read into a Visit and written out again: the reply must not change by a byte.
+TEST(Workspaces, LoadedVisitsAreTheStoredRecordsLessTheirDictationByteForByte) {
+  TempDir data;
+  const OpenWorkspace open = openWorkspace(data.path(), openSampleWorkspace(data.path()).id);
+  const Patient zoe = createPatient(open.db, "Zoë \"Z\" Adair", std::nullopt);
+  const NoteTemplate plain = defaultTemplate();
+
+  createVisit(open.db, zoe, open.actor, "2026-01-05");
+  const Visit written =
+      composeDraft(open.db, createVisit(open.db, zoe, open.actor, "2026-02-01"), zoe, plain,
+                   "Pain 6/10, \"sharp\" \\ back\\slash, tab\there, café, 痛み 🙂. Cervical "
+                   "flexion 35 degrees.",
+                   open.actor);
+  editSection(open.db, written, written.sections[0].key, "Line one\nline \"two\" 🙂 <b>&amp;",
+              open.actor);
+
+  Visit finalized = composeDraft(open.db, createVisit(open.db, zoe, open.actor, "2026-03-01"), zoe,
+                                 plain, "Neck pain 4/10. Grip 4+/5 right. BP 132/84.", open.actor);
+  finalized = finalizeSequence(open.db, finalized, zoe, plain, open.actor);
+  savePlan(open.db, finalized, "Continue \"twice\" a week ✓\nRe-evaluate.", true, open.actor);
+
+  Visit imported;
+  imported.id = "v_imported1";
+  imported.patientId = zoe.id;
+  imported.date = "2025-12-01";
+  imported.visitNumber = 1;
+  imported.status = VisitStatus::Imported;
+  imported.source = VisitSource::Imported;
+  imported.transcript = "Imported text with \u00e9 and \"quotes\".";
+  imported.header = {"Patient: Zoë Adair", ""};
+  imported.sections = {VisitSection{.key = "subjective",
+                                    .heading = "S:",
+                                    .role = SectionRole::Subjective,
+                                    .body = "Knee 3/10 — better.",
+                                    .typicalWords = 12.5}};
+  imported.file = "archive/2025-12-01 Zoë.txt";
+  imported.importHash = "0123abcd";
+  open.db.put(kVisitsStore, imported.toJson());
+
+  const Json loaded = loadWorkspace(open).toJson();
+  Json before = Json::array();
+  for (const Json& record : open.db.all(kVisitsStore))
+    before.push_back(listedVisitJson(Visit::fromJson(record)));
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(loaded["visits"].dump(), before.dump());
+  // The same holds for the whole reply as a command writes it out.
+  Json whole = loaded;
+  whole["visits"] = before;
+  EXPECT_EQ(loaded.dump(-1, ' ', false, Json::error_handler_t::replace),
+            whole.dump(-1, ' ', false, Json::error_handler_t::replace));
+  for (const Json& listed : loaded["visits"]) EXPECT_FALSE(listed.contains("transcript"));
+}
+
 }  // namespace
 }  // namespace quillary
