@@ -137,9 +137,56 @@ async function writeNoteTimed(page: Page, name: string): Promise<WriteTiming> {
   );
 }
 
+/**
+ * Starts an action in the page (a press of the named button, or the focus moving to `focus`, which
+ * saves the field being left) and measures until `selector` shows `text`, in the page's own clock.
+ */
+async function timedUntil(
+  page: Page,
+  start: { press: string } | { focus: string },
+  until: { selector: string; text: string },
+): Promise<WriteTiming> {
+  return page.evaluate(
+    ({ start, until }) =>
+      new Promise<WriteTiming>((resolve, reject) => {
+        const shown = () =>
+          [...document.querySelectorAll(until.selector)].some((e) =>
+            e.textContent?.includes(until.text),
+          );
+        if (shown()) return reject(new Error(`${until.text} is already shown`));
+        performance.clearResourceTimings();
+        const begin = performance.now();
+        const observer = new MutationObserver(() => {
+          if (!shown()) return;
+          observer.disconnect();
+          const total = performance.now() - begin;
+          const commands: Record<string, number> = {};
+          for (const entry of performance.getEntriesByType('resource')) {
+            const command = /\/api\/commands\/(\w+)$/.exec(entry.name)?.[1];
+            if (command) commands[command] = (commands[command] ?? 0) + entry.duration;
+          }
+          resolve({ total, commands });
+        });
+        observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+        if ('press' in start) {
+          const button = [...document.querySelectorAll('button')].find(
+            (b) => b.textContent === start.press,
+          );
+          if (!button) return reject(new Error(`no button ${start.press}`));
+          button.click();
+        } else {
+          const target = document.querySelector<HTMLElement>(start.focus);
+          if (!target) return reject(new Error(`nothing at ${start.focus}`));
+          target.focus();
+        }
+      }),
+    { start, until },
+  );
+}
+
 function benchLine(what: string, timing: WriteTiming): string {
   const parts = Object.entries(timing.commands).map(([c, ms]) => `${c} ${ms.toFixed(0)} ms`);
-  return `bench: write the note, ${what}, browser: ${timing.total.toFixed(1)} ms (${parts.join(', ')})`;
+  return `bench: ${what}, browser: ${timing.total.toFixed(1)} ms (${parts.join(', ')})`;
 }
 
 /** Puts the text into the dictation box at once, as pasting does. */
@@ -172,7 +219,9 @@ describe('a whole visit in the browser', () => {
 
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFirst}`));
-    console.log(benchLine('sample dictation', await writeNoteTimed(page, 'Write the note')));
+    console.log(
+      benchLine('write the note, sample dictation', await writeNoteTimed(page, 'Write the note')),
+    );
     expect(await alertLine(page).textContent()).toBe('');
 
     // The default template: the page shows exactly the sections the core wrote.
@@ -254,8 +303,12 @@ describe('a whole visit in the browser', () => {
     expect(before).toContain('- C-flex: 35 deg');
     await panel(page).locator('table.cmp tbody tr', { hasText: '35°' }).waitFor();
     await objective.fill(before.replace('- C-flex: 35 deg', '- C-flex: 30 deg'));
-    await page.getByLabel('Date of service').focus();
-    await panel(page).locator('table.cmp tbody tr', { hasText: '30°' }).waitFor();
+    const edited = await timedUntil(
+      page,
+      { focus: '#date-of-service' },
+      { selector: '.app__inspector table.cmp tbody tr', text: '30°' },
+    );
+    console.log(benchLine('edit a section, to its value in the panel', edited));
     stored = (await visits()).find((v) => v.id === id)!;
     expect(stored.sections.find((s) => s.heading === '4. OBJECTIVE FINDINGS:')!.body).toContain(
       '- C-flex: 30 deg',
@@ -268,13 +321,15 @@ describe('a whole visit in the browser', () => {
     // Finalize: the plan tab comes forward with a draft; approve it.
     await page.getByRole('button', { name: 'Finalize note' }).click();
     await page.getByText('Lock this note for Jonah Whitlock and add it to the record?').waitFor();
-    await page.getByRole('button', { name: 'Finalize now' }).click();
-    await statusLines(page)
-      .filter({
-        hasText:
-          'Finalized. The suggested plan for the next visit is in the panel on the right, for your approval.',
-      })
-      .waitFor();
+    const finalizing = await timedUntil(
+      page,
+      { press: 'Finalize now' },
+      {
+        selector: '.note-view__status [role="status"]',
+        text: 'Finalized. The suggested plan for the next visit is in the panel on the right, for your approval.',
+      },
+    );
+    console.log(benchLine('finalize, to the notice', finalizing));
     const planTab = panel(page).getByRole('tab', { name: 'Next visit' });
     expect(await planTab.getAttribute('aria-selected')).toBe('true');
     await panel(page).getByText('Draft — for your approval').waitFor();
@@ -346,7 +401,10 @@ describe('a whole visit in the browser', () => {
     await page.getByRole('button', { name: 'Use the sample dictation' }).click();
     expect(await dictationBox(page).inputValue()).toMatch(new RegExp(`^${sampleFollowUp}`));
     console.log(
-      benchLine('follow-up sample dictation', await writeNoteTimed(page, 'Write the note')),
+      benchLine(
+        'write the note, follow-up sample dictation',
+        await writeNoteTimed(page, 'Write the note'),
+      ),
     );
 
     await panel(page).getByText('Beside visit 1, 09/21/2026.').waitFor();
@@ -533,7 +591,9 @@ describe('a whole visit in the browser', () => {
       ' ',
     );
     await paste(page, `${markup} ${words}`);
-    console.log(benchLine('20,000 words', await writeNoteTimed(page, 'Write the note')));
+    console.log(
+      benchLine('write the note, 20,000 words', await writeNoteTimed(page, 'Write the note')),
+    );
     expect(
       await page.evaluate(() => (window as unknown as { hacked?: number }).hacked),
     ).toBeUndefined();

@@ -39,6 +39,7 @@ export function WorkspaceShell({ workspace, initialRoute, onLeave }: WorkspaceSh
   const [sessionActor, setSessionActor] = useState<string | null>(null);
   const [route, setRoute] = useState<Route>(initialRoute);
   const [newPatientRequests, setNewPatientRequests] = useState(0);
+  const [auditRevision, setAuditRevision] = useState(0);
   const marker = useTourMarker(productDescriptor.slug);
   const main = useRef<HTMLElement>(null);
   const shownRoute = useRef<Route | null>(null);
@@ -62,6 +63,8 @@ export function WorkspaceShell({ workspace, initialRoute, onLeave }: WorkspaceSh
           },
     );
   }, []);
+
+  const noteAudited = useCallback(() => setAuditRevision((n) => n + 1), []);
 
   useEffect(() => {
     invoke('load_workspace', { workspaceId: workspace.id }).then(
@@ -141,9 +144,11 @@ export function WorkspaceShell({ workspace, initialRoute, onLeave }: WorkspaceSh
       go,
       reload,
       putVisit,
+      auditRevision,
+      noteAudited,
       synthetic: records.synthetic,
     };
-  }, [workspace, records, sessionActor, route, go, reload, putVisit]);
+  }, [workspace, records, sessionActor, route, go, reload, putVisit, auditRevision, noteAudited]);
 
   const shell = useMemo(
     () => ({ newPatientRequests, requestNewPatient: () => setNewPatientRequests((n) => n + 1) }),

@@ -46,6 +46,13 @@ export interface WorkspaceContextValue {
    * the workspace: for a change that touched that visit alone.
    */
   putVisit: (visit: Visit) => void;
+  /** Counts the entries added to a note's record of actions by exports and copies. */
+  auditRevision: number;
+  /**
+   * Says that a command added an entry to a note's record of actions and changed no record, so
+   * that the record of actions is read again without re-reading the workspace.
+   */
+  noteAudited: () => void;
   synthetic: boolean;
 }
 

@@ -28,6 +28,8 @@ export function fakeContext(patch: Partial<WorkspaceContextValue> = {}): Workspa
     go: () => undefined,
     reload: async () => undefined,
     putVisit: () => undefined,
+    auditRevision: 0,
+    noteAudited: () => undefined,
     synthetic: ws.kind === 'sample',
     ...patch,
   };
@@ -51,8 +53,14 @@ function Holder(props: {
       visits: old.visits.map((v) => (v.id === visit.id ? listedVisit(visit) : v)),
     }));
   });
+  const [noteAudited] = useState(() => () => {
+    initial.noteAudited();
+    setValue((old) => ({ ...old, auditRevision: old.auditRevision + 1 }));
+  });
   return (
-    <WorkspaceContext.Provider value={{ ...value, putVisit }}>{children}</WorkspaceContext.Provider>
+    <WorkspaceContext.Provider value={{ ...value, putVisit, noteAudited }}>
+      {children}
+    </WorkspaceContext.Provider>
   );
 }
 

@@ -122,6 +122,11 @@ export async function renderView(
       };
       draw();
     },
+    auditRevision: 0,
+    noteAudited: () => {
+      context = { ...context, auditRevision: context.auditRevision + 1 };
+      draw();
+    },
     synthetic: true,
     ...workspace,
   };
@@ -179,5 +184,18 @@ export function fileOf(name: string, content: string | Uint8Array, relativePath 
     value: async () => bytes.slice().buffer,
   });
   Object.defineProperty(file, 'webkitRelativePath', { value: relativePath });
+  return file;
+}
+
+/** A file of `size` bytes that fails the test if anything reads it. */
+export function unreadFileOf(name: string, size: number, relativePath = ''): File {
+  const file = new File([], name);
+  Object.defineProperty(file, 'webkitRelativePath', { value: relativePath });
+  Object.defineProperty(file, 'size', { value: size });
+  Object.defineProperty(file, 'arrayBuffer', {
+    value: async () => {
+      throw new Error(`${name} was read`);
+    },
+  });
   return file;
 }

@@ -14,6 +14,7 @@ export type TestWorkspace = WorkspaceContextValue & {
   go: Mock<(route: Route) => void>;
   reload: Mock<() => Promise<void>>;
   putVisit: Mock<(visit: Visit) => void>;
+  noteAudited: Mock<() => void>;
 };
 
 export function workspaceValue(
@@ -29,11 +30,13 @@ export function workspaceValue(
     learned: load.learned,
     samples: load.samples,
     route: { view: 'today' },
+    auditRevision: 0,
     synthetic: load.synthetic,
     ...fields,
     go: vi.fn<(route: Route) => void>(),
     reload: vi.fn(async () => undefined),
     putVisit: vi.fn<(visit: Visit) => void>(),
+    noteAudited: vi.fn<() => void>(),
   };
 }
 

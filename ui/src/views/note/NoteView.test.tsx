@@ -54,6 +54,7 @@ async function openNote(visit: Visit, extra: Parameters<typeof renderInWorkspace
     view.setContextNow({ visits: listed() });
   });
   const putVisit = vi.fn<(visit: Visit) => void>();
+  const noteAudited = vi.fn<() => void>();
   const store = {
     put(next: Visit) {
       visits = visits.map((v) => (v.id === next.id ? next : v));
@@ -67,6 +68,7 @@ async function openNote(visit: Visit, extra: Parameters<typeof renderInWorkspace
     visits: listed(),
     reload,
     putVisit,
+    noteAudited,
   });
   const field = (label: string) =>
     view.container.querySelector<HTMLTextAreaElement>(`textarea[aria-label="${label}"]`)!;
@@ -76,7 +78,7 @@ async function openNote(visit: Visit, extra: Parameters<typeof renderInWorkspace
     [...view.container.querySelectorAll('.note-view__status [role="status"]')].map(
       (s) => s.textContent,
     );
-  return { view, reload, putVisit, store, field, box, alert, statuses };
+  return { view, reload, putVisit, noteAudited, store, field, box, alert, statuses };
 }
 
 beforeEach(() => answer({ service_config: () => ready }));
@@ -254,9 +256,10 @@ describe('NoteView: taking the dictation', () => {
     expect(view.text()).toContain('is not connected for this practice yet.');
   });
 
-  it('sets the date of service, ignoring an emptied field', async () => {
-    const { view } = await openNote(written);
-    answer({ service_config: () => ready, set_visit_date: () => written });
+  it('sets the date of service, ignoring an emptied field, and shows the answered note', async () => {
+    const { view, reload, putVisit } = await openNote(written);
+    const dated = { ...written, date: '2026-07-08' };
+    answer({ service_config: () => ready, set_visit_date: () => dated });
     const input = view.container.querySelector<HTMLInputElement>('#date-of-service')!;
     await view.type(input, '');
     await view.type(input, '2026-07-08');
@@ -264,6 +267,12 @@ describe('NoteView: taking the dictation', () => {
     expect(callsOf('set_visit_date')).toEqual([
       { workspaceId: 'w_sample', visitId: 'v_1', date: '2026-07-08' },
     ]);
+    // The date belongs to this note alone: its answer takes its place, nothing is re-read.
+    expect(putVisit).toHaveBeenCalledWith(dated);
+    expect(reload).not.toHaveBeenCalled();
+    expect(view.container.querySelector('.note-view__line')?.textContent).toBe(
+      'Visit 1 · 07/08/2026 · Open · All visits',
+    );
   });
 });
 
@@ -315,7 +324,7 @@ describe('NoteView: the written note', () => {
   });
 
   it('stores an edited section when it loses focus, and nothing while typing', async () => {
-    const { view, field, store } = await openNote(written);
+    const { view, field, store, reload, putVisit } = await openNote(written);
     answer({
       service_config: () => ready,
       edit_section: (args) => {
@@ -343,6 +352,10 @@ describe('NoteView: the written note', () => {
       { workspaceId: 'w_sample', visitId: 'v_1', sectionKey: 'subjective', body: 'Pain is 3/10.' },
     ]);
     expect(field('SUBJECTIVE').value).toBe('Pain is 3/10.');
+    expect(putVisit).toHaveBeenLastCalledWith(
+      expect.objectContaining({ updatedAt: '2026-07-06T10:00:00.000Z' }),
+    );
+    expect(reload).not.toHaveBeenCalled();
     // Emptied: stored, and the empty-section hint appears.
     await view.type(field('SUBJECTIVE'), '');
     await view.blur(field('SUBJECTIVE'));
@@ -353,7 +366,7 @@ describe('NoteView: the written note', () => {
   });
 
   it('finalizes after the confirmation, then shows the notice and the finished actions', async () => {
-    const { view, store, statuses } = await openNote(written);
+    const { view, store, statuses, reload } = await openNote(written);
     answer({
       service_config: () => ready,
       finalize_sequence: () => {
@@ -368,6 +381,8 @@ describe('NoteView: the written note', () => {
     await view.click(view.button('Finalize note'));
     await view.click(view.button('Finalize now'));
     expect(callsOf('finalize_sequence')).toEqual([{ workspaceId: 'w_sample', visitId: 'v_1' }]);
+    // Finalizing carries header values over to the patient too: the workspace is read again.
+    expect(reload).toHaveBeenCalledTimes(1);
     expect(statuses()).toEqual([
       '',
       'Finalized. The suggested plan for the next visit is in the panel on the right, for your approval.',
@@ -386,7 +401,7 @@ describe('NoteView: the written note', () => {
       .spyOn(HTMLAnchorElement.prototype, 'click')
       .mockImplementation(() => undefined);
     let path: string | null = null;
-    const { view, statuses } = await openNote(finalized);
+    const { view, statuses, reload, noteAudited } = await openNote(finalized);
     answer({
       service_config: () => ready,
       export_visit_pdf: () => ({
@@ -403,6 +418,9 @@ describe('NoteView: the written note', () => {
     ]);
     expect(click).toHaveBeenCalledTimes(1);
     expect(statuses()[1]).toBe('PDF downloaded.');
+    // Only the record of actions grew: it is read again, the workspace is not.
+    expect(noteAudited).toHaveBeenCalledTimes(1);
+    expect(reload).not.toHaveBeenCalled();
     expect(view.queryButton('Show in folder')).toBeNull();
 
     path =
@@ -417,7 +435,7 @@ describe('NoteView: the written note', () => {
   it('copies the note text, and records it only when the clipboard took it', async () => {
     const writeText = vi.fn<(text: string) => Promise<void>>(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
-    const { view, statuses } = await openNote(finalized);
+    const { view, statuses, reload, noteAudited } = await openNote(finalized);
     answer({
       service_config: () => ready,
       note_text: () => ({ text: 'SUBJECTIVE:\nPain is 6/10.' }),
@@ -427,11 +445,14 @@ describe('NoteView: the written note', () => {
     await view.click(view.button('Copy as text'));
     expect(callsOf('note_copied')).toEqual([]);
     expect(statuses()[1]).toBe('');
+    expect(noteAudited).not.toHaveBeenCalled();
 
     await view.click(view.button('Copy as text'));
     expect(writeText).toHaveBeenLastCalledWith('SUBJECTIVE:\nPain is 6/10.');
     expect(callsOf('note_copied')).toEqual([{ workspaceId: 'w_sample', visitId: 'v_1' }]);
     expect(statuses()[1]).toBe('Copied. Paste it into your chart.');
+    expect(noteAudited).toHaveBeenCalledTimes(1);
+    expect(reload).not.toHaveBeenCalled();
   });
 
   it('shows an imported note read-only, from its file, without a finalized time', async () => {

@@ -53,7 +53,8 @@ function messageOf(error: unknown): string {
 }
 
 export function NoteView({ visitId }: { visitId: string }) {
-  const { ws, patients, visits, template, synthetic, go, reload, putVisit } = useWorkspace();
+  const { ws, patients, visits, template, synthetic, go, reload, putVisit, noteAudited } =
+    useWorkspace();
   const visit = visits.find((v) => v.id === visitId);
   const patient = visit ? patients.find((p) => p.id === visit.patientId) : undefined;
 
@@ -188,6 +189,8 @@ export function NoteView({ visitId }: { visitId: string }) {
     setNotice('');
     setConfirming(false);
     await perform('Finalizing…', async () => {
+      // Finalizing also carries the header's values over to the patient: the whole workspace is
+      // read again rather than the note alone.
       await invoke('finalize_sequence', ids);
       await reload();
       setNotice(
@@ -201,7 +204,8 @@ export function NoteView({ visitId }: { visitId: string }) {
     await perform('', async () => {
       const file = await invoke('export_visit_pdf', { ...ids, save: insideDesktopHost });
       downloadExport(file);
-      await reload();
+      // An export adds to the note's record of actions and changes no record.
+      noteAudited();
       setExportedPath(file.path);
       setNotice(file.path !== null ? `Saved to ${file.path}` : 'PDF downloaded.');
     });
@@ -223,7 +227,7 @@ export function NoteView({ visitId }: { visitId: string }) {
     }
     await perform('', async () => {
       await invoke('note_copied', ids);
-      await reload();
+      noteAudited();
       setNotice('Copied. Paste it into your chart.');
     });
   };
@@ -231,8 +235,7 @@ export function NoteView({ visitId }: { visitId: string }) {
   const saveSection = (sectionKey: string, body: string) => {
     setError('');
     void perform('', async () => {
-      await invoke('edit_section', { ...ids, sectionKey, body });
-      await reload();
+      putVisit(await invoke('edit_section', { ...ids, sectionKey, body }));
     });
   };
 
@@ -262,8 +265,7 @@ export function NoteView({ visitId }: { visitId: string }) {
               if (chosen === '') return;
               setError('');
               void perform('', async () => {
-                await invoke('set_visit_date', { ...ids, date: chosen });
-                await reload();
+                putVisit(await invoke('set_visit_date', { ...ids, date: chosen }));
               });
             }}
           />

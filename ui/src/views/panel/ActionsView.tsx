@@ -8,7 +8,7 @@ import type { AuditEntry, ChainCheck, ListedVisit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 
 export function ActionsView({ note }: { note: ListedVisit }) {
-  const { ws, visits } = useWorkspace();
+  const { ws, visits, auditRevision } = useWorkspace();
   const [entries, setEntries] = useState<AuditEntry[]>([]);
   // Keeps its last value while a reload is under way.
   const [check, setCheck] = useState<{ check: ChainCheck; count: number } | null>(null);
@@ -26,7 +26,7 @@ export function ActionsView({ note }: { note: ListedVisit }) {
     return () => {
       live = false;
     };
-  }, [ws.id, note.id, note.updatedAt, visits]);
+  }, [ws.id, note.id, note.updatedAt, visits, auditRevision]);
 
   return (
     <div>

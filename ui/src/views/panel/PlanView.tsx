@@ -5,11 +5,11 @@
 
 import { useState } from 'react';
 import { invoke } from '../../api/client';
-import type { ListedVisit } from '../../api/commands';
+import type { ListedVisit, Visit } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 
 export function PlanView({ note }: { note: ListedVisit }) {
-  const { ws, reload } = useWorkspace();
+  const { ws, putVisit } = useWorkspace();
   const plan = note.plan;
   const [text, setText] = useState(plan?.text ?? '');
   const [shownFor, setShownFor] = useState(plan?.text);
@@ -20,11 +20,11 @@ export function PlanView({ note }: { note: ListedVisit }) {
     setText(plan?.text ?? '');
   }
 
-  const run = async (action: () => Promise<unknown>) => {
+  // A plan belongs to its note alone: the answered note takes its place without a reload.
+  const run = async (action: () => Promise<Visit>) => {
     setWorking(true);
     try {
-      await action();
-      await reload();
+      putVisit(await action());
     } catch (error) {
       console.error('The plan could not be saved:', error);
     } finally {

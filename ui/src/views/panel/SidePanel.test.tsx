@@ -322,9 +322,9 @@ describe('SidePanel: plan for the next visit', () => {
     );
   });
 
-  it('suggests a plan only once the note is written', async () => {
+  it('suggests a plan only once the note is written, and shows the answered plan at once', async () => {
     const reload = vi.fn(async () => undefined);
-    answer({ side_panel: () => secondPanel, suggest_plan: () => second });
+    answer({ side_panel: () => secondPanel, suggest_plan: () => ({ ...second, plan }) });
     const empty = makeVisit({ id: 'v_2', visitNumber: 2 });
     const view = await renderInWorkspace(<SidePanel />, { ...noteContext([first, empty]), reload });
     await view.click(view.button('Next visit'));
@@ -335,25 +335,40 @@ describe('SidePanel: plan for the next visit', () => {
     await view.setContext(noteContext([first, second]));
     await view.click(view.button('Suggest a plan'));
     expect(callsOf('suggest_plan')).toEqual([{ workspaceId: 'w_sample', visitId: 'v_2' }]);
-    expect(reload).toHaveBeenCalledTimes(1);
+    // The plan belongs to the note alone: the answer takes the note's place, nothing is re-read.
+    expect(view.container.querySelector('textarea')?.value).toBe(plan.text);
+    expect(view.text()).toContain('Draft — for your approval');
+    expect(reload).not.toHaveBeenCalled();
   });
 
-  it('approves the edited text, saves it as a draft, or suggests again', async () => {
+  it('approves the edited text, saves it as a draft, or suggests again, each answer shown', async () => {
     const reload = vi.fn(async () => undefined);
+    const approvedAt = '2026-07-13T11:00:00.000Z';
     answer({
       side_panel: () => secondPanel,
-      save_plan: () => finalized,
-      suggest_plan: () => finalized,
+      save_plan: (args) => ({
+        ...finalized,
+        plan: {
+          ...plan,
+          text: args.text as string,
+          ...(args.approve ? { status: 'approved' as const, approvedAt } : {}),
+        },
+      }),
+      suggest_plan: () => ({ ...finalized, plan: { ...plan, text: 'Re-evaluate.' } }),
     });
     const view = await renderInWorkspace(<SidePanel />, {
       ...noteContext([first, { ...finalized, plan }]),
       reload,
     });
-    const text = view.container.querySelector('textarea')!;
-    await view.type(text, 'Continue 2 times a week for 2 weeks.');
+    const text = () => view.container.querySelector('textarea')!;
+    await view.type(text(), 'Continue 2 times a week for 2 weeks.');
     await view.click(view.button('Save changes'));
-    await view.click(view.button('Approve plan'));
+    expect(text().value).toBe('Continue 2 times a week for 2 weeks.');
     await view.click(view.button('Suggest again'));
+    // A fresh plan from the answer replaces the text being edited.
+    expect(text().value).toBe('Re-evaluate.');
+    await view.type(text(), 'Continue 2 times a week for 2 weeks.');
+    await view.click(view.button('Approve plan'));
     expect(callsOf('save_plan')).toEqual([
       {
         workspaceId: 'w_sample',
@@ -369,12 +384,10 @@ describe('SidePanel: plan for the next visit', () => {
       },
     ]);
     expect(callsOf('suggest_plan')).toHaveLength(1);
-    expect(reload).toHaveBeenCalledTimes(3);
-    // A fresh plan from the store replaces the text being edited.
-    await view.setContext(
-      noteContext([first, { ...finalized, plan: { ...plan, text: 'Re-evaluate.' } }]),
-    );
-    expect(view.container.querySelector('textarea')?.value).toBe('Re-evaluate.');
+    expect(view.text()).toContain(`Approved ${new Date(approvedAt).toLocaleDateString()}`);
+    expect(text().readOnly).toBe(true);
+    expect(view.queryButton('Approve plan')).toBeNull();
+    expect(reload).not.toHaveBeenCalled();
   });
 
   it('keeps an approved plan read-only, without buttons', async () => {
@@ -455,6 +468,24 @@ describe('SidePanel: record of actions', () => {
     );
     expect(view.container.querySelector('.chain')?.textContent).toBe(
       'Chain intact — 0 entries, each sealed to the one before.',
+    );
+  });
+
+  it('reads the record again when an export or a copy adds an entry, the note unchanged', async () => {
+    const entries = [entry(1, 'created'), entry(2, 'finalized')];
+    answer({
+      side_panel: () => secondPanel,
+      list_audit: () => ({ entries: [...entries], check: { ok: true } }),
+    });
+    const view = await renderInWorkspace(<SidePanel />, noteContext());
+    await view.click(view.button('Record of actions'));
+    expect(callsOf('list_audit')).toHaveLength(1);
+    entries.push(entry(3, 'exported', 'PDF · downloaded'));
+    await view.setContext({ auditRevision: 1 });
+    expect(callsOf('list_audit')).toHaveLength(2);
+    expect(view.container.querySelector('ol.audit > li b')?.textContent).toBe('exported');
+    expect(view.container.querySelector('.chain')?.textContent).toBe(
+      'Chain intact — 3 entries, each sealed to the one before.',
     );
   });
 });
