@@ -25,5 +25,10 @@ inline constexpr std::size_t kMaxNoteFileBytes = 64u << 20;
 inline constexpr std::size_t kMaxRecordingBytes = 45u << 20;
 static_assert((kMaxRecordingBytes + 2) / 3 * 4 + (64u << 10) <= kMaxNoteFileBytes,
               "a recording of the largest size must fit one request as base64 text");
+// The notes the interface sends in one request (the notes to learn a format from, together; one
+// note of an archive), in bytes, for the same reason. The interface checks it before it sends.
+inline constexpr std::size_t kMaxSentFileBytes = 45u << 20;
+static_assert((kMaxSentFileBytes + 2) / 3 * 4 + (64u << 10) <= kMaxNoteFileBytes,
+              "notes of the largest size must fit one request as base64 text");
 
 }  // namespace quillary

@@ -5,6 +5,7 @@
 
 #include "common/base64.h"
 #include "common/clock.h"
+#include "common/size_limits.h"
 #include "format/read_note.h"
 #include "format/section_role.h"
 #include "format/style.h"
@@ -17,14 +18,25 @@
 namespace quillary::commands {
 namespace {
 
+// The notes sent to learn from, no larger than one request carries (kMaxSentFileBytes).
 std::vector<NoteFile> requireFiles(const Json& args) {
   std::vector<NoteFile> files;
+  std::size_t total = 0;
   for (const Json& item : requireArray(args, "files")) {
     if (!item.is_object()) {
       throw CommandError(codes::kInvalidArguments,
                          "argument \"files\" must be a list of {name, bytesBase64}");
     }
-    files.push_back({requireString(item, "name"), requireBase64(item, "bytesBase64")});
+    NoteFile file{requireString(item, "name"), requireBase64(item, "bytesBase64")};
+    if (file.bytes.size() > kMaxSentFileBytes) {
+      throw CommandError(codes::kInvalidArguments, file.name + " is larger than 45 MB.");
+    }
+    total += file.bytes.size();
+    files.push_back(std::move(file));
+  }
+  if (total > kMaxSentFileBytes) {
+    throw CommandError(codes::kInvalidArguments,
+                       "The files chosen are larger than 45 MB together. Choose fewer at a time.");
   }
   return files;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/base64.h"
+#include "common/size_limits.h"
 #include "continuity/archive.h"
 #include "host/commands/builtin_samples.h"
 #include "host/commands/command_args.h"
@@ -31,6 +32,10 @@ Json sampleArchiveFilesCommand(const Json& /*args*/, const CommandContext& /*con
 Json importReadFileCommand(const Json& args, const CommandContext& /*context*/) {
   ArchiveFile file{requireString(args, "name"), optionalString(args, "path").value_or(""),
                    requireBase64(args, "bytesBase64")};
+  // What the interface would not send: one note larger than one request carries.
+  if (file.bytes.size() > kMaxSentFileBytes) {
+    return Json{{"error", file.name + " is larger than 45 MB."}};
+  }
   ArchiveReadResult read = readArchiveFiles({std::move(file)});
   if (read.parsed.empty()) {
     return Json{{"error", read.errors.empty() ? std::string() : read.errors.front()}};

@@ -8,6 +8,7 @@
 #include "common/base64.h"
 #include "common/clock.h"
 #include "common/ids.h"
+#include "common/size_limits.h"
 #include "format/learn_template.h"
 #include "format/read_note.h"
 #include "format/template.h"
@@ -89,6 +90,39 @@ TEST_F(FormatCommands, TeachingFromTheSamplesStoresTheWorkedExampleTemplate) {
   EXPECT_EQ(record.samples[2].name, "hollowbrook-note-3.txt");
   EXPECT_EQ(record.samples[2].text,
             linesToText(readTextNote(sourceFile("samples/hollowbrook-note-3.txt"))));
+}
+
+// The interface checks the same limit before it sends; a sender that does not is refused whole,
+// and the template stays as it was.
+TEST_F(FormatCommands, NotesLargerThanOneRequestCarriesAreRefusedByName) {
+  const std::string note = sourceFile("samples/hollowbrook-note-3.txt");
+  const std::string large(kMaxSentFileBytes + 1, 'a');
+  const std::string half(kMaxSentFileBytes / 2 + 1, 'a');
+  const std::optional<Json> storedBefore = storedTemplateRecord(sample);
+  struct Case {
+    Json files;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {Json::array({fileArg("n3.txt", note), fileArg("binder.pdf", large)}),
+       "binder.pdf is larger than 45 MB."},
+      {Json::array({fileArg("a.txt", half), fileArg("b.txt", half)}),
+       "The files chosen are larger than 45 MB together. Choose fewer at a time."},
+  };
+  for (const Case& c : cases) {
+    const auto reply =
+        call("teach_from_files", Json{{"workspaceId", sample.id}, {"files", c.files}});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error.code, commands::codes::kInvalidArguments);
+    EXPECT_EQ(reply.error.message, c.message);
+    EXPECT_EQ(storedTemplateRecord(sample), storedBefore);
+  }
+  // At the limit, together, the notes are read.
+  const std::string rest(kMaxSentFileBytes - note.size(), ' ');
+  EXPECT_EQ(ok("teach_from_files",
+               Json{{"workspaceId", sample.id},
+                    {"files", {fileArg("n3.txt", note), fileArg("blank.txt", rest)}}})["learned"],
+            true);
 }
 
 TEST_F(FormatCommands, TeachingFromFilesLearnsFromWhatCouldBeRead) {

@@ -9,6 +9,7 @@
 #include "common/base64.h"
 #include "common/clock.h"
 #include "common/ids.h"
+#include "common/size_limits.h"
 #include "host/commands/command_table.h"
 #include "host/testing/command_fixture.h"
 #include "records/audit.h"
@@ -190,6 +191,14 @@ TEST_F(ImportCommands, AnUnreadableFileIsAnErrorReplyNotAFailure) {
     EXPECT_FALSE(reply.contains("note"));
     EXPECT_EQ(reply["error"].get<std::string>().rfind(c.error, 0), 0u) << reply.dump();
   }
+}
+
+TEST_F(ImportCommands, ANoteLargerThanOneRequestCarriesIsAnErrorReplyNamingIt) {
+  const std::string large(kMaxSentFileBytes + 1, 'a');
+  EXPECT_EQ(ok("import_read_file", Json{{"name", "binder.txt"},
+                                        {"path", "archive/binder.txt"},
+                                        {"bytesBase64", encodeBase64(large)}}),
+            (Json{{"error", "binder.txt is larger than 45 MB."}}));
 }
 
 TEST_F(ImportCommands, MalformedArgumentsUnknownWorkspacesAndPatientsAreRefused) {

@@ -10,6 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import {
@@ -202,6 +203,64 @@ describe('the format screen', () => {
     expect(await page.locator('.err').allTextContents()).toEqual([
       'visit.doc: visit.doc is not a PDF, Word (.docx) or text file.',
     ]);
+    expect(problems()).toEqual([]);
+    await page.close();
+  });
+});
+
+describe('files too large to send', () => {
+  const mb = 1024 * 1024;
+  /** Commands the page asks for from now on. */
+  const commandsOf = (page: Page) => {
+    const commands: string[] = [];
+    page.on('request', (request) => {
+      const name = /\/api\/commands\/(\w+)$/.exec(request.url())?.[1];
+      if (name) commands.push(name);
+    });
+    return commands;
+  };
+
+  it('the format screen names a note over 45 MB and sends nothing', async () => {
+    const folder = join(scratch, 'large-format');
+    await mkdir(folder, { recursive: true });
+    const large = join(folder, 'scanned binder.pdf');
+    await writeFile(large, Buffer.alloc(45 * mb + 1, 0x20));
+    const { page, problems } = await openScreen(/^Your format/, openSample);
+    await page.locator('.drop').waitFor();
+    const commands = commandsOf(page);
+    await page
+      .locator('.drop input[type="file"]')
+      .setInputFiles([large, fileURLToPath(repoFile('samples/hollowbrook-note-3.txt'))]);
+    await page.getByText('scanned binder.pdf is larger than 45 MB.', { exact: true }).waitFor();
+    await page.waitForTimeout(300);
+    expect(commands).not.toContain('teach_from_files');
+    await screenshot(page, 'format-file-too-large');
+    expect(problems()).toEqual([]);
+    await page.close();
+  });
+
+  it('the import screen names a note over 45 MB, sends nothing of it, and reads the rest', async () => {
+    const folder = join(scratch, 'large-archive');
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, 'scanned binder.pdf'), Buffer.alloc(45 * mb + 1, 0x20));
+    await writeFile(
+      join(folder, 'Harrowgate_Owen_2026-04-20.txt'),
+      'Patient: Owen Harrowgate\nDate of Service: 04/20/2026\n\nSUBJECTIVE:\nLow back pain 5/10.\n',
+    );
+    const { page, problems } = await openScreen(/^Import past notes/, openSample);
+    const sent: string[] = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('/import_read_file')) {
+        sent.push((JSON.parse(request.postData() ?? '{}') as { name: string }).name);
+      }
+    });
+    await page.getByLabel('Choose a folder').setInputFiles(folder);
+    await page.getByRole('heading', { name: /patients? found$/ }).waitFor({ timeout: 30_000 });
+    expect(await page.locator('.import-view .err').allTextContents()).toEqual([
+      'scanned binder.pdf is larger than 45 MB.',
+    ]);
+    expect(sent).toEqual(['Harrowgate_Owen_2026-04-20.txt']);
+    await screenshot(page, 'import-file-too-large');
     expect(problems()).toEqual([]);
     await page.close();
   });

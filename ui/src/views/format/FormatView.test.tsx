@@ -3,6 +3,7 @@ import type { NoteTemplate, TemplateSection } from '../../api/commands';
 import {
   deferred,
   fileOf,
+  unreadFileOf,
   plainTemplate,
   renderView,
   type Handler,
@@ -162,6 +163,35 @@ describe('FormatView teaching', () => {
     expect(view.calls.filter(([name]) => name === 'format_preview').length).toBe(previews + 1);
     // The errors of the last upload stay until the next one starts.
     expect(view.text('.err.small').length).toBe(1);
+    await view.unmount();
+  });
+
+  it('names a file too large to send, or says the files are too large together, sending nothing', async () => {
+    const view = await renderView(loadView, {
+      handlers: {
+        ...plainPreviews,
+        teach_from_files: () => ({ errors: [], learned: true, template: null }),
+      },
+    });
+    const input = view.container.querySelector<HTMLInputElement>('.drop input[type="file"]')!;
+    const choose = async (files: File[]) => {
+      Object.defineProperty(input, 'files', { value: files, configurable: true });
+      await view.act(async () => input.dispatchEvent(new Event('change', { bubbles: true })));
+      await view.settle();
+    };
+    const mb = 1024 * 1024;
+    await choose([unreadFileOf('scan of 2019.pdf', 45 * mb + 1), fileOf('n1.txt', 'hi')]);
+    expect(view.text('.err.small')).toEqual(['scan of 2019.pdf is larger than 45 MB.']);
+    await choose([unreadFileOf('a.pdf', 23 * mb), unreadFileOf('b.pdf', 23 * mb)]);
+    expect(view.text('.err.small')).toEqual([
+      'The files chosen are larger than 45 MB together. Choose fewer at a time.',
+    ]);
+    expect(view.calls.map(([name]) => name)).not.toContain('teach_from_files');
+    expect(view.reloads()).toBe(0);
+    // Files that fit are sent, and the message goes.
+    await choose([fileOf('n1.txt', 'hi')]);
+    await view.until(() => view.reloads() === 1);
+    expect(view.text('.err.small')).toEqual([]);
     await view.unmount();
   });
 

@@ -12,6 +12,7 @@
 import { useEffect, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
 import { CommandError, invoke } from '../../api/client';
 import { bytesToBase64 } from '../../api/base64';
+import { tooLargeFiles } from '../../components/file_size';
 import type {
   FormatPreview,
   HeaderLine,
@@ -197,6 +198,12 @@ export function FormatView() {
 
   const teachWithFiles = (files: File[]) => {
     if (files.length === 0) return;
+    // The notes go to the core in one request: too large a file is named, and nothing is sent.
+    const tooLarge = tooLargeFiles(files);
+    if (tooLarge !== null) {
+      setErrors(tooLarge);
+      return;
+    }
     void teach(async () =>
       invoke('teach_from_files', {
         workspaceId: ws.id,

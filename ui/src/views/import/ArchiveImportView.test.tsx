@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ArchiveNote, ImportGroup, ImportPlan, Patient } from '../../api/commands';
-import { deferred, fileOf, renderView, type Handler } from '../../testing/view_harness';
+import {
+  deferred,
+  fileOf,
+  renderView,
+  unreadFileOf,
+  type Handler,
+} from '../../testing/view_harness';
 import { duplicatesLine, groupSummary, resultLine, unmatchedLine } from './ArchiveImportView';
 
 // Each test loads React and the screen afresh; on a busy machine that outlasts the default.
@@ -222,6 +228,23 @@ describe('ArchiveImportView reading', () => {
     expect(names).not.toContain('import_plan');
     expect(names).not.toContain('import_commit');
     expect(view.container.querySelector('#import-found')).toBeNull();
+    await view.unmount();
+  });
+
+  it('neither reads nor sends a file too large for one request, names it, and reads the rest', async () => {
+    const view = await renderView(loadView, { handlers: handlers() });
+    await choose(view, 'Choose a folder', [
+      fileOf('quintrell-2026-05-04.docx', 'a', 'archive/quintrell-2026-05-04.docx'),
+      unreadFileOf('scanned binder.pdf', 45 * 1024 * 1024 + 1, 'archive/scanned binder.pdf'),
+      fileOf('quintrell-2026-06-08.txt', 'b', 'archive/quintrell-2026-06-08.txt'),
+    ]);
+    await view.until(() => view.container.querySelector('#import-found') !== null);
+    const reads = view.calls.filter(([name]) => name === 'import_read_file');
+    expect(reads.map(([, args]) => (args as { name: string }).name)).toEqual([
+      'quintrell-2026-05-04.docx',
+      'quintrell-2026-06-08.txt',
+    ]);
+    expect(view.text('.err.small')).toEqual(['scanned binder.pdf is larger than 45 MB.']);
     await view.unmount();
   });
 

@@ -12,6 +12,7 @@
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { CommandError, invoke } from '../../api/client';
 import { bytesToBase64 } from '../../api/base64';
+import { tooLargeFiles } from '../../components/file_size';
 import type { ArchiveNote, ImportGroup, ImportPlan, Patient } from '../../api/commands';
 import { useWorkspace } from '../../app/workspace';
 import { formatDate } from '../../components/dates';
@@ -23,10 +24,11 @@ export const NO_FILES_MESSAGE = 'No PDF, Word or text files were found there.';
 /** Files read at once: enough to hide each round trip, few enough to keep the page answering. */
 const READING_AT_ONCE = 4;
 
-/** One file to read: its name, its path inside the chosen folder (or ""), and its bytes. */
+/** One file to read: its name, its path inside the chosen folder (or ""), its size and bytes. */
 export interface ArchiveSource {
   name: string;
   path: string;
+  size: number;
   bytesBase64: () => Promise<string>;
 }
 
@@ -35,6 +37,7 @@ export function fromFile(file: File): ArchiveSource {
     name: file.name,
     // A folder's files carry their path from the folder's name down; chosen files carry none.
     path: file.webkitRelativePath ?? '',
+    size: file.size,
     bytesBase64: async () => bytesToBase64(new Uint8Array(await file.arrayBuffer())),
   };
 }
@@ -151,11 +154,15 @@ export function ArchiveImportView() {
           const index = next++;
           const source = kept[index];
           if (source === undefined) break;
-          outcomes[index] = await invoke('import_read_file', {
-            name: source.name,
-            path: source.path,
-            bytesBase64: await source.bytesBase64(),
-          });
+          // Each file is one request: one too large is neither read nor sent, and says so.
+          const tooLarge = tooLargeFiles([source]);
+          outcomes[index] = tooLarge
+            ? { error: tooLarge.join(' ') }
+            : await invoke('import_read_file', {
+                name: source.name,
+                path: source.path,
+                bytesBase64: await source.bytesBase64(),
+              });
           done += 1;
           if (current()) setProgress({ done, total: kept.length });
         }
@@ -206,6 +213,7 @@ export function ArchiveImportView() {
         files.map((file) => ({
           name: file.name,
           path: '',
+          size: Math.floor((file.bytesBase64.length * 3) / 4),
           bytesBase64: () => Promise.resolve(file.bytesBase64),
         })),
       );
