@@ -278,22 +278,22 @@ TEST(CompareValues, ThresholdsAndDirections) {
     ValueChange expected;
   };
   const std::vector<Case> cases = {
-      {MeasurementKind::Pain, 6, 4, {"better", -2, true}},
-      {MeasurementKind::Pain, 5, 4, {"better", -1, false}},
-      {MeasurementKind::Rom, 60, 65, {"better", 5, false}},
-      {MeasurementKind::Rom, 60, 66, {"better", 6, true}},
-      {MeasurementKind::Strength, 4.3, 4, {"worse", -0.3, true}},
-      {MeasurementKind::Strength, 4, 4.3, {"better", 0.3, true}},
-      {MeasurementKind::Hr, 76, 72, {"changed", -4, true}},
-      {MeasurementKind::Bp, 132, 126, {"changed", -6, false}},
-      {MeasurementKind::Distance, 600, 659, {"better", 59, false}},
-      {MeasurementKind::Distance, 600, 660, {"better", 60, true}},
-      {MeasurementKind::Ndi, 30, 22.5, {"better", -7.5, true}},
-      {MeasurementKind::Girth, 40, 41, {"worse", 1, false}},
-      {MeasurementKind::Girth, 40, 42, {"worse", 2, true}},
-      {MeasurementKind::Odi, 20, 20, {"same", 0, false}},
-      {MeasurementKind::Temp, 98.6, 98.6, {"same", 0, false}},
-      {MeasurementKind::Rom, -5, 0, {"better", 5, true}},
+      {MeasurementKind::Pain, 6, 4, {ChangeDirection::Better, -2, true}},
+      {MeasurementKind::Pain, 5, 4, {ChangeDirection::Better, -1, false}},
+      {MeasurementKind::Rom, 60, 65, {ChangeDirection::Better, 5, false}},
+      {MeasurementKind::Rom, 60, 66, {ChangeDirection::Better, 6, true}},
+      {MeasurementKind::Strength, 4.3, 4, {ChangeDirection::Worse, -0.3, true}},
+      {MeasurementKind::Strength, 4, 4.3, {ChangeDirection::Better, 0.3, true}},
+      {MeasurementKind::Hr, 76, 72, {ChangeDirection::Changed, -4, true}},
+      {MeasurementKind::Bp, 132, 126, {ChangeDirection::Changed, -6, false}},
+      {MeasurementKind::Distance, 600, 659, {ChangeDirection::Better, 59, false}},
+      {MeasurementKind::Distance, 600, 660, {ChangeDirection::Better, 60, true}},
+      {MeasurementKind::Ndi, 30, 22.5, {ChangeDirection::Better, -7.5, true}},
+      {MeasurementKind::Girth, 40, 41, {ChangeDirection::Worse, 1, false}},
+      {MeasurementKind::Girth, 40, 42, {ChangeDirection::Worse, 2, true}},
+      {MeasurementKind::Odi, 20, 20, {ChangeDirection::Same, 0, false}},
+      {MeasurementKind::Temp, 98.6, 98.6, {ChangeDirection::Same, 0, false}},
+      {MeasurementKind::Rom, -5, 0, {ChangeDirection::Better, 5, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareValues(c.kind, c.earlier, c.later), c.expected)
@@ -317,6 +317,13 @@ TEST(ProgressJson, FieldsInRecordOrder) {
       R"({"key":"rom.lumbar.flexion","label":"Lumbar Flexion","kind":"rom","points":[{"date":"2026-01-01","value":40,"visitId":"v_1","display":"40°"}]})");
   EXPECT_EQ(toJson(compareValues(MeasurementKind::Strength, 4, 4.3)).dump(),
             R"({"dir":"better","delta":0.3,"meaningful":true})");
+  for (const auto& [dir, name] :
+       {std::pair{ChangeDirection::Same, "same"}, std::pair{ChangeDirection::Changed, "changed"},
+        std::pair{ChangeDirection::Better, "better"}, std::pair{ChangeDirection::Worse, "worse"}}) {
+    EXPECT_EQ(changeDirectionName(dir), name);
+    EXPECT_EQ(changeDirectionFromName(name), dir) << name;
+  }
+  EXPECT_EQ(changeDirectionFromName("Better"), std::nullopt);
 }
 
 }  // namespace

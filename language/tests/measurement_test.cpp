@@ -38,6 +38,13 @@ TEST(MeasurementKind, NamesInDisplayOrder) {
                                       "bp", "hr", "rr", "spo2", "temp", "weight"}));
   EXPECT_EQ(kindFromName("Pain"), std::nullopt);
   EXPECT_EQ(kindFromName(""), std::nullopt);
+  for (const auto& [direction, name] :
+       {std::pair{ImprovementDirection::Up, "up"}, std::pair{ImprovementDirection::Down, "down"},
+        std::pair{ImprovementDirection::None, "none"}}) {
+    EXPECT_EQ(directionName(direction), name);
+    EXPECT_EQ(directionFromName(name), direction) << name;
+  }
+  EXPECT_EQ(directionFromName("Up"), std::nullopt);
 }
 
 TEST(Measurement, KeyLabelValueTextAndDirection) {
@@ -77,6 +84,8 @@ TEST(Measurement, KeyLabelValueTextAndDirection) {
        "Shoulder Right External Rotation", "45°", "up"},
       {grip, "strength.grip.R", "Right Grip Strength", "4+/5", "up"},
       {noGrade, "strength.hip flexor.B", "Bilateral Hip Flexor Strength", "3.7/5", "up"},
+      // Nothing of its own to name it by: the kind's label rather than a blank one.
+      {simple(MeasurementKind::Rom, 30, "deg"), "rom", "Range of motion", "30°", "up"},
       {simple(MeasurementKind::Odi, 40, "%"), "odi", "Oswestry (ODI)", "40%", "down"},
       {simple(MeasurementKind::Ndi, 32, "%"), "ndi", "Neck Disability Index", "32%", "down"},
       {knee, "girth.knee.L", "Left Knee Girth", "40 cm", "down"},
@@ -96,7 +105,7 @@ TEST(Measurement, KeyLabelValueTextAndDirection) {
     EXPECT_EQ(measurementKey(c.m), c.key);
     EXPECT_EQ(measurementLabel(c.m), c.label) << c.key;
     EXPECT_EQ(valueText(c.m), c.valueText) << c.key;
-    EXPECT_EQ(improvementDirection(c.m.kind), c.direction) << c.key;
+    EXPECT_EQ(directionName(improvementDirection(c.m.kind)), c.direction) << c.key;
   }
 }
 
