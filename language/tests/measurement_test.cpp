@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "language/testing/measurement_builders.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
 namespace {
 
-Measurement rom(std::optional<std::string> region, std::string motion,
-                std::optional<std::string> side, double value) {
-  Measurement m;
-  m.kind = MeasurementKind::Rom;
-  m.region = std::move(region);
-  m.motion = std::move(motion);
-  m.side = std::move(side);
-  m.value = value;
-  m.unit = "deg";
-  return m;
-}
-
-Measurement simple(MeasurementKind kind, double value, std::string unit) {
-  Measurement m;
-  m.kind = kind;
-  m.value = value;
-  m.unit = std::move(unit);
-  return m;
-}
+using measure::rom;
+using measure::simple;
 
 TEST(MeasurementKind, NamesInDisplayOrder) {
   std::vector<std::string> names;
