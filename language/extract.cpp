@@ -536,6 +536,14 @@ std::string painQualifier(const Match& m) {
   return "current";
 }
 
+// The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
+// is no single score.
+bool startsScoreRange(std::string_view text, std::size_t end) {
+  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
+                                   Pattern::kCaseless);
+  return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
+}
+
 // A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
 // worst", "4/10 avg this wk". Gives the qualifier and the end of the words
 // that say it.
@@ -591,6 +599,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
+        if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
         // Without "/10" the number must stand on the pain word's line and belong to no order.
         if (m.group(0).find('\n') != std::string_view::npos) return;
@@ -677,9 +686,12 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
+  static const Pattern kRangeBefore(R"((?<![\d/.])\d{1,2}\s*(?:-|–|to)\s*$)", Pattern::kCaseless);
   plan.forEachMatch(kOutOfTen, kTenWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
+    // The end of a range ("2-6/10") is no score of its own.
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right

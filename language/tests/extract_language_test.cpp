@@ -148,6 +148,18 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
   });
 }
 
+// Either end of a range of scores would put a value in the trend the patient never gave.
+TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
+  expectAll({
+      {"pain ranges 2-6/10 depending on activity", {}},
+      {"Pain 2 to 4/10 today", {}},
+      {"LBP 3 - 5/10", {}},
+      // A change from one score to another is two scores.
+      {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
+      {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
+  });
+}
+
 TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
   expectAll({
       {"Knee has a range of -5 degrees extension, 130 flexion.",
