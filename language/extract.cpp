@@ -1410,6 +1410,41 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
   return kept;
 }
 
+// Values of an earlier visit are no values of today: a value that its own words date to then
+// ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
+// 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
+// "(IE: ext -15°, flex 78°)").
+bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+  static const std::string kThen =
+      R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
+      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  static const Pattern kDatedAfter(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
+          kThen +
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago)\b)",
+      Pattern::kCaseless);
+  static const Pattern kDatedBefore(
+      R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
+          R"()\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kThenLabel(
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+  if (kDatedAfter.test(clauseAfter(text, m.end, 48))) return true;
+  const std::string_view before = codePointsBefore(text, m.start, 80);
+  if (kDatedBefore.test(before)) return true;
+  return kThenLabel.test(before);
+}
+
+std::vector<Measurement> withoutEarlierVisits(std::string_view text,
+                                              std::vector<Measurement> found) {
+  std::vector<Measurement> kept;
+  kept.reserve(found.size());
+  for (Measurement& m : found) {
+    if (!isOfAnEarlierVisit(text, m)) kept.push_back(std::move(m));
+  }
+  return kept;
+}
+
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
@@ -1432,7 +1467,8 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
+  std::vector<Measurement> found =
+      withoutEarlierVisits(text, withoutTakenBack(text, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);
