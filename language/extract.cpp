@@ -88,7 +88,10 @@ class Accepted {
     m.end = end;
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
-    if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    if (m.kind == MeasurementKind::Pain) {
+      if (m.qualifier) painQualifiers_.insert(*m.qualifier);
+      painEnds_.insert(end);
+    }
     const auto k = static_cast<std::size_t>(m.kind);
     if (k >= byKind_.size()) byKind_.resize(k + 1);
     byKind_[k].push_back(list_.size());
@@ -125,6 +128,21 @@ class Accepted {
     return found;
   }
 
+  // True when an accepted pain score ends at or before `offset` with no ".", ";" or line break
+  // between them. Asked at ascending offsets, the scan for the sentence's start goes on from
+  // where it stopped, so a pass asks in time linear in the text.
+  bool painScoreInSentenceBefore(std::size_t offset) const {
+    auto after = painEnds_.upper_bound(offset);
+    if (after == painEnds_.begin()) return false;
+    const std::size_t lastEnd = *std::prev(after);
+    if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
+      const char c = text_[scannedTo_];
+      if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
+    }
+    return lastEnd >= sentenceStart_;
+  }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -136,6 +154,9 @@ class Accepted {
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
+  std::set<std::size_t> painEnds_;         // where accepted pain scores end
+  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
 
 Measurement make(MeasurementKind kind, double value, std::string unit) {
@@ -550,7 +571,7 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
@@ -634,13 +655,7 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
 
 // A pain score was accepted before `offset` in the same sentence.
 bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
-  const std::string_view text = acc.text();
-  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) {
-    if (m->end > offset) continue;
-    const std::string_view between = text.substr(m->end, offset - m->end);
-    if (between.find_first_of(".;\n") == std::string_view::npos) return true;
-  }
-  return false;
+  return acc.painScoreInSentenceBefore(offset);
 }
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
@@ -726,7 +741,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -904,20 +919,22 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(
-      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-      [&](const Match& m, std::size_t base) {
-        const std::string keyword = asciiLower(m.group(1));
-        std::string unit = asciiLower(m.group(3));
-        if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
-        if (unit == "yards") unit = "yd";
-        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                          ? "6-minute walk"
-                          : "walking distance";
-        acc.accept(std::move(d), base + m.start(), base + m.end());
-      });
+  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          const std::string keyword = asciiLower(m.group(1));
+                          std::string unit = asciiLower(m.group(3));
+                          if (unit == "feet") unit = "ft";
+                          if (unit == "meters") unit = "m";
+                          if (unit == "yards") unit = "yd";
+                          std::string digits(m.group(2));
+                          std::erase(digits, ',');
+                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
+                          d.qualifier =
+                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                                  ? "6-minute walk"
+                                  : "walking distance";
+                          acc.accept(std::move(d), base + m.start(), base + m.end());
+                        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1126,6 +1143,12 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   if (!m) return false;
   const std::size_t numberStart = motionStart - before.size() + m->groupStart(1);
   return !acc.overlaps(numberStart, numberStart + 1);
+}
+
+// The word before `valueStart` places the limb rather than measuring it: "at", "in", "@".
+bool saysPosition(std::string_view text, std::size_t valueStart) {
+  static const Pattern kPlacing(R"((?:\b(?:at|in)|@)\s*$)", Pattern::kCaseless);
+  return kPlacing.test(codePointsBefore(text, valueStart, 8));
 }
 
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
@@ -1382,8 +1405,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (!degreeUnit && !context) continue;
       // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
       if (asciiLower(m.group(4)) == "lb") continue;
-
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
+      // "tested in 90 degrees of flexion", "@ 90° abd" name a position.
+      if (!m.has(1) && saysPosition(text, start)) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
@@ -1398,16 +1422,18 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
   static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
                                       std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
                                   Pattern::kCaseless);
-  std::vector<Measurement> kept;
-  kept.reserve(found.size());
-  for (Measurement& m : found) {
-    const std::string_view after = clauseAfter(text, m.end, 40);
+  // Kept in place: a measurement moves only when one before it was taken back.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string_view after = clauseAfter(text, found[i].end, 40);
     if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
       continue;
     }
-    kept.push_back(std::move(m));
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
   }
-  return kept;
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 // Values of an earlier visit are no values of today: a value that its own words date to then

@@ -208,7 +208,7 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       if (startsWith(word, "10")) features |= kTenWord;
       break;
     case 'a':
-      if (startsWith(word, "average")) features |= kQualifierWord;
+      if (startsWith(word, "average") || startsWith(word, "avg")) features |= kQualifierWord;
       if (startsWith(word, "ambulat")) features |= kWalkWord;
       break;
     case 'b':

@@ -119,6 +119,7 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+      {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
       // Counts of nights or episodes are no score, a range of them neither.
       {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
@@ -165,6 +166,9 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Stiffness 6/10 worst in the morning", {}},
       {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
       {"Knee 4/5, best 5 reps", {}},
+      // A qualifier word that opens the next score's words is not this score's.
+      {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
+      {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
   });
 }
 
@@ -203,6 +207,9 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
       {"shoulder flexion at 120 degrees, abduction 100",
        {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
+      {"R shoulder IR 45°, tested in 90 degrees of abduction",
+       {"rom.shoulder.internal rotation.R = 45"}},
+      {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
   });
 }
 
