@@ -202,9 +202,15 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   return !(next >= 'a' && next <= 'z');
 }
 
-// Words that take back what was just said: "flexion 90, sorry, 95".
+// Words that take back what was just said: "flexion 90, sorry, 95", "110, no sorry, 115",
+// "90, actually 95".
 constexpr std::string_view kCorrectionWords =
-    R"((?:sorry|correction|scratch that|no wait|make that|i meant)\b)";
+    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant)\b)";
+
+// A number said after a correction that compares or counts rather than replaces: "actually 10
+// more than last time".
+constexpr std::string_view kNotAComparison =
+    R"((?!\s*(?:more|less|better|worse|further|than|times|x|reps?|sets?|minutes?|seconds?|days?|weeks?)\b))";
 
 // ---------------------------------------------------------------------------------------------
 // Goals
@@ -1199,11 +1205,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSideSpokenOf(
       R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
       Pattern::kCaseless);
-  static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
-                                      motion +
-                                      ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
-                                      "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
-                                  Pattern::kCaseless);
+  static const Pattern kCorrected(
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+      Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1419,9 +1425,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 // A value taken back right after it was said, with another number in its place: "about a 4,
 // sorry, a 5". The value said in its place stands, if it was read.
 std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
-  static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
-                                      std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
-                                  Pattern::kCaseless);
+  static const Pattern kTakenBack(
+      "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
+          "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
+      Pattern::kCaseless);
   // Kept in place: a measurement moves only when one before it was taken back.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {

@@ -221,8 +221,13 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
        {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
       {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
       {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      {"knee flexion is 110, no sorry, 115", {"rom.knee.flexion = 115"}},
+      {"shoulder abduction 90, actually make that 95", {"rom.shoulder.abduction = 95"}},
+      {"shoulder abduction 90, actually 10 more than last time", {"rom.shoulder.abduction = 90"}},
       // An apology with no number after it, or in the next sentence, takes nothing back.
       {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"shoulder flexion 90, actually pretty good, abduction 80",
+       {"rom.shoulder.flexion = 90", "rom.shoulder.abduction = 80"}},
       {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
