@@ -157,6 +157,9 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Rates it a 5/10 right now, at its worst maybe an 8 when he's been looking over his "
        "shoulder a lot, and at best a 2 first thing in the morning.",
        {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      {"pain is a 3, the worst it gets is a 6 at night", {"pain.current = 3", "pain.worst = 6"}},
+      {"average pain is about a 4 this week", {"pain.average = 4"}},
+      {"pain is a 3 day history", {}},
       // A qualifier that is not the score's: cancelled by "now", a number between, another
       // sentence, a word that only begins like it, no sign of pain, a count after the number.
       {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
