@@ -569,6 +569,14 @@ std::string painQualifier(const Match& m) {
   return "current";
 }
 
+// The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
+// is no single score.
+bool startsScoreRange(std::string_view text, std::size_t end) {
+  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
+                                   Pattern::kCaseless);
+  return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
+}
+
 // A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
 // worst", "4/10 avg this wk". Gives the qualifier and the end of the words
 // that say it.
@@ -624,6 +632,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
+        if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
         // Without "/10" the number must stand on the pain word's line and belong to no order.
         if (m.group(0).find('\n') != std::string_view::npos) return;
@@ -704,9 +713,12 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
+  static const Pattern kRangeBefore(R"((?<![\d/.])\d{1,2}\s*(?:-|–|to)\s*$)", Pattern::kCaseless);
   plan.forEachMatch(kOutOfTen, kTenWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
+    // The end of a range ("2-6/10") is no score of its own.
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
@@ -1436,6 +1448,41 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
   return found;
 }
 
+// Values of an earlier visit are no values of today: a value that its own words date to then
+// ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
+// 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
+// "(IE: ext -15°, flex 78°)").
+bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+  static const std::string kThen =
+      R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
+      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  static const Pattern kDatedAfter(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
+          kThen +
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago)\b)",
+      Pattern::kCaseless);
+  static const Pattern kDatedBefore(
+      R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
+          R"()\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kThenLabel(
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+  if (kDatedAfter.test(clauseAfter(text, m.end, 48))) return true;
+  const std::string_view before = codePointsBefore(text, m.start, 80);
+  if (kDatedBefore.test(before)) return true;
+  return kThenLabel.test(before);
+}
+
+std::vector<Measurement> withoutEarlierVisits(std::string_view text,
+                                              std::vector<Measurement> found) {
+  std::vector<Measurement> kept;
+  kept.reserve(found.size());
+  for (Measurement& m : found) {
+    if (!isOfAnEarlierVisit(text, m)) kept.push_back(std::move(m));
+  }
+  return kept;
+}
+
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
@@ -1458,7 +1505,8 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
+  std::vector<Measurement> found =
+      withoutEarlierVisits(text, withoutTakenBack(text, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -72,6 +72,26 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   });
 }
 
+// A value its own words date to an earlier visit would enter today's trend as today's.
+TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
+  expectAll({
+      {"Temperature was 99.1 at the surgeon's office last week", {}},
+      {"NDI 22% today, NDI 44% at IE", {"ndi = 22"}},
+      {"Pain 4/10 at initial eval, now 2/10", {"pain.current = 2"}},
+      {"Pain 8/10 yesterday, 4/10 today", {"pain.current = 4"}},
+      {"Initially 6/10 pain, today 3/10 pain", {"pain.current = 3"}},
+      {"Initial: pain 8/10, ODI 52%.\nToday: pain 3/10, ODI 24%.",
+       {"pain.current = 3", "odi = 24"}},
+      {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
+       {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
+      // A comparison with then, "i.e." and an intake form's own values stay today's.
+      {"Pain 3/10, worse than last week", {"pain.current = 3"}},
+      {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
+      {"Knee flexion 90 degrees, i.e. limited", {"rom.knee.flexion = 90"}},
+      {"Intake: BP 120/80, HR 72", {"bp = 120/80", "hr = 72"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
@@ -149,6 +169,18 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+  });
+}
+
+// Either end of a range of scores would put a value in the trend the patient never gave.
+TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
+  expectAll({
+      {"pain ranges 2-6/10 depending on activity", {}},
+      {"Pain 2 to 4/10 today", {}},
+      {"LBP 3 - 5/10", {}},
+      // A change from one score to another is two scores.
+      {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
+      {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
   });
 }
 
