@@ -410,7 +410,12 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
-      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
+      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
+      // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
+      // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
+      // be that word's side ("4/5 R knee flexion 120"). "Bilaterally" after it is not read.
+      "|\\s+(L|R|lt|rt|\\([LR]\\))(?![\\w(/])(?=\\s*(?:[,;.)\\n]|$)|\\s*,?"
+      "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A grade's words begin at its muscle, or at the side said right before it.
@@ -418,7 +423,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
                         [&](const Match& m, std::size_t base) {
                           Measurement s = make(MeasurementKind::Strength, 0, "/5");
                           s.muscle = canonicalMuscle(m.group(2));
-                          s.side = firstSide(m, {1, 3, 6});
+                          s.side = firstSide(m, {1, 3, 6, 7});
                           setGrade(s, m.group(4), m.group(5));
                           acc.accept(std::move(s), base + m.start(), base + m.end());
                         });
@@ -477,7 +482,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     // Both forms hold a digit; only the written grade holds "/".
     if (rest.find_first_of("012345") == std::string_view::npos) continue;
     const bool slash = rest.find('/') != std::string_view::npos;
-    if (const auto m = slash ? kOther.search(rest) : std::nullopt) {
+    // After a grade with its side, the other side's grade may follow with no comma: "4/5 L 5/5 R".
+    static const Pattern kOtherNext("^\\s+(\\d)([+-])?\\s*\\/\\s*5\\b\\s*(?:on the\\s+)?(" +
+                                        std::string(kSideWords) + ")(?![\\w(])",
+                                    Pattern::kCaseless);
+    std::optional<Match> next;
+    if (slash) next = kOther.search(rest);
+    if (slash && !next && s->side) next = kOtherNext.search(rest);
+    if (const auto& m = next) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
       Measurement other = make(MeasurementKind::Strength, 0, "/5");

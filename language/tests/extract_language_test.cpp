@@ -420,7 +420,15 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
 TEST(ExtractLanguage, StrengthOfBothSides) {
   expectAll({
       {"quads right 4/5 left 5/5", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
-      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip = 4.3", "strength.grip.L = 5"}},
+      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip.R = 4.3", "strength.grip.L = 5"}},
+      // A side letter after the grade is its side when nothing but a pause or the other side's
+      // grade follows; before another word it is left to that word.
+      {"EHL strength 4/5 L", {"strength.ehl.L = 4"}},
+      {"EHL 5/5 (R).", {"strength.ehl.R = 5"}},
+      {"grip strength 4/5 L 5/5 R", {"strength.grip.L = 4", "strength.grip.R = 5"}},
+      {"quads 4/5 R knee flexion 120 degrees",
+       {"strength.quadriceps = 4", "rom.knee.flexion.R = 120"}},
+      {"Hip abduction 4-/5 bilat", {"strength.hip abduction = 3.7"}},
       {"Hip abductors 4+/5 on the right and 4/5 on the left",
        {"strength.hip abductor.R = 4.3", "strength.hip abductor.L = 4"}},
       {"glute med on the right is 3+/5 and the left is 4/5",
@@ -463,7 +471,7 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
 TEST(ExtractLanguage, SpokenDictationEndToEnd) {
   EXPECT_EQ(readSpoken("Right knee has a range of minus five degrees extension, one thirty "
                        "flexion. Quads right four over five left five over five."),
-            (V{"rom.knee.extension = -5", "rom.knee.flexion = 130", "strength.quadriceps.R = 4",
+            (V{"rom.knee.extension.R = -5", "rom.knee.flexion.R = 130", "strength.quadriceps.R = 4",
                "strength.quadriceps.L = 5"}));
   EXPECT_EQ(readSpoken("um pain is two out of ten sitting and about six with walking, the goal is "
                        "pain under two out of ten"),
