@@ -1305,19 +1305,19 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     // The side the clause is speaking of at `offset`, said on its own before the values: "range
     // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    // Found once per clause, when first asked for.
+    std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (offset <= clauseStart) return std::nullopt;
-      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
-      if (before.find("the") == std::string_view::npos &&
-          before.find("The") == std::string_view::npos) {
-        return std::nullopt;
-      }
-      std::optional<std::string> found;
-      for (const Match& p : kSideSpokenOf.findAll(before)) {
+      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      auto after = std::upper_bound(
+          sidePhrases->begin(), sidePhrases->end(), offset,
+          [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
+      while (after != sidePhrases->begin()) {
+        const Match& p = *--after;
         if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
-        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+        return canonicalSide(p.has(1) ? p.group(1) : p.group(2));
       }
-      return found;
+      return std::nullopt;
     };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
