@@ -1200,7 +1200,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
       "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);

@@ -246,6 +246,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
        {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
       {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
+      {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
+      {"Knee extension a 3x10 today", {}},
   });
 }
 
