@@ -627,10 +627,15 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRatesPain(
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
+  // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
+  static const Pattern kQualifiedPainRated(
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
+      {&kQualifiedPainRated, kPainWord | kDigit},
       {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
