@@ -80,7 +80,8 @@ class WordTable {
          "plantarflexor", "plantarflexors", "shoulder",    "rotator",
          "supraspinatus", "infraspinatus",  "trapezius",   "trap",
          "traps",         "core",           "ehl",         "great",
-         "elbow",         "knee",           "df",          "pf"},
+         "elbow",         "knee",           "df",          "pf",
+         "posterior",     "anterior",       "tib",         "tibialis"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
     add({"r"}, kLetterR);
@@ -207,7 +208,7 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       if (startsWith(word, "10")) features |= kTenWord;
       break;
     case 'a':
-      if (startsWith(word, "average")) features |= kQualifierWord;
+      if (startsWith(word, "average") || startsWith(word, "avg")) features |= kQualifierWord;
       if (startsWith(word, "ambulat")) features |= kWalkWord;
       break;
     case 'b':

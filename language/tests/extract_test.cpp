@@ -204,6 +204,10 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       {"walked 2 blocks",
        {"distance.walking distance | Walking Distance | 2 blocks | 2 | walked 2 blocks"}},
       {"walks. 40 feet", {}},
+      // A comma between thousands is part of the number; any other comma ends it.
+      {"6MWT: 1,310 ft, no device",
+       {"distance.6-minute walk | 6-Minute Walk | 1310 ft | 1310 | 6MWT: 1,310 ft"}},
+      {"walked 12,5 m", {}},
   });
 }
 
