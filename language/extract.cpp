@@ -627,10 +627,15 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRatesPain(
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
+  // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
+  static const Pattern kQualifiedPainRated(
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
+      {&kQualifiedPainRated, kPainWord | kDigit},
       {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
@@ -1200,7 +1205,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
       "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
@@ -1305,19 +1310,19 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     // The side the clause is speaking of at `offset`, said on its own before the values: "range
     // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    // Found once per clause, when first asked for.
+    std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (offset <= clauseStart) return std::nullopt;
-      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
-      if (before.find("the") == std::string_view::npos &&
-          before.find("The") == std::string_view::npos) {
-        return std::nullopt;
-      }
-      std::optional<std::string> found;
-      for (const Match& p : kSideSpokenOf.findAll(before)) {
+      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      auto after = std::upper_bound(
+          sidePhrases->begin(), sidePhrases->end(), offset,
+          [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
+      while (after != sidePhrases->begin()) {
+        const Match& p = *--after;
         if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
-        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+        return canonicalSide(p.has(1) ? p.group(1) : p.group(2));
       }
-      return found;
+      return std::nullopt;
     };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,

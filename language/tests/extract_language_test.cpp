@@ -160,6 +160,9 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"pain is a 3, the worst it gets is a 6 at night", {"pain.current = 3", "pain.worst = 6"}},
       {"average pain is about a 4 this week", {"pain.average = 4"}},
       {"pain is a 3 day history", {}},
+      {"Average pain over the week she puts at 2, and the worst was 5",
+       {"pain.average = 2", "pain.worst = 5"}},
+      {"Worst pain over the last 3 weeks was with stairs", {}},
       // A qualifier that is not the score's: cancelled by "now", a number between, another
       // sentence, a word that only begins like it, no sign of pain, a count after the number.
       {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
@@ -246,6 +249,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
        {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
       {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
+      {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
+      {"Knee extension a 3x10 today", {}},
   });
 }
 
