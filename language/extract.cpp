@@ -1478,7 +1478,8 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
           R"()\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      Pattern::kCaseless);
   if (kDatedAfter.test(clauseAfter(text, m.end, 48))) return true;
   const std::string_view before = codePointsBefore(text, m.start, 80);
   if (kDatedBefore.test(before)) return true;

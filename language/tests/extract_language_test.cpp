@@ -82,6 +82,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Initially 6/10 pain, today 3/10 pain", {"pain.current = 3"}},
       {"Initial: pain 8/10, ODI 52%.\nToday: pain 3/10, ODI 24%.",
        {"pain.current = 3", "odi = 24"}},
+      {"Last visit: pain 6/10; today: pain 3/10", {"pain.current = 3"}},
       {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
        {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
       // A comparison with then, "i.e." and an intake form's own values stay today's.
