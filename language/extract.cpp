@@ -476,6 +476,12 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                                    ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
                                    "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
                                Pattern::kCaseless);
+  // A whole grade said bare after the other side's grade, ending its clause or list item:
+  // "hamstrings right 4-/5 left 5".
+  static const Pattern kSpokenWhole("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" +
+                                        std::string(kSideWords) +
+                                        ")\\s*(?:is|at)?\\s*([0-5])(?=\\s*(?:$|[,;)]|\\band\\b))",
+                                    Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
@@ -505,6 +511,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
       acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    } else if (const auto whole = kSpokenWhole.search(rest)) {
+      auto side = canonicalSide(whole->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, whole->group(2), "");
+      acc.accept(std::move(other), s->end + whole->groupStart(1), s->end + whole->end());
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.

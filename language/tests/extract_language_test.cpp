@@ -443,6 +443,12 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
        {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 4.3"}},
       {"Grip right 5/5, left 4 plus.", {"strength.grip.R = 5", "strength.grip.L = 4.3"}},
       {"Hip flex R 4/5, L 5/5", {"strength.hip flexor.R = 4", "strength.hip flexor.L = 5"}},
+      {"Hamstrings right 4-/5 left 5.",
+       {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 5"}},
+      {"quads right 4/5, the left is 5, and hip flexors 4/5",
+       {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5", "strength.hip flexor = 4"}},
+      {"quads right 4/5, left 5 reps of step ups", {"strength.quadriceps.R = 4"}},
+      {"quads right 4/5, left 5.5 cm", {"strength.quadriceps.R = 4"}},
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
