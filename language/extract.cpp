@@ -1455,7 +1455,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
 // A value taken back right after it was said, with another number in its place: "about a 4,
 // sorry, a 5". The value said in its place stands, if it was read.
-std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
+std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
   static const Pattern kTakenBack(
       "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
           "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
@@ -1463,8 +1464,12 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
   // Kept in place: a measurement moves only when one before it was taken back.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const std::string_view after = clauseAfter(text, found[i].end, 40);
-    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
+    // The words after a value (40 code points, 160 bytes at most) must hold a word of taking back.
+    const std::size_t end = found[i].end;
+    const bool mayTakeBack = plan.mayHoldTakeBackWord(end, std::min(text.size(), end + 160));
+    const std::string_view after = mayTakeBack ? clauseAfter(text, end, 40) : std::string_view();
+    if (mayTakeBack && after.find_first_of("0123456789") != std::string_view::npos &&
+        kTakenBack.test(after)) {
       continue;
     }
     if (kept != i) found[kept] = std::move(found[i]);
@@ -1478,6 +1483,23 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
 // ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
 // 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
 // "(IE: ext -15°, flex 78°)").
+// `window` (which starts at `at` in `text`) without a word that its edges cut.
+std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string_view window) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const std::size_t end = at + window.size();
+  std::size_t start = at;
+  if (start > 0 && start < end && isWord(text[start - 1])) {
+    while (start < end && isWord(text[start])) ++start;
+  }
+  std::size_t stop = end;
+  if (stop < text.size() && stop > start && isWord(text[stop])) {
+    while (stop > start && isWord(text[stop - 1])) --stop;
+  }
+  return text.substr(start, stop - start);
+}
+
 bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
   static const std::string kThen =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
@@ -1489,25 +1511,36 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
       Pattern::kCaseless);
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
-          R"()\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
       Pattern::kCaseless);
-  if (kDatedAfter.test(clauseAfter(text, m.end, 48))) return true;
-  const std::string_view before = codePointsBefore(text, m.start, 80);
+  // The windows hold whole words only: a word cut by a window's edge, or run into the value,
+  // dates nothing.
+  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  const std::string_view window = codePointsBefore(text, m.start, 80);
+  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
   if (kDatedBefore.test(before)) return true;
   return kThenLabel.test(before);
 }
 
-std::vector<Measurement> withoutEarlierVisits(std::string_view text,
+std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
                                               std::vector<Measurement> found) {
-  std::vector<Measurement> kept;
-  kept.reserve(found.size());
-  for (Measurement& m : found) {
-    if (!isOfAnEarlierVisit(text, m)) kept.push_back(std::move(m));
+  const std::string_view text = plan.text();
+  // Kept in place. A value is dated only by a word of an earlier visit within the 80 code points
+  // (320 bytes at most) before it or the 48 (192 bytes) after it; most values have none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    const bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                            plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
   }
-  return kept;
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1533,7 +1566,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   clauseRom(acc, plan);
 
   std::vector<Measurement> found =
-      withoutEarlierVisits(text, withoutTakenBack(text, acc.takeInTextOrder()));
+      withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);
