@@ -591,9 +591,11 @@ std::string painQualifier(const Match& m) {
 
 // The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
 // is no single score.
+// So does the scale itself: "pain scale 0-10", "pain (0 to 10): 5".
 bool startsScoreRange(std::string_view text, std::size_t end) {
-  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
-                                   Pattern::kCaseless);
+  static const Pattern kRangeAfter(
+      R"(^\s*(?:-|–|to)\s*(?:\d{1,2}\s*(?:\/\s*10|out of 10)\b|10\b(?!\s*\/)))",
+      Pattern::kCaseless);
   return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
 }
 

@@ -185,6 +185,8 @@ TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
       {"pain ranges 2-6/10 depending on activity", {}},
       {"Pain 2 to 4/10 today", {}},
       {"LBP 3 - 5/10", {}},
+      {"Pain scale 0-10: currently 3", {}},
+      {"Pain (0 to 10) today 4/10", {"pain.current = 4"}},
       // A change from one score to another is two scores.
       {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
       {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
