@@ -173,6 +173,7 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Stiffness 6/10 worst in the morning", {}},
       {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
       {"Knee 4/5, best 5 reps", {}},
+      {"Back pain, Tylenol helps, at worst 2 tabs a day", {}},
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
