@@ -482,6 +482,12 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                                    ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
                                    "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
                                Pattern::kCaseless);
+  // A whole grade said bare after the other side's grade, ending its clause or list item:
+  // "hamstrings right 4-/5 left 5".
+  static const Pattern kSpokenWhole("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" +
+                                        std::string(kSideWords) +
+                                        ")\\s*(?:is|at)?\\s*([0-5])(?=\\s*(?:$|[,;)]|\\band\\b))",
+                                    Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
@@ -511,6 +517,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
       acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    } else if (const auto whole = kSpokenWhole.search(rest)) {
+      auto side = canonicalSide(whole->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, whole->group(2), "");
+      acc.accept(std::move(other), s->end + whole->groupStart(1), s->end + whole->end());
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
@@ -583,9 +597,11 @@ std::string painQualifier(const Match& m) {
 
 // The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
 // is no single score.
+// So does the scale itself: "pain scale 0-10", "pain (0 to 10): 5".
 bool startsScoreRange(std::string_view text, std::size_t end) {
-  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
-                                   Pattern::kCaseless);
+  static const Pattern kRangeAfter(
+      R"(^\s*(?:-|–|to)\s*(?:\d{1,2}\s*(?:\/\s*10|out of 10)\b|10\b(?!\s*\/)))",
+      Pattern::kCaseless);
   return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
 }
 
@@ -689,7 +705,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -1510,7 +1526,8 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
           R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
   // dates nothing.
   if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
