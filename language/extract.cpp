@@ -136,6 +136,12 @@ class Accepted {
     if (after == painEnds_.begin()) return false;
     const std::size_t lastEnd = *std::prev(after);
     if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    // Within a pass the last score's end never moves back, so the text before it need not be
+    // read: a sentence end there cannot come between a score and a later offset.
+    if (lastEnd > scannedTo_) {
+      scannedTo_ = lastEnd;
+      sentenceStart_ = 0;
+    }
     for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
       const char c = text_[scannedTo_];
       if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
@@ -476,6 +482,12 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                                    ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
                                    "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
                                Pattern::kCaseless);
+  // A whole grade said bare after the other side's grade, ending its clause or list item:
+  // "hamstrings right 4-/5 left 5".
+  static const Pattern kSpokenWhole("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" +
+                                        std::string(kSideWords) +
+                                        ")\\s*(?:is|at)?\\s*([0-5])(?=\\s*(?:$|[,;)]|\\band\\b))",
+                                    Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
@@ -505,6 +517,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
       acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    } else if (const auto whole = kSpokenWhole.search(rest)) {
+      auto side = canonicalSide(whole->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, whole->group(2), "");
+      acc.accept(std::move(other), s->end + whole->groupStart(1), s->end + whole->end());
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
@@ -577,9 +597,11 @@ std::string painQualifier(const Match& m) {
 
 // The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
 // is no single score.
+// So does the scale itself: "pain scale 0-10", "pain (0 to 10): 5".
 bool startsScoreRange(std::string_view text, std::size_t end) {
-  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
-                                   Pattern::kCaseless);
+  static const Pattern kRangeAfter(
+      R"(^\s*(?:-|–|to)\s*(?:\d{1,2}\s*(?:\/\s*10|out of 10)\b|10\b(?!\s*\/)))",
+      Pattern::kCaseless);
   return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
 }
 
@@ -683,7 +705,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -1313,7 +1335,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     // Found once per clause, when first asked for.
     std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      // Every phrase names "left" or "right".
+      if (!sidePhrases) {
+        sidePhrases = plan.mayHoldSideWord(clauseStart, clauseEnd) ? kSideSpokenOf.findAll(clause)
+                                                                   : std::vector<Match>();
+      }
       auto after = std::upper_bound(
           sidePhrases->begin(), sidePhrases->end(), offset,
           [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
@@ -1441,7 +1467,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
 // A value taken back right after it was said, with another number in its place: "about a 4,
 // sorry, a 5". The value said in its place stands, if it was read.
-std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
+std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
   static const Pattern kTakenBack(
       "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
           "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
@@ -1449,8 +1476,12 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
   // Kept in place: a measurement moves only when one before it was taken back.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const std::string_view after = clauseAfter(text, found[i].end, 40);
-    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
+    // The words after a value (40 code points, 160 bytes at most) must hold a word of taking back.
+    const std::size_t end = found[i].end;
+    const bool mayTakeBack = plan.mayHoldTakeBackWord(end, std::min(text.size(), end + 160));
+    const std::string_view after = mayTakeBack ? clauseAfter(text, end, 40) : std::string_view();
+    if (mayTakeBack && after.find_first_of("0123456789") != std::string_view::npos &&
+        kTakenBack.test(after)) {
       continue;
     }
     if (kept != i) found[kept] = std::move(found[i]);
@@ -1464,6 +1495,23 @@ std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Mea
 // ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
 // 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
 // "(IE: ext -15°, flex 78°)").
+// `window` (which starts at `at` in `text`) without a word that its edges cut.
+std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string_view window) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const std::size_t end = at + window.size();
+  std::size_t start = at;
+  if (start > 0 && start < end && isWord(text[start - 1])) {
+    while (start < end && isWord(text[start])) ++start;
+  }
+  std::size_t stop = end;
+  if (stop < text.size() && stop > start && isWord(text[stop])) {
+    while (stop > start && isWord(text[stop - 1])) --stop;
+  }
+  return text.substr(start, stop - start);
+}
+
 bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
   static const std::string kThen =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
@@ -1475,24 +1523,42 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
       Pattern::kCaseless);
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
-          R"()\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
-  if (kDatedAfter.test(clauseAfter(text, m.end, 48))) return true;
-  const std::string_view before = codePointsBefore(text, m.start, 80);
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      Pattern::kCaseless);
+  // The windows hold whole words only: a word cut by a window's edge, or run into the value,
+  // dates nothing.
+  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  const std::string_view window = codePointsBefore(text, m.start, 80);
+  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
   if (kDatedBefore.test(before)) return true;
   return kThenLabel.test(before);
 }
 
-std::vector<Measurement> withoutEarlierVisits(std::string_view text,
+std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
                                               std::vector<Measurement> found) {
-  std::vector<Measurement> kept;
-  kept.reserve(found.size());
-  for (Measurement& m : found) {
-    if (!isOfAnEarlierVisit(text, m)) kept.push_back(std::move(m));
+  const std::string_view text = plan.text();
+  // Kept in place. A value is dated only by a word of an earlier visit within the 80 code points
+  // (320 bytes at most) before it or the 48 (192 bytes) after it; most values have none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                      plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    // Near such a word: is it inside the windows themselves?
+    if (mayBeDated) {
+      mayBeDated =
+          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
+          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
+    }
+    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
   }
-  return kept;
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1518,7 +1584,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   clauseRom(acc, plan);
 
   std::vector<Measurement> found =
-      withoutEarlierVisits(text, withoutTakenBack(text, acc.takeInTextOrder()));
+      withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -98,6 +98,10 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"ie", "initial", "initially", "originally", "admission", "care", "soc", "office", "last",
+         "previous", "previously", "prior", "yesterday", "ago"},
+        kThenWord);
+    add({"sorry", "correction", "scratch", "wait", "make", "meant"}, kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);
@@ -333,6 +337,8 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
         }
       }
       if (wordFeatures & kLacksWord) valueWords_.push_back(start);
+      if (wordFeatures & kThenWord) thenWords_.push_back(start);
+      if (wordFeatures & kTakeBackWord) takeBackWords_.push_back(start);
       if (wordFeatures & kAnchorFeatures) {
         anchors_.push_back(start);
         anchorFeatures_.push_back(wordFeatures);
