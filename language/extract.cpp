@@ -650,15 +650,17 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
   // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
-  static const Pattern kQualifiedPainRated(
-      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
-      Pattern::kCaseless);
+  static const std::string kQualifiedPainRatedSource =
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kQualifiedPainRated(kQualifiedPainRatedSource, Pattern::kCaseless);
+  static const Pattern kQualifiedPainRatedAt("\\G(?:" + kQualifiedPainRatedSource + ")",
+                                             Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifiedPainRated, kPainWord | kDigit},
-      {&kQualifierOutOfTen, kTenWord}};
+      {&kQualifiedPainRated, kQualifierWord | kPainWord | kDigit},
+      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -685,6 +687,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
       plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else if (pattern == &kQualifiedPainRated) {
+      // These begin at the qualifier right before the pain word.
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
