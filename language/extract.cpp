@@ -136,6 +136,12 @@ class Accepted {
     if (after == painEnds_.begin()) return false;
     const std::size_t lastEnd = *std::prev(after);
     if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    // Within a pass the last score's end never moves back, so the text before it need not be
+    // read: a sentence end there cannot come between a score and a later offset.
+    if (lastEnd > scannedTo_) {
+      scannedTo_ = lastEnd;
+      sentenceStart_ = 0;
+    }
     for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
       const char c = text_[scannedTo_];
       if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
@@ -1346,7 +1352,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     // Found once per clause, when first asked for.
     std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      // Every phrase names "left" or "right".
+      if (!sidePhrases) {
+        sidePhrases = plan.mayHoldSideWord(clauseStart, clauseEnd) ? kSideSpokenOf.findAll(clause)
+                                                                   : std::vector<Match>();
+      }
       auto after = std::upper_bound(
           sidePhrases->begin(), sidePhrases->end(), offset,
           [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
@@ -1552,8 +1562,14 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    const bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
-                            plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                      plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    // Near such a word: is it inside the windows themselves?
+    if (mayBeDated) {
+      mayBeDated =
+          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
+          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
+    }
     if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
     if (kept != i) found[kept] = std::move(found[i]);
     ++kept;

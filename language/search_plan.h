@@ -148,6 +148,10 @@ class SearchPlan {
   bool mayHoldThenWord(std::size_t start, std::size_t end) const {
     return exhaustive_ || thenWords_.anyWithin(start, end);
   }
+  // True when [start, end) may hold a whole side word (left, right, L, R, lt, rt, bilateral...).
+  bool mayHoldSideWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || sideWords_.anyWithin(start, end);
+  }
   bool mayHoldTakeBackWord(std::size_t start, std::size_t end) const {
     return exhaustive_ || takeBackWords_.anyWithin(start, end);
   }
