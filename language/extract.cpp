@@ -396,6 +396,24 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
 }
 
+// A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
+// 24%", "NDI 30% → 22%".
+void indicesTakenAgain(Accepted& acc) {
+  static const Pattern kAgain(
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
+    for (const Measurement* index : acc.ofKind(kind)) {
+      const auto m = kAgain.search(clauseAfter(text, index->end, 40));
+      if (!m) continue;
+      const double value = toNumber(m->group(1));
+      if (value > 100) continue;
+      acc.accept(make(kind, value, "%"), index->end + m->groupStart(1), index->end + m->end());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Strength
 
@@ -650,15 +668,17 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
   // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
-  static const Pattern kQualifiedPainRated(
-      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
-      Pattern::kCaseless);
+  static const std::string kQualifiedPainRatedSource =
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kQualifiedPainRated(kQualifiedPainRatedSource, Pattern::kCaseless);
+  static const Pattern kQualifiedPainRatedAt("\\G(?:" + kQualifiedPainRatedSource + ")",
+                                             Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifiedPainRated, kPainWord | kDigit},
-      {&kQualifierOutOfTen, kTenWord}};
+      {&kQualifiedPainRated, kQualifierWord | kPainWord | kDigit},
+      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -695,6 +715,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
       plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else if (pattern == &kQualifiedPainRated) {
+      // These begin at the qualifier right before the pain word.
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -1228,6 +1252,26 @@ bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
 
+// The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
+// -> 20°". The same motion, region and side; never a grade, a length or a dosage.
+void valueAfterArrow(Accepted& acc, std::size_t index) {
+  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+                              Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  const Measurement& rom = acc.at(index);
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  if (!m) return;
+  const double value = toNumber(m->group(1));
+  const std::size_t valueEnd = rom.end + m->groupEnd(1);
+  if (value > 200 || value < -30) return;
+  if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+  Measurement next = make(MeasurementKind::Rom, value, "deg");
+  next.region = rom.region;
+  next.motion = rom.motion;
+  next.side = rom.side;
+  acc.accept(std::move(next), rom.end + m->groupStart(1), rom.end + m->end());
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1458,8 +1502,12 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         normal.reset();
         valueSpanEnd += c->end();
       }
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
-                           normal ? std::optional<double>(normal->value) : std::nullopt));
+      const Measurement* rom =
+          acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
+                    normal ? std::optional<double>(normal->value) : std::nullopt);
+      const std::size_t romIndex = acc.size() - 1;
+      otherSides(rom);
+      if (rom) valueAfterArrow(acc, romIndex);
     }
     for (const Match& m : valueFirstMatches) {
       const std::size_t start = searchStart + m.start();
@@ -1587,6 +1635,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
+  indicesTakenAgain(acc);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);

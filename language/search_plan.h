@@ -37,7 +37,7 @@ enum SearchFeature : std::uint32_t {
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
   kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
   kRatesWord = 1u << 12,          // rate, rates
-  kQualifierWord = 1u << 13,      // a word starting with worst, best, average or avg
+  kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5
   kGirthWord = 1u << 16,          // a word containing girth or circumference

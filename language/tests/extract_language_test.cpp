@@ -308,6 +308,16 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "strength.grip.R = 4"}},
       // "(L)" after a value is still not read as its side.
       {"shoulder abd 150 (L)", {"rom.shoulder.abduction = 150"}},
+      // The value reached, after an arrow or "now".
+      {"Lumbar flexion 40° → 65° since IE.",
+       {"rom.lumbar.flexion = 40", "rom.lumbar.flexion = 65"}},
+      {"R knee ext -10° -> -2°", {"rom.knee.extension.R = -10", "rom.knee.extension.R = -2"}},
+      {"ODI 46% at IE, now 24%.", {"odi = 24"}},
+      {"NDI 30% → 22%, sleeping better", {"ndi = 30", "ndi = 22"}},
+      // Not when the number after it is a dosage, a grade or has no unit.
+      {"Knee flexion 90° → 3x10 heel slides", {"rom.knee.flexion = 90"}},
+      {"Knee flexion 90° → 4/5 with pain", {"rom.knee.flexion = 90"}},
+      {"ODI 46%, now 2 weeks out", {"odi = 46"}},
   });
 }
 
