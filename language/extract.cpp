@@ -700,6 +700,16 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
           end = after->second;
         }
       }
+      // "on average her pain is about a 3/10": the qualifier said just before the pain word.
+      if (pain.qualifier == "current") {
+        static const Pattern kQualifierJustBefore(
+            R"(\b(?:on\s+(average|avg)|at\s+(?:its\s+)?(worst|best))\b[,\s]+(?:(?:his|her|their|the|my)\s+)?$)",
+            Pattern::kCaseless);
+        if (const auto q =
+                kQualifierJustBefore.search(codePointsBefore(text, base + m.start(), 32))) {
+          pain.qualifier = qualifierNamed(q->has(1) ? q->group(1) : q->group(2));
+        }
+      }
       acc.accept(std::move(pain), base + m.start(), end);
     };
     if (pattern == &kPainScore) {
@@ -985,25 +995,32 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-                        [&](const Match& m, std::size_t base) {
-                          const std::string keyword = asciiLower(m.group(1));
-                          std::string unit = asciiLower(m.group(3));
-                          if (unit == "feet") unit = "ft";
-                          if (unit == "meters") unit = "m";
-                          if (unit == "yards") unit = "yd";
-                          std::string digits(m.group(2));
-                          std::erase(digits, ',');
-                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
-                          d.qualifier =
-                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                                  ? "6-minute walk"
-                                  : "walking distance";
-                          acc.accept(std::move(d), base + m.start(), base + m.end());
-                        });
+  plan.forEachMatchNear(
+      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+      [&](const Match& m, std::size_t base) {
+        const std::string keyword = asciiLower(m.group(1));
+        std::string unit = asciiLower(m.group(3));
+        if (unit == "feet") unit = "ft";
+        if (unit == "meters") unit = "m";
+        if (unit == "yards") unit = "yd";
+        // "1,310", and "1 thousand 200" as spoken numbers are written.
+        std::string digits(m.group(2));
+        std::erase(digits, ',');
+        double value = toNumber(digits);
+        if (const std::size_t t = asciiLower(digits).find("thousand"); t != std::string::npos) {
+          const std::size_t rest = digits.find_first_of("0123456789", t);
+          value = toNumber(digits) * 1000 +
+                  (rest == std::string::npos ? 0 : toNumber(digits.substr(rest)));
+        }
+        Measurement d = make(MeasurementKind::Distance, value, unit);
+        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                          ? "6-minute walk"
+                          : "walking distance";
+        acc.accept(std::move(d), base + m.start(), base + m.end());
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1567,11 +1584,11 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
   static const Pattern kDatedAfter(
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
-          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago)\b)",
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)",
       Pattern::kCaseless);
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
-          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
