@@ -88,6 +88,8 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"her pain is about a 3/10 now compared to a 6 when we started", {"pain.current = 3"}},
       {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.current = 4"}},
       {"Pain 4/10, improved from 8/10", {"pain.current = 4"}},
+      {"Lumbar flexion 40° → 65° since IE.", {"rom.lumbar.flexion = 65"}},
+      {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
       // A comparison with then, "i.e." and an intake form's own values stay today's.
       {"Pain 3/10, worse than last week", {"pain.current = 3"}},
       {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
@@ -309,8 +311,7 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       // "(L)" after a value is still not read as its side.
       {"shoulder abd 150 (L)", {"rom.shoulder.abduction = 150"}},
       // The value reached, after an arrow or "now".
-      {"Lumbar flexion 40° → 65° since IE.",
-       {"rom.lumbar.flexion = 40", "rom.lumbar.flexion = 65"}},
+      {"Lumbar flexion 40° → 65° today.", {"rom.lumbar.flexion = 40", "rom.lumbar.flexion = 65"}},
       {"R knee ext -10° -> -2°", {"rom.knee.extension.R = -10", "rom.knee.extension.R = -2"}},
       {"ODI 46% at IE, now 24%.", {"odi = 24"}},
       {"NDI 30% → 22%, sleeping better", {"ndi = 30", "ndi = 22"}},
