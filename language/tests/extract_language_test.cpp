@@ -360,6 +360,8 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
       {"Knee flexion 120 degrees on the right, extension 0 degrees",
        {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
       {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Palpation: the right is more tender than the left, knee flexion 120 degrees",
+       {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
   });
