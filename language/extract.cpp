@@ -768,7 +768,7 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
 // it's the worst, about a 7". `before` is the text before the score.
 std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   static const Pattern kQualifier(
-      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      R"(\b(worst|best|least|average|avg)\b(?!\s+(?:described|explained|characterized|way|part|thing|option|response|results?|case|of\s+all)\b)(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
       Pattern::kCaseless);
   const std::size_t stop = before.find_last_of(".;\n");
   if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
