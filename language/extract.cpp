@@ -768,7 +768,7 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
 // it's the worst, about a 7". `before` is the text before the score.
 std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   static const Pattern kQualifier(
-      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      R"(\b(worst|best|least|average|avg)\b(?!\s+(?:described|explained|characterized|way|part|thing|option|response|results?|case|of\s+all)\b)(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
       Pattern::kCaseless);
   const std::size_t stop = before.find_last_of(".;\n");
   if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
@@ -1303,7 +1303,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
   static const Pattern kSideSpokenOf(
-      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +

@@ -174,6 +174,7 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier that is not the score's: cancelled by "now", a number between, another
       // sentence, a word that only begins like it, no sign of pain, a count after the number.
       {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain is best described as aching, 4/10", {"pain.current = 4"}},
       {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
       {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
       {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
@@ -360,6 +361,8 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
       {"Knee flexion 120 degrees on the right, extension 0 degrees",
        {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
       {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Palpation: the right is more tender than the left, knee flexion 120 degrees",
+       {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
   });
