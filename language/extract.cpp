@@ -136,6 +136,12 @@ class Accepted {
     if (after == painEnds_.begin()) return false;
     const std::size_t lastEnd = *std::prev(after);
     if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    // Within a pass the last score's end never moves back, so the text before it need not be
+    // read: a sentence end there cannot come between a score and a later offset.
+    if (lastEnd > scannedTo_) {
+      scannedTo_ = lastEnd;
+      sentenceStart_ = 0;
+    }
     for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
       const char c = text_[scannedTo_];
       if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
@@ -202,9 +208,15 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   return !(next >= 'a' && next <= 'z');
 }
 
-// Words that take back what was just said: "flexion 90, sorry, 95".
+// Words that take back what was just said: "flexion 90, sorry, 95", "110, no sorry, 115",
+// "90, actually 95".
 constexpr std::string_view kCorrectionWords =
-    R"((?:sorry|correction|scratch that|no wait|make that|i meant)\b)";
+    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant)\b)";
+
+// A number said after a correction that compares or counts rather than replaces: "actually 10
+// more than last time".
+constexpr std::string_view kNotAComparison =
+    R"((?!\s*(?:more|less|better|worse|further|than|times|x|reps?|sets?|minutes?|seconds?|days?|weeks?)\b))";
 
 // ---------------------------------------------------------------------------------------------
 // Goals
@@ -384,6 +396,24 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
 }
 
+// A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
+// 24%", "NDI 30% → 22%".
+void indicesTakenAgain(Accepted& acc) {
+  static const Pattern kAgain(
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
+    for (const Measurement* index : acc.ofKind(kind)) {
+      const auto m = kAgain.search(clauseAfter(text, index->end, 40));
+      if (!m) continue;
+      const double value = toNumber(m->group(1));
+      if (value > 100) continue;
+      acc.accept(make(kind, value, "%"), index->end + m->groupStart(1), index->end + m->end());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Strength
 
@@ -404,7 +434,12 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
-      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
+      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
+      // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
+      // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
+      // be that word's side ("4/5 R knee flexion 120"). "Bilaterally" after it is not read.
+      "|\\s+(L|R|lt|rt|\\([LR]\\))(?![\\w(/])(?=\\s*(?:[,;.)\\n]|$)|\\s*,?"
+      "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A grade's words begin at its muscle, or at the side said right before it.
@@ -412,7 +447,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
                         [&](const Match& m, std::size_t base) {
                           Measurement s = make(MeasurementKind::Strength, 0, "/5");
                           s.muscle = canonicalMuscle(m.group(2));
-                          s.side = firstSide(m, {1, 3, 6});
+                          s.side = firstSide(m, {1, 3, 6, 7});
                           setGrade(s, m.group(4), m.group(5));
                           acc.accept(std::move(s), base + m.start(), base + m.end());
                         });
@@ -465,13 +500,26 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                                    ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
                                    "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
                                Pattern::kCaseless);
+  // A whole grade said bare after the other side's grade, ending its clause or list item:
+  // "hamstrings right 4-/5 left 5".
+  static const Pattern kSpokenWhole("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" +
+                                        std::string(kSideWords) +
+                                        ")\\s*(?:is|at)?\\s*([0-5])(?=\\s*(?:$|[,;)]|\\band\\b))",
+                                    Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
     // Both forms hold a digit; only the written grade holds "/".
     if (rest.find_first_of("012345") == std::string_view::npos) continue;
     const bool slash = rest.find('/') != std::string_view::npos;
-    if (const auto m = slash ? kOther.search(rest) : std::nullopt) {
+    // After a grade with its side, the other side's grade may follow with no comma: "4/5 L 5/5 R".
+    static const Pattern kOtherNext("^\\s+(\\d)([+-])?\\s*\\/\\s*5\\b\\s*(?:on the\\s+)?(" +
+                                        std::string(kSideWords) + ")(?![\\w(])",
+                                    Pattern::kCaseless);
+    std::optional<Match> next;
+    if (slash) next = kOther.search(rest);
+    if (slash && !next && s->side) next = kOtherNext.search(rest);
+    if (const auto& m = next) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
       Measurement other = make(MeasurementKind::Strength, 0, "/5");
@@ -487,6 +535,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
       acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    } else if (const auto whole = kSpokenWhole.search(rest)) {
+      auto side = canonicalSide(whole->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, whole->group(2), "");
+      acc.accept(std::move(other), s->end + whole->groupStart(1), s->end + whole->end());
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
@@ -557,6 +613,16 @@ std::string painQualifier(const Match& m) {
   return "current";
 }
 
+// The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
+// is no single score.
+// So does the scale itself: "pain scale 0-10", "pain (0 to 10): 5".
+bool startsScoreRange(std::string_view text, std::size_t end) {
+  static const Pattern kRangeAfter(
+      R"(^\s*(?:-|–|to)\s*(?:\d{1,2}\s*(?:\/\s*10|out of 10)\b|10\b(?!\s*\/)))",
+      Pattern::kCaseless);
+  return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
+}
+
 // A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
 // worst", "4/10 avg this wk". Gives the qualifier and the end of the words
 // that say it.
@@ -575,7 +641,7 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -601,17 +667,25 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRatesPain(
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
+  // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
+  static const std::string kQualifiedPainRatedSource =
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kQualifiedPainRated(kQualifiedPainRatedSource, Pattern::kCaseless);
+  static const Pattern kQualifiedPainRatedAt("\\G(?:" + kQualifiedPainRatedSource + ")",
+                                             Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifierOutOfTen, kTenWord}};
+      {&kQualifiedPainRated, kQualifierWord | kPainWord | kDigit},
+      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
+        if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
         // Without "/10" the number must stand on the pain word's line and belong to no order.
         if (m.group(0).find('\n') != std::string_view::npos) return;
@@ -626,11 +700,25 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
           end = after->second;
         }
       }
+      // "on average her pain is about a 3/10": the qualifier said just before the pain word.
+      if (pain.qualifier == "current") {
+        static const Pattern kQualifierJustBefore(
+            R"(\b(?:on\s+(average|avg)|at\s+(?:its\s+)?(worst|best))\b[,\s]+(?:(?:his|her|their|the|my)\s+)?$)",
+            Pattern::kCaseless);
+        if (const auto q =
+                kQualifierJustBefore.search(codePointsBefore(text, base + m.start(), 32))) {
+          pain.qualifier = qualifierNamed(q->has(1) ? q->group(1) : q->group(2));
+        }
+      }
       acc.accept(std::move(pain), base + m.start(), end);
     };
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
       plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else if (pattern == &kQualifiedPainRated) {
+      // These begin at the qualifier right before the pain word.
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -651,7 +739,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -680,7 +768,7 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
 // it's the worst, about a 7". `before` is the text before the score.
 std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   static const Pattern kQualifier(
-      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      R"(\b(worst|best|least|average|avg)\b(?!\s+(?:described|explained|characterized|way|part|thing|option|response|results?|case|of\s+all)\b)(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
       Pattern::kCaseless);
   const std::size_t stop = before.find_last_of(".;\n");
   if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
@@ -692,9 +780,12 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
+  static const Pattern kRangeBefore(R"((?<![\d/.])\d{1,2}\s*(?:-|–|to)\s*$)", Pattern::kCaseless);
   plan.forEachMatch(kOutOfTen, kTenWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
+    // The end of a range ("2-6/10") is no score of its own.
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
@@ -904,25 +995,32 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-                        [&](const Match& m, std::size_t base) {
-                          const std::string keyword = asciiLower(m.group(1));
-                          std::string unit = asciiLower(m.group(3));
-                          if (unit == "feet") unit = "ft";
-                          if (unit == "meters") unit = "m";
-                          if (unit == "yards") unit = "yd";
-                          std::string digits(m.group(2));
-                          std::erase(digits, ',');
-                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
-                          d.qualifier =
-                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                                  ? "6-minute walk"
-                                  : "walking distance";
-                          acc.accept(std::move(d), base + m.start(), base + m.end());
-                        });
+  plan.forEachMatchNear(
+      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+      [&](const Match& m, std::size_t base) {
+        const std::string keyword = asciiLower(m.group(1));
+        std::string unit = asciiLower(m.group(3));
+        if (unit == "feet") unit = "ft";
+        if (unit == "meters") unit = "m";
+        if (unit == "yards") unit = "yd";
+        // "1,310", and "1 thousand 200" as spoken numbers are written.
+        std::string digits(m.group(2));
+        std::erase(digits, ',');
+        double value = toNumber(digits);
+        if (const std::size_t t = asciiLower(digits).find("thousand"); t != std::string::npos) {
+          const std::size_t rest = digits.find_first_of("0123456789", t);
+          value = toNumber(digits) * 1000 +
+                  (rest == std::string::npos ? 0 : toNumber(digits.substr(rest)));
+        }
+        Measurement d = make(MeasurementKind::Distance, value, unit);
+        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                          ? "6-minute walk"
+                          : "walking distance";
+        acc.accept(std::move(d), base + m.start(), base + m.end());
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1154,6 +1252,26 @@ bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
 
+// The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
+// -> 20°". The same motion, region and side; never a grade, a length or a dosage.
+void valueAfterArrow(Accepted& acc, std::size_t index) {
+  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+                              Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  const Measurement& rom = acc.at(index);
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  if (!m) return;
+  const double value = toNumber(m->group(1));
+  const std::size_t valueEnd = rom.end + m->groupEnd(1);
+  if (value > 200 || value < -30) return;
+  if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+  Measurement next = make(MeasurementKind::Rom, value, "deg");
+  next.region = rom.region;
+  next.motion = rom.motion;
+  next.side = rom.side;
+  acc.accept(std::move(next), rom.end + m->groupStart(1), rom.end + m->end());
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1170,7 +1288,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
       "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
@@ -1185,13 +1303,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
   static const Pattern kSideSpokenOf(
-      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
-  static const Pattern kCorrected("^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" +
-                                      motion +
-                                      ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])"
-                                      "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
-                                  Pattern::kCaseless);
+  static const Pattern kCorrected(
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+      Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1275,19 +1393,23 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
     // The side the clause is speaking of at `offset`, said on its own before the values: "range
     // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    // Found once per clause, when first asked for.
+    std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (offset <= clauseStart) return std::nullopt;
-      const std::string_view before = text.substr(clauseStart, offset - clauseStart);
-      if (before.find("the") == std::string_view::npos &&
-          before.find("The") == std::string_view::npos) {
-        return std::nullopt;
+      // Every phrase names "left" or "right".
+      if (!sidePhrases) {
+        sidePhrases = plan.mayHoldSideWord(clauseStart, clauseEnd) ? kSideSpokenOf.findAll(clause)
+                                                                   : std::vector<Match>();
       }
-      std::optional<std::string> found;
-      for (const Match& p : kSideSpokenOf.findAll(before)) {
+      auto after = std::upper_bound(
+          sidePhrases->begin(), sidePhrases->end(), offset,
+          [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
+      while (after != sidePhrases->begin()) {
+        const Match& p = *--after;
         if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
-        found = canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+        return canonicalSide(p.has(1) ? p.group(1) : p.group(2));
       }
-      return found;
+      return std::nullopt;
     };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
@@ -1380,8 +1502,12 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         normal.reset();
         valueSpanEnd += c->end();
       }
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
-                           normal ? std::optional<double>(normal->value) : std::nullopt));
+      const Measurement* rom =
+          acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
+                    normal ? std::optional<double>(normal->value) : std::nullopt);
+      const std::size_t romIndex = acc.size() - 1;
+      otherSides(rom);
+      if (rom) valueAfterArrow(acc, romIndex);
     }
     for (const Match& m : valueFirstMatches) {
       const std::size_t start = searchStart + m.start();
@@ -1406,17 +1532,96 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
 // A value taken back right after it was said, with another number in its place: "about a 4,
 // sorry, a 5". The value said in its place stands, if it was read.
-std::vector<Measurement> withoutTakenBack(std::string_view text, std::vector<Measurement> found) {
-  static const Pattern kTakenBack("^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" +
-                                      std::string(kCorrectionWords) + "[^\\d]{0,24}\\d",
-                                  Pattern::kCaseless);
+std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
+  static const Pattern kTakenBack(
+      "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
+          "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
+      Pattern::kCaseless);
   // Kept in place: a measurement moves only when one before it was taken back.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const std::string_view after = clauseAfter(text, found[i].end, 40);
-    if (after.find_first_of("0123456789") != std::string_view::npos && kTakenBack.test(after)) {
+    // The words after a value (40 code points, 160 bytes at most) must hold a word of taking back.
+    const std::size_t end = found[i].end;
+    const bool mayTakeBack = plan.mayHoldTakeBackWord(end, std::min(text.size(), end + 160));
+    const std::string_view after = mayTakeBack ? clauseAfter(text, end, 40) : std::string_view();
+    if (mayTakeBack && after.find_first_of("0123456789") != std::string_view::npos &&
+        kTakenBack.test(after)) {
       continue;
     }
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
+}
+
+// Values of an earlier visit are no values of today: a value that its own words date to then
+// ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
+// 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
+// "(IE: ext -15°, flex 78°)").
+// `window` (which starts at `at` in `text`) without a word that its edges cut.
+std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string_view window) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const std::size_t end = at + window.size();
+  std::size_t start = at;
+  if (start > 0 && start < end && isWord(text[start - 1])) {
+    while (start < end && isWord(text[start])) ++start;
+  }
+  std::size_t stop = end;
+  if (stop < text.size() && stop > start && isWord(text[stop])) {
+    while (stop > start && isWord(text[stop - 1])) --stop;
+  }
+  return text.substr(start, stop - start);
+}
+
+bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+  static const std::string kThen =
+      R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
+      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  static const Pattern kDatedAfter(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
+          kThen +
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          // The start of a change since then: "flexion 40° → 65° since IE".
+          R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
+          kThen + R"(\b)",
+      Pattern::kCaseless);
+  static const Pattern kDatedBefore(
+      R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kThenLabel(
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      Pattern::kCaseless);
+  // The windows hold whole words only: a word cut by a window's edge, or run into the value,
+  // dates nothing.
+  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  const std::string_view window = codePointsBefore(text, m.start, 80);
+  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
+  if (kDatedBefore.test(before)) return true;
+  return kThenLabel.test(before);
+}
+
+std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
+                                              std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
+  // Kept in place. A value is dated only by a word of an earlier visit within the 80 code points
+  // (320 bytes at most) before it or the 48 (192 bytes) after it; most values have none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                      plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    // Near such a word: is it inside the windows themselves?
+    if (mayBeDated) {
+      mayBeDated =
+          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
+          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
+    }
+    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
     if (kept != i) found[kept] = std::move(found[i]);
     ++kept;
   }
@@ -1433,6 +1638,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
+  indicesTakenAgain(acc);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
@@ -1446,7 +1652,8 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = withoutTakenBack(text, acc.takeInTextOrder());
+  std::vector<Measurement> found =
+      withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -98,6 +98,11 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"ie", "initial", "initially", "originally", "admission", "care", "soc", "office", "last",
+         "previous", "previously", "prior", "yesterday", "ago", "started", "began", "came",
+         "compared", "from"},
+        kThenWord);
+    add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);
@@ -216,6 +221,9 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       if (startsWith(word, "best")) features |= kQualifierWord;
       break;
     case 'l':
+      if (startsWith(word, "least")) features |= kQualifierWord;
+      features |= kSideWord;
+      break;
     case 'r':
       features |= kSideWord;
       break;
@@ -224,6 +232,9 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       break;
     case 'p':
       if (startsWith(word, "pain")) features |= kPainWord;
+      break;
+    case 'u':
+      if (startsWith(word, "usual")) features |= kQualifierWord;
       break;
     case 'v':
       if (startsWith(word, "vas")) features |= kPainWord;
@@ -333,6 +344,8 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
         }
       }
       if (wordFeatures & kLacksWord) valueWords_.push_back(start);
+      if (wordFeatures & kThenWord) thenWords_.push_back(start);
+      if (wordFeatures & kTakeBackWord) takeBackWords_.push_back(start);
       if (wordFeatures & kAnchorFeatures) {
         anchors_.push_back(start);
         anchorFeatures_.push_back(wordFeatures);

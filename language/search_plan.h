@@ -37,7 +37,7 @@ enum SearchFeature : std::uint32_t {
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
   kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
   kRatesWord = 1u << 12,          // rate, rates
-  kQualifierWord = 1u << 13,      // a word starting with worst, best, average or avg
+  kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5
   kGirthWord = 1u << 16,          // a word containing girth or circumference
@@ -52,6 +52,8 @@ enum SearchFeature : std::uint32_t {
   kPlusMinusWord = 1u << 25,      // plus, minus
   kWholeSideWord = 1u << 26,      // left, right, bilateral(ly), bilat, lt, rt, l, r
   kLacksWord = 1u << 27,          // lacks, lacking
+  kThenWord = 1u << 28,  // a word that dates a value to an earlier visit (ie, initial, ago, ...)
+  kTakeBackWord = 1u << 29,  // a word that takes back what was said (sorry, correction, ...)
 };
 
 class SearchPlan {
@@ -141,6 +143,18 @@ class SearchPlan {
   // Where in [start, end) a value said before its motion can begin, ascending: a word that opens
   // with a digit (or the minus sign glued before it), "lacks" or "lacking".
   std::vector<std::size_t> valueStarts(std::size_t start, std::size_t end) const;
+  // True when [start, end) may hold a word that dates a value to an earlier visit ("IE",
+  // "initial", "last", "ago", ...), or one that takes a value back ("sorry", "correction", ...).
+  bool mayHoldThenWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || thenWords_.anyWithin(start, end);
+  }
+  // True when [start, end) may hold a whole side word (left, right, L, R, lt, rt, bilateral...).
+  bool mayHoldSideWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || sideWords_.anyWithin(start, end);
+  }
+  bool mayHoldTakeBackWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || takeBackWords_.anyWithin(start, end);
+  }
   // True when the plan searches the whole text for every pass (and lists no word starts).
   bool exhaustive() const { return exhaustive_; }
 
@@ -196,6 +210,8 @@ class SearchPlan {
   Offsets sideWords_;                          // starts of side words (or their bracket)
   Offsets valueWords_;                         // starts of value-first words
   Offsets anchors_;                            // starts of words some pass begins near
+  Offsets thenWords_;                          // starts of kThenWord words
+  Offsets takeBackWords_;                      // starts of kTakeBackWord words
   std::vector<std::uint32_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };

@@ -72,6 +72,32 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   });
 }
 
+// A value its own words date to an earlier visit would enter today's trend as today's.
+TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
+  expectAll({
+      {"Temperature was 99.1 at the surgeon's office last week", {}},
+      {"NDI 22% today, NDI 44% at IE", {"ndi = 22"}},
+      {"Pain 4/10 at initial eval, now 2/10", {"pain.current = 2"}},
+      {"Pain 8/10 yesterday, 4/10 today", {"pain.current = 4"}},
+      {"Initially 6/10 pain, today 3/10 pain", {"pain.current = 3"}},
+      {"Initial: pain 8/10, ODI 52%.\nToday: pain 3/10, ODI 24%.",
+       {"pain.current = 3", "odi = 24"}},
+      {"Last visit: pain 6/10; today: pain 3/10", {"pain.current = 3"}},
+      {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
+       {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
+      {"her pain is about a 3/10 now compared to a 6 when we started", {"pain.current = 3"}},
+      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.current = 4"}},
+      {"Pain 4/10, improved from 8/10", {"pain.current = 4"}},
+      {"Lumbar flexion 40° → 65° since IE.", {"rom.lumbar.flexion = 65"}},
+      {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
+      // A comparison with then, "i.e." and an intake form's own values stay today's.
+      {"Pain 3/10, worse than last week", {"pain.current = 3"}},
+      {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
+      {"Knee flexion 90 degrees, i.e. limited", {"rom.knee.flexion = 90"}},
+      {"Intake: BP 120/80, HR 72", {"bp = 120/80", "hr = 72"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
@@ -137,18 +163,42 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Rates it a 5/10 right now, at its worst maybe an 8 when he's been looking over his "
        "shoulder a lot, and at best a 2 first thing in the morning.",
        {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      {"pain is a 3, the worst it gets is a 6 at night", {"pain.current = 3", "pain.worst = 6"}},
+      {"average pain is about a 4 this week", {"pain.average = 4"}},
+      {"she says on average her pain is about a 3/10 now", {"pain.average = 3"}},
+      {"At worst, pain 7/10; now pain 2/10", {"pain.worst = 7", "pain.current = 2"}},
+      {"pain is a 3 day history", {}},
+      {"Average pain over the week she puts at 2, and the worst was 5",
+       {"pain.average = 2", "pain.worst = 5"}},
+      {"Worst pain over the last 3 weeks was with stairs", {}},
       // A qualifier that is not the score's: cancelled by "now", a number between, another
       // sentence, a word that only begins like it, no sign of pain, a count after the number.
       {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain is best described as aching, 4/10", {"pain.current = 4"}},
       {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
       {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
       {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
       {"Stiffness 6/10 worst in the morning", {}},
       {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
       {"Knee 4/5, best 5 reps", {}},
+      {"Back pain, Tylenol helps, at worst 2 tabs a day", {}},
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+  });
+}
+
+// Either end of a range of scores would put a value in the trend the patient never gave.
+TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
+  expectAll({
+      {"pain ranges 2-6/10 depending on activity", {}},
+      {"Pain 2 to 4/10 today", {}},
+      {"LBP 3 - 5/10", {}},
+      {"Pain scale 0-10: currently 3", {}},
+      {"Pain (0 to 10) today 4/10", {"pain.current = 4"}},
+      // A change from one score to another is two scores.
+      {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
+      {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
   });
 }
 
@@ -189,8 +239,14 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
        {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
       {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
       {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      {"knee flexion 100, actually 105", {"rom.knee.flexion = 105"}},
+      {"knee flexion is 110, no sorry, 115", {"rom.knee.flexion = 115"}},
+      {"shoulder abduction 90, actually make that 95", {"rom.shoulder.abduction = 95"}},
+      {"shoulder abduction 90, actually 10 more than last time", {"rom.shoulder.abduction = 90"}},
       // An apology with no number after it, or in the next sentence, takes nothing back.
       {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"shoulder flexion 90, actually pretty good, abduction 80",
+       {"rom.shoulder.flexion = 90", "rom.shoulder.abduction = 80"}},
       {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
@@ -206,6 +262,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
        {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
       {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
+      {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
+      {"Knee extension a 3x10 today", {}},
   });
 }
 
@@ -253,6 +311,15 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "strength.grip.R = 4"}},
       // "(L)" after a value is still not read as its side.
       {"shoulder abd 150 (L)", {"rom.shoulder.abduction = 150"}},
+      // The value reached, after an arrow or "now".
+      {"Lumbar flexion 40° → 65° today.", {"rom.lumbar.flexion = 40", "rom.lumbar.flexion = 65"}},
+      {"R knee ext -10° -> -2°", {"rom.knee.extension.R = -10", "rom.knee.extension.R = -2"}},
+      {"ODI 46% at IE, now 24%.", {"odi = 24"}},
+      {"NDI 30% → 22%, sleeping better", {"ndi = 30", "ndi = 22"}},
+      // Not when the number after it is a dosage, a grade or has no unit.
+      {"Knee flexion 90° → 3x10 heel slides", {"rom.knee.flexion = 90"}},
+      {"Knee flexion 90° → 4/5 with pain", {"rom.knee.flexion = 90"}},
+      {"ODI 46%, now 2 weeks out", {"odi = 46"}},
   });
 }
 
@@ -294,6 +361,8 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
       {"Knee flexion 120 degrees on the right, extension 0 degrees",
        {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
       {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Palpation: the right is more tender than the left, knee flexion 120 degrees",
+       {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
   });
@@ -380,7 +449,15 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
 TEST(ExtractLanguage, StrengthOfBothSides) {
   expectAll({
       {"quads right 4/5 left 5/5", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
-      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip = 4.3", "strength.grip.L = 5"}},
+      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip.R = 4.3", "strength.grip.L = 5"}},
+      // A side letter after the grade is its side when nothing but a pause or the other side's
+      // grade follows; before another word it is left to that word.
+      {"EHL strength 4/5 L", {"strength.ehl.L = 4"}},
+      {"EHL 5/5 (R).", {"strength.ehl.R = 5"}},
+      {"grip strength 4/5 L 5/5 R", {"strength.grip.L = 4", "strength.grip.R = 5"}},
+      {"quads 4/5 R knee flexion 120 degrees",
+       {"strength.quadriceps = 4", "rom.knee.flexion.R = 120"}},
+      {"Hip abduction 4-/5 bilat", {"strength.hip abduction = 3.7"}},
       {"Hip abductors 4+/5 on the right and 4/5 on the left",
        {"strength.hip abductor.R = 4.3", "strength.hip abductor.L = 4"}},
       {"glute med on the right is 3+/5 and the left is 4/5",
@@ -389,6 +466,12 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
        {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 4.3"}},
       {"Grip right 5/5, left 4 plus.", {"strength.grip.R = 5", "strength.grip.L = 4.3"}},
       {"Hip flex R 4/5, L 5/5", {"strength.hip flexor.R = 4", "strength.hip flexor.L = 5"}},
+      {"Hamstrings right 4-/5 left 5.",
+       {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 5"}},
+      {"quads right 4/5, the left is 5, and hip flexors 4/5",
+       {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5", "strength.hip flexor = 4"}},
+      {"quads right 4/5, left 5 reps of step ups", {"strength.quadriceps.R = 4"}},
+      {"quads right 4/5, left 5.5 cm", {"strength.quadriceps.R = 4"}},
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
@@ -423,7 +506,7 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
 TEST(ExtractLanguage, SpokenDictationEndToEnd) {
   EXPECT_EQ(readSpoken("Right knee has a range of minus five degrees extension, one thirty "
                        "flexion. Quads right four over five left five over five."),
-            (V{"rom.knee.extension = -5", "rom.knee.flexion = 130", "strength.quadriceps.R = 4",
+            (V{"rom.knee.extension.R = -5", "rom.knee.flexion.R = 130", "strength.quadriceps.R = 4",
                "strength.quadriceps.L = 5"}));
   EXPECT_EQ(readSpoken("um pain is two out of ten sitting and about six with walking, the goal is "
                        "pain under two out of ten"),
