@@ -4,7 +4,7 @@
 // at the screen.
 //
 //   if (visit.status != VisitStatus::Draft)
-//     throw quillary::Refusal("the note is finalized and can no longer be changed");
+//     throw quillary::Refusal("This note is finalized and can no longer be changed.");
 //
 // Thrown inside a transaction it leaves the store as it was. A caller that asked on someone's
 // behalf answers with the message; the command table answers "invalid_arguments".

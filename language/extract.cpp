@@ -24,7 +24,15 @@ std::string group(std::string_view fragment) {
   return "(?:" + std::string(fragment) + ")";
 }
 
+// The number written in `digits`; commas between groups of thousands are skipped ("1,310").
 double toNumber(std::string_view digits) {
+  std::string plain;
+  if (digits.find(',') != std::string_view::npos) {
+    for (char c : digits) {
+      if (c != ',') plain += c;
+    }
+    digits = plain;
+  }
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return value;
@@ -46,13 +54,13 @@ class Accepted {
   std::string_view text() const { return text_; }
   // The accepted measurements in text order (they never overlap, so order by start is total).
   std::vector<Measurement> takeInTextOrder() {
-    std::vector<std::size_t> order(list_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return list_[a].start < list_[b].start; });
+    std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
+    order.reserve(list_.size());
+    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
+    std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
-    for (std::size_t i : order) ordered.push_back(std::move(list_[i]));
+    for (const auto& [start, i] : order) ordered.push_back(std::move(list_[i]));
     return ordered;
   }
 
@@ -80,7 +88,13 @@ class Accepted {
     m.end = end;
     for (std::size_t i = start; i < end; ++i) covered_[i] = true;
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
-    if (m.kind == MeasurementKind::Pain && m.qualifier) painQualifiers_.insert(*m.qualifier);
+    if (m.kind == MeasurementKind::Pain) {
+      if (m.qualifier) painQualifiers_.insert(*m.qualifier);
+      painEnds_.insert(end);
+    }
+    const auto k = static_cast<std::size_t>(m.kind);
+    if (k >= byKind_.size()) byKind_.resize(k + 1);
+    byKind_[k].push_back(list_.size());
     list_.push_back(std::move(m));
     return true;
   }
@@ -101,14 +115,32 @@ class Accepted {
 
   // The measurement accepted last.
   const Measurement& last() const { return list_.back(); }
+  // The number of measurements accepted so far, and one of them by the order of acceptance.
+  std::size_t size() const { return list_.size(); }
+  const Measurement& at(std::size_t index) const { return list_[index]; }
 
   // The accepted measurements of one kind, in the order they were accepted.
   std::vector<const Measurement*> ofKind(MeasurementKind kind) const {
     std::vector<const Measurement*> found;
-    for (const Measurement& m : list_) {
-      if (m.kind == kind) found.push_back(&m);
-    }
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= byKind_.size()) return found;
+    for (const std::size_t i : byKind_[k]) found.push_back(&list_[i]);
     return found;
+  }
+
+  // True when an accepted pain score ends at or before `offset` with no ".", ";" or line break
+  // between them. Asked at ascending offsets, the scan for the sentence's start goes on from
+  // where it stopped, so a pass asks in time linear in the text.
+  bool painScoreInSentenceBefore(std::size_t offset) const {
+    auto after = painEnds_.upper_bound(offset);
+    if (after == painEnds_.begin()) return false;
+    const std::size_t lastEnd = *std::prev(after);
+    if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
+      const char c = text_[scannedTo_];
+      if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
+    }
+    return lastEnd >= sentenceStart_;
   }
 
   bool hasPainQualifier(const std::string& qualifier) const {
@@ -118,9 +150,13 @@ class Accepted {
  private:
   std::string_view text_;
   std::vector<Measurement> list_;
+  std::vector<std::vector<std::size_t>> byKind_;      // kind -> indices in list_, ascending
   std::vector<bool> covered_;                         // bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
+  std::set<std::size_t> painEnds_;         // where accepted pain scores end
+  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
 
 Measurement make(MeasurementKind kind, double value, std::string unit) {
@@ -165,6 +201,16 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
   const char next = static_cast<char>(matched[1] | 0x20);
   return !(next >= 'a' && next <= 'z');
 }
+
+// Words that take back what was just said: "flexion 90, sorry, 95", "110, no sorry, 115",
+// "90, actually 95".
+constexpr std::string_view kCorrectionWords =
+    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant)\b)";
+
+// A number said after a correction that compares or counts rather than replaces: "actually 10
+// more than last time".
+constexpr std::string_view kNotAComparison =
+    R"((?!\s*(?:more|less|better|worse|further|than|times|x|reps?|sets?|minutes?|seconds?|days?|weeks?)\b))";
 
 // ---------------------------------------------------------------------------------------------
 // Goals
@@ -214,23 +260,39 @@ class VitalsLines {
   explicit VitalsLines(const Accepted& acc) : acc_(acc) {}
 
   bool at(std::size_t offset) {
+    // A line is looked at once: later offsets on it find it here.
+    if (auto after = lines_.upper_bound(offset); after != lines_.begin()) {
+      const Line& known = std::prev(after)->second;
+      if (offset < known.stop) return known.vitals;
+    }
     const std::string_view text = acc_.text();
     const std::size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
     const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
-    if (auto known = lines_.find(start); known != lines_.end()) return known->second;
     const std::size_t stop = std::min(text.find('\n', offset), text.size());
     static const Pattern kNamed(R"(\b(?:vitals?|vital signs|vs|v\/s)\b)", Pattern::kCaseless);
     bool vitals = kNamed.test(text.substr(start, stop - start));
-    for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp)) {
-      vitals = vitals || (bp->start >= start && bp->start < stop);
+    if (!vitals) {
+      if (!bpStarts_) {
+        bpStarts_.emplace();
+        for (const Measurement* bp : acc_.ofKind(MeasurementKind::Bp))
+          bpStarts_->push_back(bp->start);
+        std::sort(bpStarts_->begin(), bpStarts_->end());
+      }
+      auto bp = std::lower_bound(bpStarts_->begin(), bpStarts_->end(), start);
+      vitals = bp != bpStarts_->end() && *bp < stop;
     }
-    lines_[start] = vitals;
+    lines_[start] = {stop, vitals};
     return vitals;
   }
 
  private:
+  struct Line {
+    std::size_t stop;  // the line break ending it, or the end of the text
+    bool vitals;
+  };
   const Accepted& acc_;
-  std::map<std::size_t, bool> lines_;  // line start -> is a vitals line
+  std::map<std::size_t, Line> lines_;                 // line start -> the line
+  std::optional<std::vector<std::size_t>> bpStarts_;  // blood pressures, read on first need
 };
 
 // A number that a grade, an angle, a percentage or a length follows is no vital sign.
@@ -343,11 +405,17 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+strength)?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on the\\b))?"
+      ")\\b(?:\\s+(?:strength|mmt))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on "
+      "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
       "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
-      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
+      "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
+      // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
+      // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
+      // be that word's side ("4/5 R knee flexion 120"). "Bilaterally" after it is not read.
+      "|\\s+(L|R|lt|rt|\\([LR]\\))(?![\\w(/])(?=\\s*(?:[,;.)\\n]|$)|\\s*,?"
+      "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A grade's words begin at its muscle, or at the side said right before it.
@@ -355,7 +423,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
                         [&](const Match& m, std::size_t base) {
                           Measurement s = make(MeasurementKind::Strength, 0, "/5");
                           s.muscle = canonicalMuscle(m.group(2));
-                          s.side = firstSide(m, {1, 3, 6});
+                          s.side = firstSide(m, {1, 3, 6, 7});
                           setGrade(s, m.group(4), m.group(5));
                           acc.accept(std::move(s), base + m.start(), base + m.end());
                         });
@@ -379,6 +447,14 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
     // come before this match (counted without walking the whole gap).
     const std::string_view gap = codePointsAfter(text, before->end, 41);
     if (codePointLength(gap) > 40 && before->end + gap.size() <= start) return;
+    // The grade borrows the muscle of a grade in its own sentence, and only when no other name
+    // stands right before its side ("Posterior tib R 4/5" is not the plantarflexors' grade).
+    const std::string_view between = text.substr(before->end, start - before->end);
+    if (between.find_first_of(".;\n") != std::string_view::npos) return;
+    static const Pattern kNamedBefore(
+        R"((?<![\w'])(?!(?:and|but|with|vs|versus|on|the|is|was|while|then)\b)[a-z][a-z'-]*\s*$)",
+        Pattern::kCaseless);
+    if (kNamedBefore.test(between)) return;
     Measurement s = make(MeasurementKind::Strength, 0, "/5");
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
@@ -406,7 +482,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     // Both forms hold a digit; only the written grade holds "/".
     if (rest.find_first_of("012345") == std::string_view::npos) continue;
     const bool slash = rest.find('/') != std::string_view::npos;
-    if (const auto m = slash ? kOther.search(rest) : std::nullopt) {
+    // After a grade with its side, the other side's grade may follow with no comma: "4/5 L 5/5 R".
+    static const Pattern kOtherNext("^\\s+(\\d)([+-])?\\s*\\/\\s*5\\b\\s*(?:on the\\s+)?(" +
+                                        std::string(kSideWords) + ")(?![\\w(])",
+                                    Pattern::kCaseless);
+    std::optional<Match> next;
+    if (slash) next = kOther.search(rest);
+    if (slash && !next && s->side) next = kOtherNext.search(rest);
+    if (const auto& m = next) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
       Measurement other = make(MeasurementKind::Strength, 0, "/5");
@@ -430,7 +513,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
           ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
-  std::vector<std::pair<std::size_t, std::size_t>> spokenSpans;
+  std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0, "/5");
@@ -438,17 +521,15 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                       g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
                       if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenSpans.emplace_back(base + m.start(), base + m.end());
+                      spokenGrades.push_back(acc.size() - 1);
                     });
-  for (const auto& [start, end] : spokenSpans) {
+  for (const std::size_t index : spokenGrades) {
+    const Measurement* first = &acc.at(index);
+    const std::size_t end = first->end;
     const auto spoken = kSpoken.search(clauseAfter(text, end, 40));
     if (!spoken) continue;
-    const Measurement* first = nullptr;
-    for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
-      if (s->start == start) first = s;
-    }
     auto side = canonicalSide(spoken->group(1));
-    if (!first || !side || side == first->side) continue;
+    if (!side || side == first->side) continue;
     Measurement other = make(MeasurementKind::Strength, 0, "/5");
     other.muscle = first->muscle;
     other.side = side;
@@ -460,25 +541,16 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Pain
 
-std::string painQualifier(const Match& m) {
-  std::string q = "current";
-  if (m.has(1) && !m.group(1).empty()) {
-    q = asciiLower(m.group(1));
-  } else if (m.has(2) && !m.group(2).empty()) {
-    q = asciiLower(m.group(2));
-  }
-  return q == "avg" ? "average" : q;
-}
-
 // A number in a prescription or an order: "Tramadol 50 mg q6h p.r.n. pain, 3 refills",
 // "Tylenol as needed for pain 2 times a day". The pain word follows "prn", "as needed" or "for",
-// or the number is counted in doses, pills, refills or time.
+// or the number is counted in doses, pills, refills, nights or time.
 bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   static const Pattern kNeededFor(
       R"((?:\bprn|\bp\.r\.n\.?|\bas needed(?:\s+for)?|\bneeded\s+for|\bfor)\s*$)",
       Pattern::kCaseless);
+  // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -488,31 +560,55 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
   return kCounted.test(firstCodePoints(text.substr(end), 24));
 }
 
-// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst". Gives the
-// qualifier and the end of the words that say it.
+// The qualifier a word names: "avg" is the average, "least" the best.
+std::string qualifierNamed(std::string_view word) {
+  std::string q = asciiLower(word);
+  if (q == "avg" || q == "usual") return "average";
+  if (q == "least" || q == "lowest") return "best";
+  if (q == "highest") return "worst";
+  return q;
+}
+
+std::string painQualifier(const Match& m) {
+  if (m.has(1) && !m.group(1).empty()) return qualifierNamed(m.group(1));
+  if (m.has(2) && !m.group(2).empty()) return qualifierNamed(m.group(2));
+  return "current";
+}
+
+// The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
+// is no single score.
+bool startsScoreRange(std::string_view text, std::size_t end) {
+  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
+                                   Pattern::kCaseless);
+  return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
+}
+
+// A qualifier said right after a score out of ten: "5/10 on average", "9/10 at worst", "7/10
+// worst", "4/10 avg this wk". Gives the qualifier and the end of the words
+// that say it.
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best))\b)", Pattern::kCaseless);
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
+      Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
   if (!m) return std::nullopt;
-  std::string q = asciiLower(m->has(1) ? m->group(1) : m->group(2));
-  if (q == "avg") q = "average";
-  return std::make_pair(q, end + m->end());
+  const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
+  return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|average)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain".
@@ -523,29 +619,31 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) {
                       const double score = toNumber(m.group(1));
                       if (score > 10) return;
-                      std::string q = asciiLower(m.group(3));
-                      if (q == "least" || q == "lowest") q = "best";
-                      if (q == "highest") q = "worst";
-                      if (q == "avg" || q == "usual") q = "average";
                       Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = q;
+                      pain.qualifier = qualifierNamed(m.group(3));
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
   // "rates her neck pain a 3 today": a rating of pain needs no "/10".
   static const Pattern kRatesPain(
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
+  // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
+  static const Pattern kQualifiedPainRated(
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
+      Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
+      {&kQualifiedPainRated, kPainWord | kDigit},
+      {&kQualifierOutOfTen, kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
       if (!m.has(4)) {
+        if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
         // Without "/10" the number must stand on the pain word's line and belong to no order.
         if (m.group(0).find('\n') != std::string_view::npos) return;
@@ -578,49 +676,85 @@ std::size_t firstOf(std::string_view lowerText, std::initializer_list<std::strin
   return first;
 }
 
+// A pain score was accepted before `offset` in the same sentence.
+bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
+  return acc.painScoreInSentenceBefore(offset);
+}
+
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:was|is|of|at|been))?(?:\s+(?:about|around|approximately|maybe|roughly))?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|degrees|deg|°|%|minutes|min|weeks|days|times|x)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kQualifierNumber, kQualifierWord | kDigit,
-                    [&](const Match& m, std::size_t base) {
-                      const std::size_t start = base + m.start();
-                      if (acc.overlaps(start, base + m.end())) return;
-                      const std::string window = asciiLower(codePointsBefore(text, start, 80));
-                      const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-                      if (cue == std::string::npos) return;
-                      if (window.find_first_of(".;\n", cue) != std::string::npos) return;
-                      const double score = toNumber(m.group(2));
-                      if (score > 10) return;
-                      std::string qualifier = asciiLower(m.group(1));
-                      if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
-                      pain.qualifier = qualifier;
-                      acc.accept(std::move(pain), start, base + m.end());
-                    });
+  plan.forEachMatch(
+      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
+        const std::size_t start = base + m.start();
+        if (acc.overlaps(start, base + m.end())) return;
+        const std::string window = asciiLower(codePointsBefore(text, start, 80));
+        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+        // The cue is said before the qualifier in the same sentence, or a pain
+        // score was read earlier in it.
+        const bool cueInSentence =
+            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
+        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+        const double score = toNumber(m.group(2));
+        if (score > 10) return;
+        std::string qualifier = asciiLower(m.group(1));
+        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+        Measurement pain = make(MeasurementKind::Pain, score, "/10");
+        pain.qualifier = qualifier;
+        acc.accept(std::move(pain), start, base + m.end());
+      });
+}
+
+// A qualifier said earlier in the sentence than its score, with no other number between them:
+// "Worst with first steps in the AM (8/10)", "neck pain worst at end of day, 5/10", "at night
+// it's the worst, about a 7". `before` is the text before the score.
+std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
+  static const Pattern kQualifier(
+      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      Pattern::kCaseless);
+  const std::size_t stop = before.find_last_of(".;\n");
+  if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
+  const auto m = kQualifier.search(before);
+  if (!m) return std::nullopt;
+  return qualifierNamed(m->group(1));
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
+  static const Pattern kRangeBefore(R"((?<![\d/.])\d{1,2}\s*(?:-|–|to)\s*$)", Pattern::kCaseless);
   plan.forEachMatch(kOutOfTen, kTenWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
+    // The end of a range ("2-6/10") is no score of its own.
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp"}) == std::string::npos) return;
-    const std::string recent = asciiLower(lastCodePoints(windowView, 20));
-    const std::string qualifier = containsWord(recent, "worst")  ? "worst"
-                                  : containsWord(recent, "best") ? "best"
-                                                                 : "current";
+    // A score out of ten said near a word of pain, after a pain score in its sentence, or right
+    // after the part that hurts ("Neck 4/10 avg this wk").
+    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
+                                            Pattern::kCaseless);
+    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
+        !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
+      return;
+    }
+    std::size_t end = base + m.end();
+    std::string qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      qualifier = after->first;
+      end = after->second;
+    } else if (auto before = qualifierEarlierInSentence(windowView)) {
+      qualifier = *before;
+    }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
     Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
     pain.qualifier = qualifier;
-    acc.accept(std::move(pain), start, base + m.end());
+    acc.accept(std::move(pain), start, end);
   });
 }
 
@@ -630,16 +764,17 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,]*\b[a-z']+\b){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
       R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at rest|resting|sitting|lying)\b)",
       Pattern::kCaseless);
-  static const Pattern kActivity(R"(^\s+(?:with|when|while|during)\s+\w)", Pattern::kCaseless);
+  static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
+                                 Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -661,6 +796,8 @@ void painContinuations(Accepted& acc) {
     if (auto q = qualifierAfterScore(text, end)) {
       pain.qualifier = q->first;
       end = q->second;
+    } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
+      pain.qualifier = *said;
     } else if (kRest.test(after)) {
       pain.qualifier = "at rest";
     } else if (kActivity.test(after)) {
@@ -802,23 +939,25 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.])(\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(
-      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-      [&](const Match& m, std::size_t base) {
-        const std::string keyword = asciiLower(m.group(1));
-        std::string unit = asciiLower(m.group(3));
-        if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
-        if (unit == "yards") unit = "yd";
-        Measurement d = make(MeasurementKind::Distance, toNumber(m.group(2)), unit);
-        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                          ? "6-minute walk"
-                          : "walking distance";
-        acc.accept(std::move(d), base + m.start(), base + m.end());
-      });
+  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          const std::string keyword = asciiLower(m.group(1));
+                          std::string unit = asciiLower(m.group(3));
+                          if (unit == "feet") unit = "ft";
+                          if (unit == "meters") unit = "m";
+                          if (unit == "yards") unit = "yd";
+                          std::string digits(m.group(2));
+                          std::erase(digits, ',');
+                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
+                          d.qualifier =
+                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                                  ? "6-minute walk"
+                                  : "walking distance";
+                          acc.accept(std::move(d), base + m.start(), base + m.end());
+                        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1029,6 +1168,27 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// The word before `valueStart` places the limb rather than measuring it: "at", "in", "@".
+bool saysPosition(std::string_view text, std::size_t valueStart) {
+  static const Pattern kPlacing(R"((?:\b(?:at|in)|@)\s*$)", Pattern::kCaseless);
+  return kPlacing.test(codePointsBefore(text, valueStart, 8));
+}
+
+// A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
+// abduction". The position's number is no value of either motion; the stretch is closed.
+void rotationPositions(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPosition(
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+  });
+}
+
+bool isSpine(std::string_view region) {
+  return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1045,7 +1205,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
       "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking)\\b\\s*|~\\s*){0,4})"
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
@@ -1059,6 +1219,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
+  static const Pattern kSideSpokenOf(
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      Pattern::kCaseless);
+  static const Pattern kCorrected(
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+      Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
@@ -1069,6 +1237,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 
   const std::string_view text = acc.text();
   std::optional<RegionMention> heading;  // a region heading line above, carried down
+  // A line that opens with a region as its label ("L hip PROM: ...") names the region of all its
+  // sentences.
+  static const Pattern kLineLabel(
+      "^\\s*(?:(" + side + ")\\s+)?(" + region +
+          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\))?\\s*:",
+      Pattern::kCaseless);
+  std::optional<RegionMention> lineLabel;
   std::size_t at = 0;
   while (at < text.size()) {
     // A clause: a run of characters other than ".", ";" and line break, with the one terminator
@@ -1089,6 +1264,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     at = clauseEnd;
     const bool lineEnds = stop == std::string_view::npos || text[stop] == '\n';
     const std::string_view clause = text.substr(clauseStart, clauseEnd - clauseStart);
+    if (clauseStart == 0 || text[clauseStart - 1] == '\n') {
+      lineLabel.reset();
+      if (clause.find(':') != std::string_view::npos) {
+        if (const auto label = kLineLabel.search(clause)) {
+          if (auto labelled = canonicalRegion(label->group(2))) {
+            lineLabel = RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3})};
+          }
+        }
+      }
+    }
     if (lineEnds && clause.find(':') != std::string_view::npos) {
       if (auto h = headingRegion(trimSpace(clause))) {
         heading = h;
@@ -1110,18 +1295,35 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                              plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
             : std::vector<RegionMention>();
     // The region (and the side said with it) in force at `offset`: the last one named before it
-    // in the clause, else the heading's.
+    // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
       auto after = std::upper_bound(
           mentions.begin(), mentions.end(), offset,
           [&](std::size_t o, const RegionMention& r) { return o < clauseStart + r.start; });
       if (after != mentions.begin()) return &*std::prev(after);
+      if (lineLabel) return &*lineLabel;
       return heading ? &*heading : nullptr;
     };
     // Whether the clause speaks of range of motion at all; asked only when a value has no degree
     // unit.
-    const bool context = heading || !mentions.empty() || kContext.test(clause);
+    const bool context = heading || lineLabel || !mentions.empty() || kContext.test(clause);
 
+    // The side the clause is speaking of at `offset`, said on its own before the values: "range
+    // of motion today on the right, ...", "and the left is 0 extension". Not for the spine.
+    // Found once per clause, when first asked for.
+    std::optional<std::vector<Match>> sidePhrases;
+    auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
+      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      auto after = std::upper_bound(
+          sidePhrases->begin(), sidePhrases->end(), offset,
+          [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
+      while (after != sidePhrases->begin()) {
+        const Match& p = *--after;
+        if (acc.overlaps(clauseStart + p.start(), clauseStart + p.end())) continue;
+        return canonicalSide(p.has(1) ? p.group(1) : p.group(2));
+      }
+      return std::nullopt;
+    };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
                          std::size_t motionStart,
@@ -1132,6 +1334,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
+      if (!rom.side && !isSpine(*rom.region))
+        rom.side = sideSpokenOfAt(std::min(start, motionStart));
       if (!acc.accept(std::move(rom), start, end)) return nullptr;
       return &acc.last();
     };
@@ -1185,7 +1389,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
-      const auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
+      auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
       const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
@@ -1201,8 +1405,17 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, normal ? normal->end : end,
-                           motionStart,
+      std::size_t valueSpanEnd = normal ? normal->end : end;
+      // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
+      // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
+      if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
+        if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
+        value = toNumber(c->group(2));
+        if (value > 200 || value < -30) continue;
+        normal.reset();
+        valueSpanEnd += c->end();
+      }
+      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
                            normal ? std::optional<double>(normal->value) : std::nullopt));
     }
     for (const Match& m : valueFirstMatches) {
@@ -1213,13 +1426,106 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const RegionMention* r = regionAt(motionStart);
       const bool degreeUnit = m.has(3);
       if (!degreeUnit && !context) continue;
+      // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
+      if (asciiLower(m.group(4)) == "lb") continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
+      // "tested in 90 degrees of flexion", "@ 90° abd" name a position.
+      if (!m.has(1) && saysPosition(text, start)) continue;
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
     }
   }
+}
+
+// A value taken back right after it was said, with another number in its place: "about a 4,
+// sorry, a 5". The value said in its place stands, if it was read.
+std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
+  static const Pattern kTakenBack(
+      "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
+          "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
+      Pattern::kCaseless);
+  // Kept in place: a measurement moves only when one before it was taken back.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    // The words after a value (40 code points, 160 bytes at most) must hold a word of taking back.
+    const std::size_t end = found[i].end;
+    const bool mayTakeBack = plan.mayHoldTakeBackWord(end, std::min(text.size(), end + 160));
+    const std::string_view after = mayTakeBack ? clauseAfter(text, end, 40) : std::string_view();
+    if (mayTakeBack && after.find_first_of("0123456789") != std::string_view::npos &&
+        kTakenBack.test(after)) {
+      continue;
+    }
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
+}
+
+// Values of an earlier visit are no values of today: a value that its own words date to then
+// ("ODI 46% at IE", "99.1 at the surgeon's office last week", "pain 8/10 yesterday", "previously
+// 5/10"), and the values of a line or a bracket labelled with then ("Initial: pain 8/10, ...",
+// "(IE: ext -15°, flex 78°)").
+// `window` (which starts at `at` in `text`) without a word that its edges cut.
+std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string_view window) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const std::size_t end = at + window.size();
+  std::size_t start = at;
+  if (start > 0 && start < end && isWord(text[start - 1])) {
+    while (start < end && isWord(text[start])) ++start;
+  }
+  std::size_t stop = end;
+  if (stop < text.size() && stop > start && isWord(text[stop])) {
+    while (stop > start && isWord(text[stop - 1])) --stop;
+  }
+  return text.substr(start, stop - start);
+}
+
+bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+  static const std::string kThen =
+      R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
+      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  static const Pattern kDatedAfter(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
+          kThen +
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago)\b)",
+      Pattern::kCaseless);
+  static const Pattern kDatedBefore(
+      R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kThenLabel(
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+  // The windows hold whole words only: a word cut by a window's edge, or run into the value,
+  // dates nothing.
+  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  const std::string_view window = codePointsBefore(text, m.start, 80);
+  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
+  if (kDatedBefore.test(before)) return true;
+  return kThenLabel.test(before);
+}
+
+std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
+                                              std::vector<Measurement> found) {
+  const std::string_view text = plan.text();
+  // Kept in place. A value is dated only by a word of an earlier visit within the 80 code points
+  // (320 bytes at most) before it or the 48 (192 bytes) after it; most values have none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    const bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                            plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
 }
 
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
@@ -1241,9 +1547,11 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   girth(acc, plan);
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
+  rotationPositions(acc, plan);
   clauseRom(acc, plan);
 
-  std::vector<Measurement> found = acc.takeInTextOrder();
+  std::vector<Measurement> found =
+      withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

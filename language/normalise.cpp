@@ -7,6 +7,7 @@
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "language/vocabulary.h"
 
 namespace quillary {
 
@@ -241,14 +242,24 @@ void writeSpokenFormsIn(Text& text) {
   text.trim();
 }
 
+// Parts of a limb that a side can name, besides the regions and muscles of the vocabulary.
+constexpr const char* kLimbWords =
+    "arm|forearm|hand|fingers?|thumb|leg|thigh|calf|foot|feet|heel|toes?|side|sided|upper|lower|"
+    "lateral|medial|posterior|anterior|sternocleidomastoid|scm|ribs?|si|sacroiliac|it band";
+
 // The passes of removeFillers, in order.
 template <typename Text>
 void removeFillersIn(Text& text) {
   static const Pattern kFiller(
       R"(\b(?:um+|uh+|erm|you know|i mean|okay so|ok so|so um|alright so|let'?s see)\b[,.]?\s*)",
       Pattern::kCaseless);
+  // "Right" is an opener unless a body part, muscle or motion follows it without a pause:
+  // "Right shoulder flexion is 150" names the side ("Right, so the knee" is still an opener).
   static const Pattern kOpener(
-      R"((^|[.!?]\s+)(?:okay|ok|alright|all right|so|and so|right)[,.]?\s+)", Pattern::kCaseless);
+      "(^|[.!?]\\s+)(?:okay|ok|alright|all right|so|and so|right(?!\\s+(?:" +
+          std::string(kRegionWords) + "|" + std::string(kMuscleWords) + "|" +
+          std::string(kMotionWords) + "|" + kLimbWords + ")\\b))[,.]?\\s+",
+      Pattern::kCaseless);
   static const Pattern kSpaceRun(R"(\s{2,})");
   static const Pattern kSpaceBeforeMark(R"(\s+([,.;:]))");
   static const Pattern kSentenceStart(R"(([.!?]\s+)([a-z]))");

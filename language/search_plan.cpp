@@ -80,7 +80,8 @@ class WordTable {
          "plantarflexor", "plantarflexors", "shoulder",    "rotator",
          "supraspinatus", "infraspinatus",  "trapezius",   "trap",
          "traps",         "core",           "ehl",         "great",
-         "elbow",         "knee",           "df",          "pf"},
+         "elbow",         "knee",           "df",          "pf",
+         "posterior",     "anterior",       "tib",         "tibialis"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
     add({"r"}, kLetterR);
@@ -97,6 +98,10 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"ie", "initial", "initially", "originally", "admission", "care", "soc", "office", "last",
+         "previous", "previously", "prior", "yesterday", "ago"},
+        kThenWord);
+    add({"sorry", "correction", "scratch", "wait", "make", "meant"}, kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);
@@ -207,7 +212,7 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       if (startsWith(word, "10")) features |= kTenWord;
       break;
     case 'a':
-      if (startsWith(word, "average")) features |= kQualifierWord;
+      if (startsWith(word, "average") || startsWith(word, "avg")) features |= kQualifierWord;
       if (startsWith(word, "ambulat")) features |= kWalkWord;
       break;
     case 'b':
@@ -332,7 +337,12 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
         }
       }
       if (wordFeatures & kLacksWord) valueWords_.push_back(start);
-      if (wordFeatures & kAnchorFeatures) anchors_.push_back({start, wordFeatures});
+      if (wordFeatures & kThenWord) thenWords_.push_back(start);
+      if (wordFeatures & kTakeBackWord) takeBackWords_.push_back(start);
+      if (wordFeatures & kAnchorFeatures) {
+        anchors_.push_back(start);
+        anchorFeatures_.push_back(wordFeatures);
+      }
       continue;
     }
     const char c = text[i];
@@ -374,12 +384,11 @@ std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, 
 std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s, std::uint32_t anchor,
                                                   int wordsBefore) const {
   std::vector<std::size_t> starts;
-  auto it = std::lower_bound(anchors_.begin(), anchors_.end(), s.start,
-                             [](const Anchor& a, std::size_t at) { return a.start < at; });
-  for (; it != anchors_.end() && it->start < s.end; ++it) {
-    if (!(it->features & anchor)) continue;
+  for (std::size_t i = anchors_.lowerBound(s.start); i < anchors_.size() && anchors_[i] < s.end;
+       ++i) {
+    if (!(anchorFeatures_[i] & anchor)) continue;
     for (int back = wordsBefore; back >= 0; --back) {
-      const std::size_t word = wordsBack(text_, it->start, s.start, back);
+      const std::size_t word = wordsBack(text_, anchors_[i], s.start, back);
       // A side letter in brackets begins at its bracket ("(L) quads").
       if (word > s.start && text_[word - 1] == '(') starts.push_back(word - 1);
       starts.push_back(word);
@@ -392,20 +401,20 @@ std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s, std::uint32_
 
 std::size_t SearchPlan::rangeOfMotionStart(std::size_t start, std::size_t end) const {
   if (exhaustive_) return start;
-  auto it = std::lower_bound(motionWords_.begin(), motionWords_.end(), start);
-  if (it == motionWords_.end() || *it >= end) return start;
+  const std::size_t first = motionWords_.lowerBound(start);
+  if (first == motionWords_.size() || motionWords_[first] >= end) return start;
   // A match may begin up to seven words before its motion word (side, a region of up to two
   // words, "range of motion", side): start at a word start eight words back.
-  return wordsBack(text_, *it, start, 8);
+  return wordsBack(text_, motionWords_[first], start, 8);
 }
 
 std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) const {
   if (exhaustive_) return end;
-  auto it = std::lower_bound(motionWords_.begin(), motionWords_.end(), end);
-  if (it == motionWords_.begin() || *std::prev(it) < start) return end;
+  const std::size_t after = motionWords_.lowerBound(end);
+  if (after == 0 || motionWords_[after - 1] < start) return end;
   // A match ends within nine words of its motion word (two of the motion, "to the", side,
   // "limited to", the value, "degrees"), before the tenth word starts.
-  std::size_t at = *std::prev(it);
+  std::size_t at = motionWords_[after - 1];
   for (int words = 0; words < 9 && at < end; ++words) {
     while (at < end && isWordByte(text_[at])) ++at;
     while (at < end && !isWordByte(text_[at])) ++at;
@@ -413,26 +422,59 @@ std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) con
   return at;
 }
 
-namespace {
-
-// The positions of a sorted list that lie in [start, end), appended to `out`.
-void appendWithin(const std::vector<std::size_t>& positions, std::size_t start, std::size_t end,
-                  std::vector<std::size_t>& out) {
-  auto from = std::lower_bound(positions.begin(), positions.end(), start);
-  auto to = std::lower_bound(from, positions.end(), end);
-  out.insert(out.end(), from, to);
+std::size_t SearchPlan::Offsets::lowerBound(std::size_t offset) const {
+  const std::size_t n = list_.size();
+  std::size_t hint = std::min(hint_, n);
+  // The answer lies in [lo, hi]: gallop from the hint towards it, then search that stretch.
+  std::size_t lo = hint;
+  std::size_t hi = hint;
+  if (hint < n && list_[hint] < offset) {
+    lo = hint + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      const std::size_t probe = lo + step - 1;
+      if (probe >= n) {
+        hi = n;
+        break;
+      }
+      if (list_[probe] >= offset) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else if (hint > 0 && list_[hint - 1] >= offset) {
+    hi = hint - 1;
+    for (std::size_t step = 1;; step *= 2) {
+      const std::size_t probe = hi >= step ? hi - step : 0;
+      if (list_[probe] < offset) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+      if (probe == 0) {
+        lo = 0;
+        break;
+      }
+    }
+  }
+  const auto first = list_.begin();
+  hint_ =
+      static_cast<std::size_t>(std::lower_bound(first + static_cast<std::ptrdiff_t>(lo),
+                                                first + static_cast<std::ptrdiff_t>(hi), offset) -
+                               first);
+  return hint_;
 }
 
-bool anyWithin(const std::vector<std::size_t>& positions, std::size_t start, std::size_t end) {
-  auto it = std::lower_bound(positions.begin(), positions.end(), start);
-  return it != positions.end() && *it < end;
+void SearchPlan::Offsets::appendWithin(std::size_t start, std::size_t end,
+                                       std::vector<std::size_t>& out) const {
+  for (std::size_t i = lowerBound(start); i < list_.size() && list_[i] < end; ++i) {
+    out.push_back(list_[i]);
+  }
 }
-
-}  // namespace
 
 bool SearchPlan::mayHoldRangeOfMotion(std::size_t start, std::size_t end) const {
   if (exhaustive_) return true;
-  return anyWithin(motionWords_, start, end) && anyWithin(digits_, start, end);
+  return motionWords_.anyWithin(start, end) && digits_.anyWithin(start, end);
 }
 
 // The start of the word `count` words after the word at `at` (a word start), or `end`.
@@ -445,24 +487,24 @@ std::size_t SearchPlan::wordsAhead(std::size_t at, std::size_t end, int count) c
 }
 
 bool SearchPlan::motionWithin(std::size_t at, std::size_t end, int words) const {
-  auto it = std::upper_bound(motionWords_.begin(), motionWords_.end(), at);
-  return it != motionWords_.end() && *it < end && *it <= wordsAhead(at, end, words);
+  const std::size_t next = motionWords_.lowerBound(at + 1);
+  return next < motionWords_.size() && motionWords_[next] < end &&
+         motionWords_[next] <= wordsAhead(at, end, words);
 }
 
 std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_t end,
                                                    bool motions) const {
   std::vector<std::size_t> starts;
-  appendWithin(sideWords_, start, end, starts);
-  appendWithin(regionWords_, start, end, starts);
+  sideWords_.appendWithin(start, end, starts);
+  regionWords_.appendWithin(start, end, starts);
   if (motions) {
     // A range of motion names its motion within seven words of its start (side, a region of two
     // words, "range of motion", side): other side and region words begin none.
     std::erase_if(starts, [&](std::size_t at) {
       const std::size_t word = text_[at] == '(' ? at + 1 : at;
-      return !std::binary_search(motionWords_.begin(), motionWords_.end(), word) &&
-             !motionWithin(word, end, 7);
+      return !motionWords_.contains(word) && !motionWithin(word, end, 7);
     });
-    appendWithin(motionWords_, start, end, starts);
+    motionWords_.appendWithin(start, end, starts);
   }
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -471,7 +513,7 @@ std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_
 
 std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t end) const {
   std::vector<std::size_t> starts;
-  appendWithin(valueWords_, start, end, starts);
+  valueWords_.appendWithin(start, end, starts);
   // A value said first has its motion within four words ("35 degrees of full flexion"), six from
   // "lacks about".
   std::erase_if(starts, [&](std::size_t at) {
@@ -483,16 +525,16 @@ std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t 
 }
 
 bool SearchPlan::mayHoldRegion(std::size_t start, std::size_t end) const {
-  return exhaustive_ || anyWithin(regionWords_, start, end);
+  return exhaustive_ || regionWords_.anyWithin(start, end);
 }
 
 std::size_t SearchPlan::regionMentionStart(std::size_t start, std::size_t end) const {
   if (exhaustive_) return start;
-  auto it = std::lower_bound(regionWords_.begin(), regionWords_.end(), start);
-  if (it == regionWords_.end() || *it >= end) return start;
+  const std::size_t first = regionWords_.lowerBound(start);
+  if (first == regionWords_.size() || regionWords_[first] >= end) return start;
   // A side word (perhaps in brackets) may stand right before the region word: start two words
   // back.
-  return wordsBack(text_, *it, start, 2);
+  return wordsBack(text_, regionWords_[first], start, 2);
 }
 
 }  // namespace quillary

@@ -37,7 +37,7 @@ enum SearchFeature : std::uint32_t {
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
   kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
   kRatesWord = 1u << 12,          // rate, rates
-  kQualifierWord = 1u << 13,      // a word starting with worst, best or average
+  kQualifierWord = 1u << 13,      // a word starting with worst, best, average or avg
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5
   kGirthWord = 1u << 16,          // a word containing girth or circumference
@@ -52,6 +52,8 @@ enum SearchFeature : std::uint32_t {
   kPlusMinusWord = 1u << 25,      // plus, minus
   kWholeSideWord = 1u << 26,      // left, right, bilateral(ly), bilat, lt, rt, l, r
   kLacksWord = 1u << 27,          // lacks, lacking
+  kThenWord = 1u << 28,  // a word that dates a value to an earlier visit (ie, initial, ago, ...)
+  kTakeBackWord = 1u << 29,  // a word that takes back what was said (sorry, correction, ...)
 };
 
 class SearchPlan {
@@ -141,6 +143,14 @@ class SearchPlan {
   // Where in [start, end) a value said before its motion can begin, ascending: a word that opens
   // with a digit (or the minus sign glued before it), "lacks" or "lacking".
   std::vector<std::size_t> valueStarts(std::size_t start, std::size_t end) const;
+  // True when [start, end) may hold a word that dates a value to an earlier visit ("IE",
+  // "initial", "last", "ago", ...), or one that takes a value back ("sorry", "correction", ...).
+  bool mayHoldThenWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || thenWords_.anyWithin(start, end);
+  }
+  bool mayHoldTakeBackWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || takeBackWords_.anyWithin(start, end);
+  }
   // True when the plan searches the whole text for every pass (and lists no word starts).
   bool exhaustive() const { return exhaustive_; }
 
@@ -153,9 +163,31 @@ class SearchPlan {
     std::size_t end;
     std::uint32_t features;
   };
-  struct Anchor {
-    std::size_t start;
-    std::uint32_t features;
+  // Ascending offsets, searched mostly in the order of the text: each search gallops from where
+  // the one before ended, so a pass over a long text does not pay a full binary search (and its
+  // cache misses) per clause.
+  class Offsets {
+   public:
+    void push_back(std::size_t offset) { list_.push_back(offset); }
+    std::size_t size() const { return list_.size(); }
+    std::size_t operator[](std::size_t i) const { return list_[i]; }
+    // The index of the first offset not below `offset` (size() when none).
+    std::size_t lowerBound(std::size_t offset) const;
+    // True when an offset lies in [start, end).
+    bool anyWithin(std::size_t start, std::size_t end) const {
+      const std::size_t i = lowerBound(start);
+      return i < list_.size() && list_[i] < end;
+    }
+    bool contains(std::size_t offset) const {
+      const std::size_t i = lowerBound(offset);
+      return i < list_.size() && list_[i] == offset;
+    }
+    // The offsets in [start, end), appended to `out`.
+    void appendWithin(std::size_t start, std::size_t end, std::vector<std::size_t>& out) const;
+
+   private:
+    std::vector<std::size_t> list_;
+    mutable std::size_t hint_ = 0;  // where the last search ended
   };
   // The start of the word `count` words after the word at `at`, or `end`.
   std::size_t wordsAhead(std::size_t at, std::size_t end, int count) const;
@@ -168,12 +200,15 @@ class SearchPlan {
   std::string_view text_;
   bool exhaustive_;
   std::vector<Stretch> stretches_;
-  std::vector<std::size_t> motionWords_;  // starts of motion words, ascending
-  std::vector<std::size_t> regionWords_;  // starts of region words, ascending
-  std::vector<std::size_t> digits_;       // starts of words holding a digit, ascending
-  std::vector<std::size_t> sideWords_;    // starts of side words (or their bracket), ascending
-  std::vector<std::size_t> valueWords_;   // starts of value-first words, ascending
-  std::vector<Anchor> anchors_;           // words some pass begins near, ascending
+  Offsets motionWords_;                        // starts of motion words
+  Offsets regionWords_;                        // starts of region words
+  Offsets digits_;                             // starts of words holding a digit
+  Offsets sideWords_;                          // starts of side words (or their bracket)
+  Offsets valueWords_;                         // starts of value-first words
+  Offsets anchors_;                            // starts of words some pass begins near
+  Offsets thenWords_;                          // starts of kThenWord words
+  Offsets takeBackWords_;                      // starts of kTakeBackWord words
+  std::vector<std::uint32_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };
 

@@ -13,7 +13,8 @@ const std::string_view kRegionWords =
     "trunk|shoulder|knee|hip|elbow|wrist|ankle|cx|lx|tx|shld";
 
 const std::string_view kMotionWords =
-    "lateral flexion|lateral bending|lat flex|lateral flex|side bending|side bend|lateral bend|"
+    "lateral flexion|lateral bending|lat flexion|lat bending|lat flex|lateral flex|side "
+    "bending|side bend|lateral bend|"
     "internal rotation|external rotation|int rot|ext rot|flexion|extension|rotation|abduction|"
     "adduction|dorsiflexion|plantarflexion|plantar flexion|flex|ext|rot|abd|add|sb|lb|ir|er|df|"
     "pf";
@@ -24,7 +25,9 @@ const std::string_view kMuscleWords =
     "ankle dorsiflexors?|dorsiflexors?|plantarflexors?|shoulder flexion|shoulder abduction|"
     "rotator cuff|supraspinatus|infraspinatus|trapezius|traps?|core|ehl|great toe extensors?|"
     "elbow flexion|elbow extension|knee extension|knee flexion|hip flexion|hip abduction|"
-    "hip extension|hip flex|hip abd|hip ext|ankle df|ankle pf|df|pf";
+    "hip extension|hip flex|hip abd|hip ext|ankle df|ankle pf|df|pf|wrist ext|wrist flex|"
+    "posterior tib(?:ialis)?|anterior tib(?:ialis)?|tib(?:ialis)? post(?:erior)?|"
+    "tib(?:ialis)? ant(?:erior)?";
 
 namespace {
 
@@ -56,7 +59,8 @@ const std::array<Canon, 10>& motionTable() {
   static const std::array<Canon, 10> table{{
       {"lateral flexion",
        {"lateral flexion", "lateral bending", "lat flex", "lateral flex", "side bending",
-        "sidebending", "side bend", "sidebend", "lateral bend", "sb", "lb", "lf", "lat bend"}},
+        "sidebending", "side bend", "sidebend", "lateral bend", "sb", "lb", "lf", "lat bend",
+        "lat flexion", "lat bending"}},
       {"internal rotation", {"internal rotation", "int rot", "ir"}},
       {"external rotation", {"external rotation", "ext rot", "er"}},
       {"flexion", {"flexion", "flex", "fl", "f"}},
@@ -122,6 +126,13 @@ std::optional<std::string> canonicalMuscle(std::string_view text) {
   if (name == "hip ext") return "hip extension";
   if (name == "df" || name == "ankle df") return "ankle dorsiflexor";
   if (name == "pf" || name == "ankle pf") return "plantarflexor";
+  if (name == "wrist ext") return "wrist extensor";
+  if (name == "wrist flex") return "wrist flexor";
+  if (startsWith(name, "tib")) {
+    return name.find(" p") != std::string::npos ? "posterior tibialis" : "anterior tibialis";
+  }
+  if (startsWith(name, "posterior tib")) return "posterior tibialis";
+  if (startsWith(name, "anterior tib")) return "anterior tibialis";
   if (name.back() == 's') name.pop_back();
   if (name.empty()) return std::nullopt;
   return name;

@@ -84,7 +84,7 @@ ImportCommit commitImportGroup(const WorkspaceDb& db, const ImportGroup& group,
       result.patient = Patient::fromJson(*stored);
     } else {
       // An id nobody has is a mistake, not a wish for a new patient.
-      throw Refusal("no patient " + std::string(target));
+      throw Refusal("That patient is not in this workspace.");
     }
 
     const int count = static_cast<int>(patientVisits(db, result.patient.id).size());

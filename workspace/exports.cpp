@@ -45,11 +45,10 @@ ExportedFile exportVisitPdf(const WorkspaceDb& db, const Workspace& workspace, c
                             const Patient& patient, std::string_view actor, bool save,
                             const std::filesystem::path& home) {
   if (!isExportableVisit(visit)) {
-    throw Refusal("visit " + visit.id +
-                  " is a draft; only a finalized or imported note can be exported");
+    throw Refusal("This note is still a draft. Finalize it before exporting it.");
   }
   if (visit.patientId != patient.id) {
-    throw Refusal("visit " + visit.id + " is not a visit of patient " + patient.id);
+    throw Refusal("That note belongs to another patient.");
   }
   const NoteTemplate noteTemplate = currentTemplate(db).noteTemplate;
   std::string pdf = visitPdf(visit, patient, noteTemplate, workspace.kind == WorkspaceKind::Sample);

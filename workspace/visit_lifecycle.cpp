@@ -32,9 +32,9 @@ Visit current(const WorkspaceDb& db, const Visit& given) {
 // Writing, editing, dating, recording and finalizing belong to open notes only.
 void requireDraft(const Visit& visit) {
   if (visit.status == VisitStatus::Finalized)
-    throw Refusal("the note is finalized and can no longer be changed");
+    throw Refusal("This note is finalized and can no longer be changed.");
   if (visit.status != VisitStatus::Draft)
-    throw Refusal("the note was imported and cannot be changed");
+    throw Refusal("This note was imported and cannot be changed.");
 }
 
 // The stored copy of the visit, refused unless it is still a draft.
@@ -93,13 +93,13 @@ StoredFile storedRecording(const WorkspaceDb& db, std::string_view visitId,
     id = *fileId;
   } else {
     const auto visit = db.get(kVisitsStore, visitId);
-    if (!visit) throw Refusal("no visit " + std::string(visitId));
+    if (!visit) throw Refusal("That note is not in this workspace.");
     const Visit stored = Visit::fromJson(*visit);
-    if (!stored.audioId) throw Refusal("the visit has no recording");
+    if (!stored.audioId) throw Refusal("This note has no recording.");
     id = *stored.audioId;
   }
   const auto file = db.get(kFilesStore, id);
-  if (!file) throw Refusal("no stored recording " + id);
+  if (!file) throw Refusal("That recording is not in this workspace.");
   return StoredFile::fromJson(*file);
 }
 
@@ -221,7 +221,7 @@ Visit editSection(const WorkspaceDb& db, const Visit& given, std::string_view se
     }
     // An edit of a section the note does not have would change nothing, yet be recorded as an
     // edit in the note's record of actions.
-    if (!heading) throw Refusal("the note has no section \"" + std::string(sectionKey) + "\"");
+    if (!heading) throw Refusal("This note has no such section.");
     visit.measures = noteMeasures(visit);
     visit.updatedAt = nowIso();
     putVisit(db, visit);
@@ -359,9 +359,9 @@ Visit savePlan(const WorkspaceDb& db, const Visit& given, std::string_view given
   return db.transaction([&] {
     Visit visit = current(db, given);
     // Saving without a plan would store nothing and still answer with the note, as if saved.
-    if (!visit.plan) throw Refusal("the note has no plan yet: suggest one first");
+    if (!visit.plan) throw Refusal("This note has no plan yet. Suggest one first.");
     if (visit.plan->status == PlanStatus::Approved) {
-      throw Refusal("the plan is approved and can no longer be changed");
+      throw Refusal("This plan is approved and can no longer be changed.");
     }
     visit.plan->text = text;
     if (approve) {

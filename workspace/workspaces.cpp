@@ -42,7 +42,7 @@ OpenWorkspace openWorkspace(const std::filesystem::path& dataDir, std::string_vi
       return {std::move(workspace), std::move(db), std::move(actor)};
     }
   }
-  throw Refusal("no workspace " + std::string(workspaceId));
+  throw Refusal("That workspace is not on this computer.");
 }
 
 Workspace openSampleWorkspace(const std::filesystem::path& dataDir) {

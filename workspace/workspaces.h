@@ -32,7 +32,7 @@ struct OpenWorkspace {
   std::string actor;
 };
 
-// Opens the workspace the meta database lists under `workspaceId`; refuses ("no workspace <id>")
+// Opens the workspace the meta database lists under `workspaceId`; refuses ("That workspace is not on this computer.")
 // an id it does not list, so that naming one never creates a database file.
 OpenWorkspace openWorkspace(const std::filesystem::path& dataDir, std::string_view workspaceId);
 

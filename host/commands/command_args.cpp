@@ -80,7 +80,7 @@ OpenWorkspace openWorkspace(const Json& args, const CommandContext& context) {
 Visit requireVisit(const WorkspaceDb& db, const Json& args, const char* key) {
   const std::string visitId = requireString(args, key);
   const auto stored = db.get(kVisitsStore, visitId);
-  if (!stored) throw CommandError(codes::kInvalidArguments, "no visit " + visitId);
+  if (!stored) throw CommandError(codes::kInvalidArguments, "That note is not in this workspace.");
   return Visit::fromJson(*stored);
 }
 
@@ -88,15 +88,15 @@ Visit requireVisitOfPatient(const WorkspaceDb& db, const Json& args) {
   Visit visit = requireVisit(db, args);
   if (const auto patientId = optionalString(args, "patientId");
       patientId && *patientId != visit.patientId) {
-    throw CommandError(codes::kInvalidArguments,
-                       "visit " + visit.id + " is not a visit of patient " + *patientId);
+    throw CommandError(codes::kInvalidArguments, "That note belongs to another patient.");
   }
   return visit;
 }
 
 Patient requirePatient(const WorkspaceDb& db, const std::string& patientId) {
   const auto stored = db.get(kPatientsStore, patientId);
-  if (!stored) throw CommandError(codes::kInvalidArguments, "no patient " + patientId);
+  if (!stored)
+    throw CommandError(codes::kInvalidArguments, "That patient is not in this workspace.");
   return Patient::fromJson(*stored);
 }
 

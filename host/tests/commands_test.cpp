@@ -179,7 +179,7 @@ TEST(CommandTable, FailuresBecomeErrorRepliesWithCodeAndMessage) {
     return requireString(args, "name");
   });
   table.add("finalized", [](const Json&, const CommandContext&) -> Json {
-    throw quillary::Refusal("the note is finalized and can no longer be changed");
+    throw quillary::Refusal("This note is finalized and can no longer be changed.");
   });
 
   struct Case {
@@ -196,7 +196,7 @@ TEST(CommandTable, FailuresBecomeErrorRepliesWithCodeAndMessage) {
       {"needs_text", Json{{"name", 3}}, codes::kInvalidArguments,
        "argument \"name\" must be a text"},
       {"finalized", Json::object(), codes::kInvalidArguments,
-       "the note is finalized and can no longer be changed"},
+       "This note is finalized and can no longer be changed."},
   };
   for (const auto& c : cases) {
     auto reply = table.dispatch(c.name, c.args, context);

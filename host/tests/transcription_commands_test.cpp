@@ -42,7 +42,7 @@ TEST_F(TranscriptionCommands, AFinalizedNoteTakesNoTranscription) {
   const auto reply = call("note_transcribed", args("Pain is four out of ten."));
   ASSERT_FALSE(reply.ok);
   EXPECT_EQ(reply.error.code, kInvalidArguments);
-  EXPECT_EQ(reply.error.message, "the note is finalized and can no longer be changed");
+  EXPECT_EQ(reply.error.message, "This note is finalized and can no longer be changed.");
   EXPECT_FALSE(call("note_transcribed", {{"workspaceId", wsId}, {"visitId", visitId}}).ok);
 }
 

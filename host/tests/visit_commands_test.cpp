@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using commands::codes::kDatabase;
 using commands::codes::kInvalidArguments;
 
-constexpr const char* kFinalizedRefusal = "the note is finalized and can no longer be changed";
+constexpr const char* kFinalizedRefusal = "This note is finalized and can no longer be changed.";
 
 class VisitCommands : public test_support::CommandFixture {
  protected:
@@ -216,7 +216,7 @@ TEST_F(VisitCommands, EditingRecomputesValuesAndRefusesASectionTheNoteDoesNotHav
 
   const auto unknown = call("edit_section", args(id, {{"sectionKey", "nope"}, {"body", "x"}}));
   EXPECT_EQ(unknown.error.code, kInvalidArguments);
-  EXPECT_NE(unknown.error.message.find("nope"), std::string::npos);
+  EXPECT_EQ(unknown.error.message, "This note has no such section.");
   EXPECT_EQ(actions(id),
             (std::vector<std::string>{"created", "dictation-added", "note-written", "edited"}));
 }
@@ -322,7 +322,7 @@ TEST_F(VisitCommands, AnImportedNoteIsReadOnlyAndReadsAsItsText) {
   db().put(kVisitsStore, imported.toJson());
   const auto reply = call("set_visit_date", args(imported.id, {{"date", "2026-03-03"}}));
   EXPECT_EQ(reply.error.code, kInvalidArguments);
-  EXPECT_EQ(reply.error.message, "the note was imported and cannot be changed");
+  EXPECT_EQ(reply.error.message, "This note was imported and cannot be changed.");
   EXPECT_EQ(stored(imported.id), imported);
   EXPECT_EQ(value(call("note_text", args(imported.id)))["text"], "visit.txt\nPain 5/10.");
 }
@@ -352,7 +352,7 @@ TEST_F(VisitCommands, PlansAreSuggestedSavedAndApprovedOnce) {
 
   const auto again = call("save_plan", args(id, {{"text", "Changed after."}, {"approve", true}}));
   EXPECT_EQ(again.error.code, kInvalidArguments);
-  EXPECT_EQ(again.error.message, "the plan is approved and can no longer be changed");
+  EXPECT_EQ(again.error.message, "This plan is approved and can no longer be changed.");
   EXPECT_EQ(stored(id).plan->text, "Final.");
 
   // Finalizing afterwards replaces the approved plan with a fresh draft suggestion.
@@ -469,6 +469,16 @@ TEST_F(VisitCommands, WrongArgumentsUnknownIdsAndOtherPatientsVisitsAreRefused) 
       const auto reply = call(command, a);
       EXPECT_FALSE(reply.ok) << command << ": " << what;
       EXPECT_EQ(reply.error.code, kInvalidArguments) << command << ": " << what;
+    }
+    // What a person reads in the alert line: a sentence, without the ids of the request.
+    const std::vector<std::pair<std::size_t, const char*>> worded = {
+        {0, "That note is not in this workspace."},
+        {1, "That workspace is not on this computer."},
+        {4, "That note belongs to another patient."},
+    };
+    for (const auto& [at, message] : worded) {
+      EXPECT_EQ(call(command, bad[at].second).error.message, message)
+          << command << ": " << bad[at].first;
     }
     // Each field of the command's own with a wrong type.
     for (const auto& [key, v] : extra.items()) {

@@ -158,7 +158,7 @@ TEST_F(WorkspaceCommands, UnknownWorkspacesAreRefusedAndNoDatabaseIsMade) {
           {{"workspaceId", unknown}, {"name", "Ada Brook"}, {"dob", nullptr}, {"text", "knee"}});
       EXPECT_FALSE(reply.ok) << command << " " << unknown;
       EXPECT_EQ(reply.error.code, kInvalidArguments) << command << " " << unknown;
-      EXPECT_NE(reply.error.message.find("no workspace"), std::string::npos) << reply.error.message;
+      EXPECT_EQ(reply.error.message, "That workspace is not on this computer.");
     }
   }
   std::set<std::string> files;

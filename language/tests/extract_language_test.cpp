@@ -72,6 +72,26 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   });
 }
 
+// A value its own words date to an earlier visit would enter today's trend as today's.
+TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
+  expectAll({
+      {"Temperature was 99.1 at the surgeon's office last week", {}},
+      {"NDI 22% today, NDI 44% at IE", {"ndi = 22"}},
+      {"Pain 4/10 at initial eval, now 2/10", {"pain.current = 2"}},
+      {"Pain 8/10 yesterday, 4/10 today", {"pain.current = 4"}},
+      {"Initially 6/10 pain, today 3/10 pain", {"pain.current = 3"}},
+      {"Initial: pain 8/10, ODI 52%.\nToday: pain 3/10, ODI 24%.",
+       {"pain.current = 3", "odi = 24"}},
+      {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
+       {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
+      // A comparison with then, "i.e." and an intake form's own values stay today's.
+      {"Pain 3/10, worse than last week", {"pain.current = 3"}},
+      {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
+      {"Knee flexion 90 degrees, i.e. limited", {"rom.knee.flexion = 90"}},
+      {"Intake: BP 120/80, HR 72", {"bp = 120/80", "hr = 72"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
@@ -99,7 +119,11 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
        {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+      {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
+      // Counts of nights or episodes are no score, a range of them neither.
+      {"Pain 3/10 sitting; night pain 2-3 nights/wk.", {"pain.current = 3"}},
+      {"night pain 2 per week", {}},
       {"Pain 4 today, ibuprofen 400 mg for pain", {"pain.current = 4"}},
       {"pain: 3, sleeping better", {"pain.current = 3"}},
   });
@@ -116,6 +140,53 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier before the next score stays with it.
       {"pain 4/10, worst 8", {"pain.current = 4", "pain.worst = 8"}},
       {"pain is 6/10 today, worst was 8", {"pain.current = 6", "pain.worst = 8"}},
+      // A bare qualifier word right after the score.
+      {"NPRS 5/10 today, 7/10 worst (end of workday), 2/10 best.",
+       {"pain.current = 5", "pain.worst = 7", "pain.best = 2"}},
+      {"Pain: 1/10 average, 4/10 worst after long walks", {"pain.average = 1", "pain.worst = 4"}},
+      {"Neck 4/10 avg this wk, 7/10 worst w/ computer work.",
+       {"pain.average = 4", "pain.worst = 7"}},
+      {"VAS 2/10 at rest, 6/10 w/ activity (hammering), avg 3/10 over past wk.",
+       {"pain.current = 2", "pain.with activity = 6", "pain.average = 3"}},
+      // A qualifier in its own words earlier in the sentence, with no number between.
+      {"R heel pain x 3 mo. Worst with first steps in the AM (8/10), eases to 3/10 after 10 min.",
+       {"pain.worst = 8", "pain.current = 3"}},
+      {"neck pain worst at end of day, 5/10.", {"pain.worst = 5"}},
+      {"Pain right now is 3/10, at night it's the worst, about a 7, and ice helps",
+       {"pain.current = 3", "pain.worst = 7"}},
+      {"Rates it a 5/10 right now, at its worst maybe an 8 when he's been looking over his "
+       "shoulder a lot, and at best a 2 first thing in the morning.",
+       {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      {"pain is a 3, the worst it gets is a 6 at night", {"pain.current = 3", "pain.worst = 6"}},
+      {"average pain is about a 4 this week", {"pain.average = 4"}},
+      {"pain is a 3 day history", {}},
+      {"Average pain over the week she puts at 2, and the worst was 5",
+       {"pain.average = 2", "pain.worst = 5"}},
+      {"Worst pain over the last 3 weeks was with stairs", {}},
+      // A qualifier that is not the score's: cancelled by "now", a number between, another
+      // sentence, a word that only begins like it, no sign of pain, a count after the number.
+      {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
+      {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
+      {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
+      {"Stiffness 6/10 worst in the morning", {}},
+      {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
+      {"Knee 4/5, best 5 reps", {}},
+      // A qualifier word that opens the next score's words is not this score's.
+      {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
+      {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+  });
+}
+
+// Either end of a range of scores would put a value in the trend the patient never gave.
+TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
+  expectAll({
+      {"pain ranges 2-6/10 depending on activity", {}},
+      {"Pain 2 to 4/10 today", {}},
+      {"LBP 3 - 5/10", {}},
+      // A change from one score to another is two scores.
+      {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
+      {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
   });
 }
 
@@ -133,7 +204,40 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       // Exercise counts before a motion word are no range.
       {"Knee: 10 extension stretches, 3x10 flexion", {}},
       {"lumbar flexion 3x10 today", {}},
+      // Pounds after a number are no lateral bending; a position is no value.
+      {"Tx: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
+      {"Lumbar ROM: flex 60, LB L 20 deg",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.lateral flexion.L = 20"}},
+      {"Shoulder ER at 0° abd: 30°", {}},
+      {"shoulder IR measured in 90 degrees of abduction", {}},
+      {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
+      {"shoulder flexion at 120 degrees, abduction 100",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
+      {"R shoulder IR 45°, tested in 90 degrees of abduction",
+       {"rom.shoulder.internal rotation.R = 45"}},
+      {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
   });
+}
+
+TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
+  expectAll({
+      {"flexion 90 degrees, sorry, 95 degrees, abduction 70",
+       {"rom.unspecified.flexion = 95", "rom.unspecified.abduction = 70"}},
+      {"Right wrist, extension 45 degrees, flexion 40, sorry, flexion is 38.",
+       {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
+      {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
+      {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      {"knee flexion is 110, no sorry, 115", {"rom.knee.flexion = 115"}},
+      {"shoulder abduction 90, actually make that 95", {"rom.shoulder.abduction = 95"}},
+      {"shoulder abduction 90, actually 10 more than last time", {"rom.shoulder.abduction = 90"}},
+      // An apology with no number after it, or in the next sentence, takes nothing back.
+      {"knee flexion 90 degrees, sorry to say it hurts", {"rom.knee.flexion = 90"}},
+      {"shoulder flexion 90, actually pretty good, abduction 80",
+       {"rom.shoulder.flexion = 90", "rom.shoulder.abduction = 80"}},
+      {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+  });
+  EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
+            V{"rom.unspecified.flexion = 95"});
 }
 
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
@@ -145,6 +249,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
        {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
       {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
+      {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
+      {"Knee extension a 3x10 today", {}},
   });
 }
 
@@ -175,6 +281,8 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Pain 4/10 at rest, 7/10 with stairs", {"pain.current = 4", "pain.with activity = 7"}},
       {"pain is 5/10 after therapy and about 2 when he's resting",
        {"pain.current = 5", "pain.at rest = 2"}},
+      {"Lat flexion R 20°, L 25°",
+       {"rom.unspecified.lateral flexion.R = 20", "rom.unspecified.lateral flexion.L = 25"}},
       {"side bending left 25 right 30",
        {"rom.unspecified.lateral flexion.L = 25", "rom.unspecified.lateral flexion.R = 30"}},
       {"Cervical rotation left is 60 degrees right is 70",
@@ -208,6 +316,31 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
       {"Knee pain, hip flexion 100 degrees", {"rom.hip.flexion = 100"}},
       {"Cervical flexion 40. Rotation 60 degrees",
        {"rom.cervical.flexion = 40", "rom.unspecified.rotation = 60"}},
+      // A line labelled with its region and side carries them through all its sentences, and
+      // no further.
+      {"L hip PROM: flexion limited to 95°, abd 25°. Ext lacks 5° from neutral.\nExt 10°",
+       {"rom.hip.flexion.L = 95", "rom.hip.abduction.L = 25", "rom.hip.extension.L = -5",
+        "rom.unspecified.extension = 10"}},
+      {"Hip (R): flexion 110°. IR 30°, ER 40°.",
+       {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
+  });
+}
+
+TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
+  expectAll({
+      {"Range of motion today on the right, he's lacking 3 degrees of extension and flexion is "
+       "132, and the left is 0 extension, 145 flexion.",
+       {"rom.unspecified.extension.R = -3", "rom.unspecified.flexion.R = 132",
+        "rom.unspecified.extension.L = 0", "rom.unspecified.flexion.L = 145"}},
+      {"Knee AROM for the left: flexion 120 degrees", {"rom.knee.flexion.L = 120"}},
+      // A side that belongs to a value, to a finding or to the spine is no side of the rest.
+      {"Knee flexion 120 degrees on the right, extension 0 degrees",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
+      {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Cervical ROM today on the right is painful, flexion 40 degrees",
+       {"rom.cervical.flexion = 40"}},
   });
 }
 
@@ -292,7 +425,15 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
 TEST(ExtractLanguage, StrengthOfBothSides) {
   expectAll({
       {"quads right 4/5 left 5/5", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
-      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip = 4.3", "strength.grip.L = 5"}},
+      {"Grip strength 4+/5 R, 5/5 L", {"strength.grip.R = 4.3", "strength.grip.L = 5"}},
+      // A side letter after the grade is its side when nothing but a pause or the other side's
+      // grade follows; before another word it is left to that word.
+      {"EHL strength 4/5 L", {"strength.ehl.L = 4"}},
+      {"EHL 5/5 (R).", {"strength.ehl.R = 5"}},
+      {"grip strength 4/5 L 5/5 R", {"strength.grip.L = 4", "strength.grip.R = 5"}},
+      {"quads 4/5 R knee flexion 120 degrees",
+       {"strength.quadriceps = 4", "rom.knee.flexion.R = 120"}},
+      {"Hip abduction 4-/5 bilat", {"strength.hip abduction = 3.7"}},
       {"Hip abductors 4+/5 on the right and 4/5 on the left",
        {"strength.hip abductor.R = 4.3", "strength.hip abductor.L = 4"}},
       {"glute med on the right is 3+/5 and the left is 4/5",
@@ -304,6 +445,19 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},
+      // A bare side grade borrows the muscle before it only in its own sentence, and not when
+      // another name stands right before its side.
+      {"Strength: plantarflexors R 4/5 (10 SL heel raises), L 5/5 (22 reps). Posterior tib R "
+       "4/5.",
+       {"strength.plantarflexor.R = 4", "strength.plantarflexor.L = 5",
+        "strength.posterior tibialis.R = 4"}},
+      {"Quads L 4/5, glute max R 3/5", {"strength.quadriceps.L = 4"}},
+      {"Quads L 4/5.\nR 3/5 with resisted ER", {"strength.quadriceps.L = 4"}},
+      {"Wrist ext MMT R 4/5 painful, L 5/5",
+       {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
+      {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // The muscle shorthand leaves the motion alone.
+      {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
 }
 
@@ -322,7 +476,7 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
 TEST(ExtractLanguage, SpokenDictationEndToEnd) {
   EXPECT_EQ(readSpoken("Right knee has a range of minus five degrees extension, one thirty "
                        "flexion. Quads right four over five left five over five."),
-            (V{"rom.knee.extension = -5", "rom.knee.flexion = 130", "strength.quadriceps.R = 4",
+            (V{"rom.knee.extension.R = -5", "rom.knee.flexion.R = 130", "strength.quadriceps.R = 4",
                "strength.quadriceps.L = 5"}));
   EXPECT_EQ(readSpoken("um pain is two out of ten sitting and about six with walking, the goal is "
                        "pain under two out of ten"),

@@ -204,6 +204,10 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       {"walked 2 blocks",
        {"distance.walking distance | Walking Distance | 2 blocks | 2 | walked 2 blocks"}},
       {"walks. 40 feet", {}},
+      // A comma between thousands is part of the number; any other comma ends it.
+      {"6MWT: 1,310 ft, no device",
+       {"distance.6-minute walk | 6-Minute Walk | 1310 ft | 1310 | 6MWT: 1,310 ft"}},
+      {"walked 12,5 m", {}},
   });
 }
 
@@ -371,23 +375,30 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
     for (const std::string& s : normaliseDictation(dictation)) written += s + " ";
     texts.push_back(written);
   }
-  texts.insert(texts.end(),
-               {
-                   "painis 5/10; pain5/10; worst8/10. Cflex 40, Txrot 20 deg, L-ext 10",
-                   "kneegirth 40 cm; forearmcircumference 22 cm; walkingggg 40 feet",
-                   "Temp 98.6 F. wt 70.5 kg; left4/5 after grip 5/5; BP 120/80.5",
-                   "\xC5\xBFpo2 98 and \xE2\x84\xAAnee flexion 40 degrees, xſats 97",
-                   std::string(40, 'w') + "alk 40 feet, " + std::string(40, 'p') + "ain 5/10",
-                   "flexion\n40 degrees; ROM: ext\n-5",
-                   // Signs and one-letter words the shortcuts look for, and region mentions
-                   // with their side before them.
-                   "Vitals: BP 120/80, R 14, r 16; 96 % on RA, 97%sats; rechecked 37.2 \xC2\xBA c",
-                   "x(L) knee flexion 120, (R)shoulder abd 90; low back ext 20; Lx (B) rot 30",
-                   "hamstrings right 4 minus left 5 PLUS; quads L 4 Plus, R 5",
-                   "flexion 120\nx 10 reps, extension 5\n\tsets; 110 flexion\tx3",
-                   // A look-behind at the start of a stretch sees the cut before it.
-                   "SpO2:.96% O2 saturation on RA; T:.37.2 °C;.5/10 pain, Pain:.4/10",
-               });
+  texts.insert(
+      texts.end(),
+      {
+          "painis 5/10; pain5/10; worst8/10. Cflex 40, Txrot 20 deg, L-ext 10",
+          "kneegirth 40 cm; forearmcircumference 22 cm; walkingggg 40 feet",
+          "Temp 98.6 F. wt 70.5 kg; left4/5 after grip 5/5; BP 120/80.5",
+          "\xC5\xBFpo2 98 and \xE2\x84\xAAnee flexion 40 degrees, xſats 97",
+          std::string(40, 'w') + "alk 40 feet, " + std::string(40, 'p') + "ain 5/10",
+          "flexion\n40 degrees; ROM: ext\n-5",
+          // Signs and one-letter words the shortcuts look for, and region mentions
+          // with their side before them.
+          "Vitals: BP 120/80, R 14, r 16; 96 % on RA, 97%sats; rechecked 37.2 \xC2\xBA c",
+          "x(L) knee flexion 120, (R)shoulder abd 90; low back ext 20; Lx (B) rot 30",
+          "hamstrings right 4 minus left 5 PLUS; quads L 4 Plus, R 5",
+          "flexion 120\nx 10 reps, extension 5\n\tsets; 110 flexion\tx3",
+          // A look-behind at the start of a stretch sees the cut before it.
+          "SpO2:.96% O2 saturation on RA; T:.37.2 °C;.5/10 pain, Pain:.4/10",
+          // Words of an earlier visit or of taking back, whole, glued to a value or
+          // cut by the edge of the words looked at.
+          "pain 5/10 at IE; pain 5/10yesterday; lie: pain 4/10 (IE: flexion 40°)",
+          "previouslywas 4/10 pain; pain initiallywas 6/10; Pain: 3/10 2 wks ago",
+          std::string(78, 'x') + "ie: pain 3/10; " + std::string(76, 'y') + " ie: pain 2/10",
+          "pain 4/10, sorry, 5/10; pain 6/10,sorry5/10; flexion 40 degrees, sorryy 45",
+      });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
   }
@@ -404,7 +415,8 @@ TEST(ExtractMeasurements, PropertyNoOverlapAndTextOrder) {
       "SB",      "ER",        "shoulder",  "lumbar",   "ROM:",    ",",     ".",      ";",
       "\n",      "is",        "at",        "best",     "average", "12/10", "sore",   "headache",
       "weight",  "180",       "kg",        "sats",     "98",      "é",     "😀",      "to",
-      "the",     "-",         "/",         "temp",     "pulse",   "ox",    "rr",     "16"};
+      "the",     "-",         "/",         "temp",     "pulse",   "ox",    "rr",     "16",
+      "IE:",     "initially", "ago",       "sorry",    "(IE"};
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(1, 25);

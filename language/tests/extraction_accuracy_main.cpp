@@ -1,7 +1,8 @@
 // Prints the precision and recall of extractMeasurements over a folder of labelled texts, per
 // class, with every miss and every wrong value.
 //
-//   extraction_accuracy [FOLDER]     (default: the corpus beside the language tests)
+//   extraction_accuracy [FOLDER]     (default: the corpus beside the language tests; the texts
+//                                    not yet in it are in extraction_unseen beside it)
 //
 // Exits 1 when a labelled file cannot be read, 0 otherwise.
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "language/tests/extraction_scoring.h"
 
 namespace quillary {
@@ -11,6 +13,14 @@ namespace {
 const std::vector<accuracy::LabelledText>& corpusTexts() {
   static const auto texts = accuracy::readCorpusFolder(std::filesystem::path(QUILLARY_SOURCE_DIR) /
                                                        "language/tests/extraction_corpus");
+  return texts;
+}
+
+// Texts written later by someone who had not seen the extractor; they join the corpus once the
+// whole set meets its goals. Until then they hold the line that matters most.
+const std::vector<accuracy::LabelledText>& unseenTexts() {
+  static const auto texts = accuracy::readCorpusFolder(std::filesystem::path(QUILLARY_SOURCE_DIR) /
+                                                       "language/tests/extraction_unseen");
   return texts;
 }
 
@@ -29,8 +39,27 @@ TEST(ExtractionCorpus, ReadsWhatAClinicianWouldCount) {
   }
 }
 
+TEST(ExtractionCorpus, UnseenTextsGetNoGoalOrOrderAsAValue) {
+  const auto& texts = unseenTexts();
+  ASSERT_FALSE(texts.empty());
+  const accuracy::Score score = accuracy::scoreCorpus(texts);
+  EXPECT_TRUE(score.errors.empty()) << accuracy::report(score);
+  for (const char* cls : {"goal", "prescription"}) {
+    const bool labelled = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+      return std::any_of(t.quiet.begin(), t.quiet.end(),
+                         [&](const accuracy::Quiet& q) { return q.cls == cls; });
+    });
+    EXPECT_TRUE(labelled) << "no " << cls << " stretch to check";
+    auto it = score.byClass.find(cls);
+    EXPECT_EQ(it == score.byClass.end() ? 0 : it->second.wrong, 0) << cls << "\n"
+                                                                   << accuracy::report(score);
+  }
+}
+
 TEST(ExtractionCorpus, ShortcutsGiveTheSameResults) {
-  for (const accuracy::LabelledText& t : corpusTexts()) {
+  std::vector<accuracy::LabelledText> texts = corpusTexts();
+  texts.insert(texts.end(), unseenTexts().begin(), unseenTexts().end());
+  for (const accuracy::LabelledText& t : texts) {
     EXPECT_EQ(extractMeasurements(t.text), detail::extractWithoutShortcuts(t.text)) << t.name;
     for (const std::string& sentence : normaliseDictation(t.text)) {
       EXPECT_EQ(extractMeasurements(sentence), detail::extractWithoutShortcuts(sentence))

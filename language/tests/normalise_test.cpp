@@ -173,7 +173,12 @@ TEST(RemoveFillers, RemovesFillersAndOpeners) {
       {"So the patient is better. And so we continued. Alright, next.",
        "The patient is better. We continued. Next."},
       {"Right, so the knee is better", "So the knee is better"},
-      {"Right shoulder flexion is good.", "Shoulder flexion is good."},
+      {"Right so the knee is better", "So the knee is better"},
+      {"Right, shoulder flexion is good.", "Shoulder flexion is good."},
+      // "Right" before a body part, muscle or motion names the side and stays.
+      {"Right shoulder flexion is good.", "Right shoulder flexion is good."},
+      {"Okay. Right grip strength is better.", "Right grip strength is better."},
+      {"Right side bending is 30.", "Right side bending is 30."},
       {"Sore neck. Rightward lean.", "Sore neck. Rightward lean."},
       {"first line\nsecond line\n\nthird", "First line\nsecond line third"},
       {"the neck, you know, is stiff", "The neck, is stiff"},
@@ -187,9 +192,11 @@ TEST(RemoveFillers, RemovesFillersAndOpeners) {
   for (const TextCase& c : cases) EXPECT_EQ(removeFillers(c.input), c.expected) << c.input;
 }
 
-TEST(Normalise, RightAsOpenerThenNumbers) {
+TEST(Normalise, RightBeforeABodyPartIsItsSide) {
   EXPECT_EQ(writeSpokenForms(removeFillers("Right shoulder flexion is one hundred fifty degrees.")),
-            "Shoulder flexion is 150 degrees.");
+            "Right shoulder flexion is 150 degrees.");
+  EXPECT_EQ(writeSpokenForms(removeFillers("Right, one hundred fifty degrees of flexion.")),
+            "150 degrees of flexion.");
 }
 
 TEST(SplitSentences, Cases) {

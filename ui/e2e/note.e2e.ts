@@ -551,7 +551,7 @@ describe('a whole visit in the browser', () => {
     await dictationBox(page).fill('Pain is two out of ten.');
     await page.getByRole('button', { name: 'Rewrite the note from this dictation' }).click();
     await alertLine(page)
-      .filter({ hasText: 'the note is finalized and can no longer be changed' })
+      .filter({ hasText: 'This note is finalized and can no longer be changed.' })
       .waitFor();
     expect(await statusLines(page).first().textContent()).toBe('');
     await page.close();

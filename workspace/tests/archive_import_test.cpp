@@ -204,7 +204,7 @@ TEST_F(ArchiveImport, AnUnknownTargetIsRefusedAndUndatedNotesTakeToday) {
     commitImportGroup(db, group, "p_doesnotexist", kActor);
     ADD_FAILURE() << "an unknown patient was accepted";
   } catch (const Refusal& refusal) {
-    EXPECT_STREQ(refusal.what(), "no patient p_doesnotexist");
+    EXPECT_STREQ(refusal.what(), "That patient is not in this workspace.");
   }
   EXPECT_EQ(std::make_tuple(db.all(kPatientsStore), db.all(kVisitsStore), db.all(kAuditStore)),
             before);

@@ -288,8 +288,8 @@ TEST_F(Refusals, AFinalizedOrImportedNoteIsNeverChanged) {
     const char* refusal;
   };
   const std::vector<State> states = {
-      {"finalized", &draft, "the note is finalized and can no longer be changed"},
-      {"imported", &importedAsDraft, "the note was imported and cannot be changed"},
+      {"finalized", &draft, "This note is finalized and can no longer be changed."},
+      {"imported", &importedAsDraft, "This note was imported and cannot be changed."},
   };
   using Operation = std::function<void(const Visit&)>;
   const std::vector<std::pair<const char*, Operation>> operations = {
@@ -327,10 +327,10 @@ TEST_F(Refusals, NoteAndPlanRulesOfADraft) {
   visit = composeDraft(db, visit, patient, tmpl, "Neck pain 6/10.", kActor);
   expectRefused(
       "a section the note does not have", [&] { editSection(db, visit, "nope", "x", kActor); },
-      "the note has no section \"nope\"");
+      "This note has no such section.");
   expectRefused(
       "saving a plan never suggested", [&] { savePlan(db, visit, "x", false, kActor); },
-      "the note has no plan yet: suggest one first");
+      "This note has no plan yet. Suggest one first.");
   visit = suggestPlan(db, visit, {visit}, tmpl, kActor);
   // A copy from before the approval is still refused: the check reads the stored plan.
   const Visit beforeApproval = visit;
@@ -339,7 +339,7 @@ TEST_F(Refusals, NoteAndPlanRulesOfADraft) {
     expectRefused(
         approve ? "re-approving" : "editing an approved plan",
         [&] { savePlan(db, beforeApproval, "Changed.", approve, kActor); },
-        "the plan is approved and can no longer be changed");
+        "This plan is approved and can no longer be changed.");
   }
 }
 
@@ -374,12 +374,13 @@ TEST_F(Refusals, TheRecordingToSendIsFoundOrRefused) {
   const Visit visit = createVisit(db, patient, kActor);
   expectRefused(
       "a visit without a recording", [&] { storedRecording(db, visit.id, {}); },
-      "the visit has no recording");
+      "This note has no recording.");
   expectRefused(
-      "an unknown visit", [&] { storedRecording(db, "v_nosuch", {}); }, "no visit v_nosuch");
+      "an unknown visit", [&] { storedRecording(db, "v_nosuch", {}); },
+      "That note is not in this workspace.");
   expectRefused(
       "an unknown file", [&] { storedRecording(db, visit.id, "f_nosuch"); },
-      "no stored recording f_nosuch");
+      "That recording is not in this workspace.");
   const StoredFile first = attachRecording(db, visit, "one", "audio/webm", 1, kActor);
   const StoredFile latest = attachRecording(db, visit, "two", "audio/webm", 1, kActor);
   EXPECT_EQ(storedRecording(db, visit.id, {}), latest);

@@ -42,7 +42,7 @@ TEST(Workspaces, OnlyAListedWorkspaceOpensAndNamingOneCreatesNoFile) {
       openWorkspace(data.path(), id);
       ADD_FAILURE() << id;
     } catch (const Refusal& refusal) {
-      EXPECT_EQ(refusal.what(), "no workspace " + std::string(id));
+      EXPECT_EQ(refusal.what(), std::string("That workspace is not on this computer."));
     }
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(data.path()), {}), filesBefore);

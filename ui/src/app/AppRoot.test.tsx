@@ -25,7 +25,7 @@ function folder(workspaces: Workspace[], current: string | null, extra: HandlerT
     load_workspace: (args) => {
       const ws = state.workspaces.find((w) => w.id === args.workspaceId);
       if (!ws)
-        throw new CommandError('invalid_arguments', `no workspace ${String(args.workspaceId)}`);
+        throw new CommandError('invalid_arguments', 'That workspace is not on this computer.');
       return aLoad(ws, { patients: [aPatient({ id: 'p_1', name: 'Jonah Whitlock' })] });
     },
     session_email: () => ({ email: null }),
