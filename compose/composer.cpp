@@ -24,27 +24,11 @@ struct PlacedLine {
   bool stock = false;
 };
 
-SectionRole builtInHomeRole(MeasurementKind kind) {
-  switch (kind) {
-    case MeasurementKind::Pain:
-      return SectionRole::Subjective;
-    case MeasurementKind::Bp:
-    case MeasurementKind::Hr:
-    case MeasurementKind::Rr:
-    case MeasurementKind::Spo2:
-    case MeasurementKind::Temp:
-    case MeasurementKind::Weight:
-      return SectionRole::Vitals;
-    default:
-      return SectionRole::Objective;
-  }
-}
-
 SectionRole homeRoleOf(const Measurement& m, const PhrasingProfile& style) {
   if (const std::string* home = style.home.find(kindName(m.kind))) {
     if (auto role = roleFromName(*home)) return *role;
   }
-  return builtInHomeRole(m.kind);
+  return roleFromName(measurementFacts(m.kind).homeRole).value_or(SectionRole::Objective);
 }
 
 bool hasAsciiLetterOrDigit(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/name_table.h"
 #include "common/numbers.h"
 #include "common/pattern.h"
 #include "common/text.h"
@@ -14,6 +15,14 @@
 
 namespace quillary {
 namespace {
+
+constexpr NameTable<ChangeDirection, 4> kChangeDirectionNames{{{
+    {ChangeDirection::Same, "same"},
+    {ChangeDirection::Changed, "changed"},
+    {ChangeDirection::Better, "better"},
+    {ChangeDirection::Worse, "worse"},
+}}};
+static_assert(kChangeDirectionNames.distinct());
 
 // Visit order everywhere in this file: date as text, then visit number (absent counts as 0).
 std::vector<VisitSummary> sortedVisits(const std::vector<VisitSummary>& visits) {
@@ -28,21 +37,6 @@ std::vector<VisitSummary> sortedVisits(const std::vector<VisitSummary>& visits) 
 std::size_t kindPosition(MeasurementKind kind) {
   const auto& kinds = allMeasurementKinds();
   return static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
-}
-
-// Vital signs and weight are shown but never judged as progress.
-bool isVitalKind(MeasurementKind kind) {
-  switch (kind) {
-    case MeasurementKind::Bp:
-    case MeasurementKind::Hr:
-    case MeasurementKind::Rr:
-    case MeasurementKind::Spo2:
-    case MeasurementKind::Temp:
-    case MeasurementKind::Weight:
-      return true;
-    default:
-      return false;
-  }
 }
 
 double roundToTenth(double value) {
@@ -116,6 +110,14 @@ std::string homeProgramLine(const std::string& planText) {
 
 }  // namespace
 
+std::string_view changeDirectionName(ChangeDirection dir) {
+  return kChangeDirectionNames.name(dir);
+}
+
+std::optional<ChangeDirection> changeDirectionFromName(std::string_view name) {
+  return kChangeDirectionNames.fromName(name);
+}
+
 std::vector<ProgressSeries> buildSeries(const std::vector<VisitSummary>& visits) {
   std::vector<ProgressSeries> series;
   for (const VisitSummary& visit : sortedVisits(visits)) {
@@ -142,42 +144,25 @@ std::vector<ProgressSeries> buildSeries(const std::vector<VisitSummary>& visits)
   return series;
 }
 
-double meaningfulChange(MeasurementKind kind, double baseline) {
-  // Percentages are divisions, not products, so that 10% of 60 is exactly 6.
-  switch (kind) {
-    case MeasurementKind::Pain:
-      return 2;
-    case MeasurementKind::Odi:
-      return 10;
-    case MeasurementKind::Ndi:
-      return 7.5;
-    case MeasurementKind::Rom:
-      return std::max(5.0, baseline / 10);
-    case MeasurementKind::Strength:
-      return 0.3;
-    case MeasurementKind::Distance:
-      return std::max(50.0, baseline / 10);
-    default:
-      return std::max(1.0, baseline / 20);
-  }
-}
-
 ValueChange compareValues(MeasurementKind kind, double earlier, double later) {
   ValueChange change;
   change.delta = roundToTenth(later - earlier);
   if (change.delta == 0) {
     change.delta = 0;  // never "-0"
-    change.dir = "same";
+    change.dir = ChangeDirection::Same;
     return change;
   }
   change.meaningful = std::fabs(change.delta) >= meaningfulChange(kind, std::fabs(earlier));
-  const std::string_view direction = improvementDirection(kind);
-  if (direction == "up") {
-    change.dir = change.delta > 0 ? "better" : "worse";
-  } else if (direction == "down") {
-    change.dir = change.delta < 0 ? "better" : "worse";
-  } else {
-    change.dir = "changed";
+  switch (improvementDirection(kind)) {
+    case ImprovementDirection::Up:
+      change.dir = change.delta > 0 ? ChangeDirection::Better : ChangeDirection::Worse;
+      break;
+    case ImprovementDirection::Down:
+      change.dir = change.delta < 0 ? ChangeDirection::Better : ChangeDirection::Worse;
+      break;
+    case ImprovementDirection::None:
+      change.dir = ChangeDirection::Changed;
+      break;
   }
   return change;
 }
@@ -195,14 +180,14 @@ PlanSuggestion buildPlanSuggestion(const std::vector<VisitSummary>& visits,
 
   std::vector<std::string> improvements, worsenings, levelled;
   for (const ProgressSeries& s : series) {
-    if (s.points.size() < 2 || isVitalKind(s.kind)) continue;
+    if (s.points.size() < 2 || measurementFacts(s.kind).vital) continue;
     const SeriesPoint& first = s.points.front();
     const SeriesPoint& last = s.points.back();
     const ValueChange overall = compareValues(s.kind, first.value, last.value);
     const std::string description = s.label + " " + first.display + " to " + last.display;
-    if (overall.meaningful && overall.dir == "better") {
+    if (overall.meaningful && overall.dir == ChangeDirection::Better) {
       improvements.push_back(description);
-    } else if (overall.meaningful && overall.dir == "worse") {
+    } else if (overall.meaningful && overall.dir == ChangeDirection::Worse) {
       worsenings.push_back(description);
     } else if (s.points.size() >= 3) {
       const SeriesPoint& a = s.points[s.points.size() - 3];
@@ -290,7 +275,7 @@ PlanSuggestion buildPlanSuggestion(const std::vector<VisitSummary>& visits,
 
   std::vector<std::string> recheck;
   for (const ProgressSeries& s : series) {
-    if (!isVitalKind(s.kind) && recheck.size() < 8) recheck.push_back(s.label);
+    if (!measurementFacts(s.kind).vital && recheck.size() < 8) recheck.push_back(s.label);
   }
   if (!recheck.empty()) plan.lines.push_back("Recheck: " + join(recheck, ", ") + ".");
 
@@ -339,8 +324,9 @@ Json toJson(const ProgressSeries& series) {
 }
 
 Json toJson(const ValueChange& change) {
-  return {
-      {"dir", change.dir}, {"delta", jsonNumber(change.delta)}, {"meaningful", change.meaningful}};
+  return {{"dir", std::string(changeDirectionName(change.dir))},
+          {"delta", jsonNumber(change.delta)},
+          {"meaningful", change.meaningful}};
 }
 
 Json toJson(const PlanSuggestion& plan) {

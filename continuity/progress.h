@@ -5,7 +5,7 @@
 //   std::vector<quillary::VisitSummary> visits = ...;   // finalized + imported + the open one
 //   for (const quillary::ProgressSeries& s : quillary::buildSeries(visits)) { s.label; s.points; }
 //   quillary::ValueChange c = quillary::compareValues(quillary::MeasurementKind::Pain, 6, 4);
-//   // c.dir == "better", c.meaningful == true
+//   // c.dir == ChangeDirection::Better, c.meaningful == true
 //   quillary::PlanSuggestion plan = quillary::buildPlanSuggestion(
 //       visits, [](const std::string& d) { return d; });  // or formatDate(d, tmpl.dateFormat)
 //
@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
@@ -49,8 +50,20 @@ struct ProgressSeries {
   bool operator==(const ProgressSeries&) const = default;
 };
 
+// How a value moved between two visits.
+enum class ChangeDirection {
+  Same,     // "same": no change at all
+  Changed,  // "changed": moved, for a kind with no better direction (the vital signs)
+  Better,   // "better"
+  Worse,    // "worse"
+};
+
+// The sent name of a direction; none from an unknown name.
+std::string_view changeDirectionName(ChangeDirection dir);
+std::optional<ChangeDirection> changeDirectionFromName(std::string_view name);
+
 struct ValueChange {
-  std::string dir;  // "same", "changed", "better" or "worse"
+  ChangeDirection dir = ChangeDirection::Same;
   double delta = 0;
   bool meaningful = false;
 
@@ -68,8 +81,6 @@ struct PlanSuggestion {
 using DateWriter = std::function<std::string(const std::string&)>;
 
 std::vector<ProgressSeries> buildSeries(const std::vector<VisitSummary>& visits);
-// The smallest change of a value of this kind that counts as real, given |earlier value|.
-double meaningfulChange(MeasurementKind kind, double baseline);
 ValueChange compareValues(MeasurementKind kind, double earlier, double later);
 PlanSuggestion buildPlanSuggestion(const std::vector<VisitSummary>& visits,
                                    const DateWriter& writeDate);

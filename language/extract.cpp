@@ -136,6 +136,12 @@ class Accepted {
     if (after == painEnds_.begin()) return false;
     const std::size_t lastEnd = *std::prev(after);
     if (offset < scannedTo_) scannedTo_ = sentenceStart_ = 0;
+    // Within a pass the last score's end never moves back, so the text before it need not be
+    // read: a sentence end there cannot come between a score and a later offset.
+    if (lastEnd > scannedTo_) {
+      scannedTo_ = lastEnd;
+      sentenceStart_ = 0;
+    }
     for (; scannedTo_ < offset && scannedTo_ < text_.size(); ++scannedTo_) {
       const char c = text_[scannedTo_];
       if (c == '.' || c == ';' || c == '\n') sentenceStart_ = scannedTo_ + 1;
@@ -476,6 +482,12 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
                                    ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|"
                                    "out of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
                                Pattern::kCaseless);
+  // A whole grade said bare after the other side's grade, ending its clause or list item:
+  // "hamstrings right 4-/5 left 5".
+  static const Pattern kSpokenWhole("^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(" +
+                                        std::string(kSideWords) +
+                                        ")\\s*(?:is|at)?\\s*([0-5])(?=\\s*(?:$|[,;)]|\\band\\b))",
+                                    Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* s : acc.ofKind(MeasurementKind::Strength)) {
     const std::string_view rest = clauseAfter(text, s->end, 40);
@@ -505,6 +517,14 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
       acc.accept(std::move(other), s->end + spoken->groupStart(1), s->end + spoken->end());
+    } else if (const auto whole = kSpokenWhole.search(rest)) {
+      auto side = canonicalSide(whole->group(1));
+      if (!side || side == s->side) continue;
+      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      other.muscle = s->muscle;
+      other.side = side;
+      setGrade(other, whole->group(2), "");
+      acc.accept(std::move(other), s->end + whole->groupStart(1), s->end + whole->end());
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
@@ -577,9 +597,11 @@ std::string painQualifier(const Match& m) {
 
 // The number ending at `end` opens a range of scores: "pain 2-3/10", "pain 2 to 4/10". A range
 // is no single score.
+// So does the scale itself: "pain scale 0-10", "pain (0 to 10): 5".
 bool startsScoreRange(std::string_view text, std::size_t end) {
-  static const Pattern kRangeAfter(R"(^\s*(?:-|–|to)\s*\d{1,2}\s*(?:\/\s*10|out of 10)\b)",
-                                   Pattern::kCaseless);
+  static const Pattern kRangeAfter(
+      R"(^\s*(?:-|–|to)\s*(?:\d{1,2}\s*(?:\/\s*10|out of 10)\b|10\b(?!\s*\/)))",
+      Pattern::kCaseless);
   return kRangeAfter.test(firstCodePoints(text.substr(end), 20));
 }
 
@@ -628,15 +650,17 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\brates?\s+(?:his|her|their|the|its?)\s+(?:[a-z]+\s+){0,2}?pain\s+(?:at\s+|as\s+)?(?:an?\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
       Pattern::kCaseless);
   // "Average pain over the week she puts at 2": a qualified pain, then the rating given to it.
-  static const Pattern kQualifiedPainRated(
-      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)",
-      Pattern::kCaseless);
+  static const std::string kQualifiedPainRatedSource =
+      R"(\b(worst|best|average|avg|usual)\s+pain\b[^.;\d]{0,40}?\b(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?()(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+  static const Pattern kQualifiedPainRated(kQualifiedPainRatedSource, Pattern::kCaseless);
+  static const Pattern kQualifiedPainRatedAt("\\G(?:" + kQualifiedPainRatedSource + ")",
+                                             Pattern::kCaseless);
   const std::pair<const Pattern*, std::uint32_t> patterns[] = {
       {&kPainScore, kPainWord | kDigit},
       {&kRates, kRatesWord | kDigit},
       {&kRatesPain, kRatesWord | kPainWord | kDigit},
-      {&kQualifiedPainRated, kPainWord | kDigit},
-      {&kQualifierOutOfTen, kTenWord}};
+      {&kQualifiedPainRated, kQualifierWord | kPainWord | kDigit},
+      {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
     auto each = [&](const Match& m, std::size_t base) {
@@ -663,6 +687,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
       plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+    } else if (pattern == &kQualifiedPainRated) {
+      // These begin at the qualifier right before the pain word.
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -683,7 +711,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -1313,7 +1341,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     // Found once per clause, when first asked for.
     std::optional<std::vector<Match>> sidePhrases;
     auto sideSpokenOfAt = [&](std::size_t offset) -> std::optional<std::string> {
-      if (!sidePhrases) sidePhrases = kSideSpokenOf.findAll(clause);
+      // Every phrase names "left" or "right".
+      if (!sidePhrases) {
+        sidePhrases = plan.mayHoldSideWord(clauseStart, clauseEnd) ? kSideSpokenOf.findAll(clause)
+                                                                   : std::vector<Match>();
+      }
       auto after = std::upper_bound(
           sidePhrases->begin(), sidePhrases->end(), offset,
           [&](std::size_t o, const Match& p) { return o < clauseStart + p.end(); });
@@ -1500,7 +1532,8 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
           R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n()]*$)", Pattern::kCaseless);
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
   // dates nothing.
   if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
@@ -1518,8 +1551,14 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    const bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
-                            plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
+                      plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
+    // Near such a word: is it inside the windows themselves?
+    if (mayBeDated) {
+      mayBeDated =
+          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
+          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
+    }
     if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
     if (kept != i) found[kept] = std::move(found[i]);
     ++kept;

@@ -9,10 +9,6 @@ namespace quillary {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kKindNames{"pain",  "rom",      "strength", "odi", "ndi",
-                                                      "girth", "distance", "bp",       "hr",  "rr",
-                                                      "spo2",  "temp",     "weight"};
-
 std::string_view sideWord(const std::optional<std::string>& side) {
   if (!side) return {};
   if (*side == "L") return "left";
@@ -95,28 +91,6 @@ bool readOffset(const Json& json, const char* key, std::size_t& out) {
 
 }  // namespace
 
-const std::array<MeasurementKind, 13>& allMeasurementKinds() {
-  static const std::array<MeasurementKind, 13> kinds{
-      MeasurementKind::Pain,     MeasurementKind::Rom,  MeasurementKind::Strength,
-      MeasurementKind::Odi,      MeasurementKind::Ndi,  MeasurementKind::Girth,
-      MeasurementKind::Distance, MeasurementKind::Bp,   MeasurementKind::Hr,
-      MeasurementKind::Rr,       MeasurementKind::Spo2, MeasurementKind::Temp,
-      MeasurementKind::Weight};
-  return kinds;
-}
-
-std::string_view kindName(MeasurementKind kind) {
-  const auto index = static_cast<std::size_t>(kind);
-  return index < kKindNames.size() ? kKindNames[index] : std::string_view();
-}
-
-std::optional<MeasurementKind> kindFromName(std::string_view name) {
-  for (std::size_t i = 0; i < kKindNames.size(); ++i) {
-    if (kKindNames[i] == name) return static_cast<MeasurementKind>(i);
-  }
-  return std::nullopt;
-}
-
 Json measurementToJson(const Measurement& m) {
   Json j = Json::object();
   j["kind"] = std::string(kindName(m.kind));
@@ -194,73 +168,45 @@ std::string seriesKey(const Measurement& m) {
 }
 
 std::string measurementLabel(const Measurement& m) {
+  const MeasurementFacts& facts = measurementFacts(m.kind);
+  // Kinds whose label is made of what the measurement adds; without any of it, the kind's label.
+  std::string own;
   switch (m.kind) {
     case MeasurementKind::Pain:
-      if (!m.qualifier || m.qualifier->empty() || *m.qualifier == "current") return "Pain";
-      return "Pain (" + *m.qualifier + ")";
+      if (m.qualifier && !m.qualifier->empty() && *m.qualifier != "current") {
+        own = std::string(facts.label) + " (" + *m.qualifier + ")";
+      }
+      break;
     case MeasurementKind::Rom:
-      return titleCase(joinPresent({orEmpty(m.region), sideWord(m.side), orEmpty(m.motion)}));
+      own = titleCase(joinPresent({orEmpty(m.region), sideWord(m.side), orEmpty(m.motion)}));
+      break;
     case MeasurementKind::Strength:
-      return titleCase(joinPresent({sideWord(m.side), orEmpty(m.muscle), "strength"}));
-    case MeasurementKind::Odi:
-      return "Oswestry (ODI)";
-    case MeasurementKind::Ndi:
-      return "Neck Disability Index";
+      own = titleCase(joinPresent({sideWord(m.side), orEmpty(m.muscle), "strength"}));
+      break;
     case MeasurementKind::Girth:
-      return titleCase(joinPresent({sideWord(m.side), orEmpty(m.region), "girth"}));
+      own = titleCase(joinPresent({sideWord(m.side), orEmpty(m.region), "girth"}));
+      break;
     case MeasurementKind::Distance:
-      if (!m.qualifier || m.qualifier->empty()) return "Walking distance";
-      return titleCase(*m.qualifier);
-    case MeasurementKind::Bp:
-      return "Blood pressure";
-    case MeasurementKind::Hr:
-      return "Heart rate";
-    case MeasurementKind::Rr:
-      return "Respiratory rate";
-    case MeasurementKind::Spo2:
-      return "SpO2";
+      own = titleCase(orEmpty(m.qualifier));
+      break;
     case MeasurementKind::Temp:
-      return isCelsius(m) ? "Temperature (°C)" : "Temperature";
-    case MeasurementKind::Weight:
-      return "Weight";
-  }
-  return {};
-}
-
-std::string_view improvementDirection(MeasurementKind kind) {
-  switch (kind) {
-    case MeasurementKind::Rom:
-    case MeasurementKind::Strength:
-    case MeasurementKind::Distance:
-      return "up";
-    case MeasurementKind::Pain:
-    case MeasurementKind::Odi:
-    case MeasurementKind::Ndi:
-    case MeasurementKind::Girth:
-      return "down";
+      if (isCelsius(m)) own = "Temperature (°C)";
+      break;
     default:
-      return "none";
+      break;
   }
+  return own.empty() ? std::string(facts.label) : own;
 }
 
 std::string valueText(const Measurement& m) {
-  const std::string v = formatNumber(m.value);
-  switch (m.kind) {
-    case MeasurementKind::Pain:
-      return v + "/10";
-    case MeasurementKind::Rom:
-      return v + "°";
-    case MeasurementKind::Strength:
-      return (m.grade && !m.grade->empty() ? *m.grade : v) + "/5";
-    case MeasurementKind::Odi:
-    case MeasurementKind::Ndi:
-    case MeasurementKind::Spo2:
-      return v + "%";
-    case MeasurementKind::Bp:
-      return m.value2 ? v + "/" + formatNumber(*m.value2) : v;
-    default:
-      return m.unit.empty() ? v : v + " " + m.unit;
-  }
+  const MeasurementFacts& facts = measurementFacts(m.kind);
+  std::string text = facts.shape == ValueShape::Graded && m.grade && !m.grade->empty()
+                         ? *m.grade
+                         : formatNumber(m.value);
+  if (facts.shape == ValueShape::Pair && m.value2) text += "/" + formatNumber(*m.value2);
+  text += facts.scale;
+  if (facts.writesUnit && !m.unit.empty()) text += " " + m.unit;
+  return text;
 }
 
 bool spansOverlap(const std::vector<Measurement>& measurements, std::size_t start,

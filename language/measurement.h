@@ -13,7 +13,6 @@
 // exclusive; they always fall on code point boundaries, so `text.substr(start, end - start)` is
 // the matched text (`raw`, except where a pass trims it).
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,32 +20,9 @@
 #include <vector>
 
 #include "common/json.h"
+#include "language/measurement_facts.h"
 
 namespace quillary {
-
-// The thirteen kinds, in display order (progress series list values in this order).
-enum class MeasurementKind {
-  Pain,      // "pain": pain score out of 10
-  Rom,       // "rom": range of motion in degrees
-  Strength,  // "strength": manual muscle grade out of 5
-  Odi,       // "odi": Oswestry Disability Index
-  Ndi,       // "ndi": Neck Disability Index
-  Girth,     // "girth": limb circumference
-  Distance,  // "distance": walking distance
-  Bp,        // "bp": blood pressure
-  Hr,        // "hr": heart rate
-  Rr,        // "rr": respiratory rate
-  Spo2,      // "spo2": oxygen saturation
-  Temp,      // "temp": body temperature
-  Weight,    // "weight": body weight
-};
-
-// Every kind in display order.
-const std::array<MeasurementKind, 13>& allMeasurementKinds();
-// The stored name of a kind: "pain", "rom", ... "weight".
-std::string_view kindName(MeasurementKind kind);
-// The kind with that stored name (exact, lower-case); none for anything else.
-std::optional<MeasurementKind> kindFromName(std::string_view name);
 
 struct Measurement {
   MeasurementKind kind = MeasurementKind::Pain;
@@ -91,11 +67,10 @@ std::string measurementKey(const Measurement& measurement);
 // The key of the series a stored measurement belongs to: its `key`, or measurementKey when the
 // key is empty or is the shared "temp" of a Celsius reading stored before Celsius had its own.
 std::string seriesKey(const Measurement& measurement);
-// The human label of the kind table ("Pain (worst)", "Cervical Left Rotation", "Right Grip
-// Strength", "Blood pressure", ...); "Temperature (°C)" for a temperature in Celsius.
+// The human label: the kind's label with what the measurement adds ("Pain (worst)", "Cervical
+// Left Rotation", "Right Grip Strength", "Blood pressure", ...); "Temperature (°C)" for a
+// temperature in Celsius.
 std::string measurementLabel(const Measurement& measurement);
-// "up" (rom, strength, distance), "down" (pain, odi, ndi, girth) or "none" (the vital signs).
-std::string_view improvementDirection(MeasurementKind kind);
 // The value as shown beside the label: "6/10", "55°", "4+/5", "32%", "40 cm", "132/84", ...
 std::string valueText(const Measurement& measurement);
 // True when some measurement in the list starts before `end` and ends after `start` (spans that

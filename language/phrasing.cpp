@@ -438,18 +438,15 @@ Json textMapToJson(const OrderedMap<std::string>& map) {
 // ---- public operations ---------------------------------------------------------------------
 
 PhrasingProfile defaultPhrasingProfile() {
+  // The order in which a template has always stored the built-in phrasings.
+  using K = MeasurementKind;
+  constexpr K kStoredOrder[] = {K::Pain, K::Bp,  K::Hr,    K::Rr,       K::Spo2,  K::Temp,
+                                K::Odi,  K::Ndi, K::Girth, K::Distance, K::Weight};
   PhrasingProfile p;
-  p.exemplar = {{"pain", "Pain {v}/10"},
-                {"bp", "BP {v}/{v2} mmHg"},
-                {"hr", "HR {v} bpm"},
-                {"rr", "RR {v}/min"},
-                {"spo2", "SpO2 {v}%"},
-                {"temp", "Temp {v} °F"},
-                {"odi", "ODI {v}%"},
-                {"ndi", "NDI {v}%"},
-                {"girth", "{label} {v} {unit}"},
-                {"distance", "{label} {v} {unit}"},
-                {"weight", "Weight {v} lb"}};
+  for (K kind : kStoredOrder) {
+    const MeasurementFacts& facts = measurementFacts(kind);
+    p.exemplar.set(facts.name, std::string(facts.phrasing));
+  }
   return p;
 }
 

@@ -220,6 +220,9 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       if (startsWith(word, "best")) features |= kQualifierWord;
       break;
     case 'l':
+      if (startsWith(word, "least")) features |= kQualifierWord;
+      features |= kSideWord;
+      break;
     case 'r':
       features |= kSideWord;
       break;
@@ -228,6 +231,9 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       break;
     case 'p':
       if (startsWith(word, "pain")) features |= kPainWord;
+      break;
+    case 'u':
+      if (startsWith(word, "usual")) features |= kQualifierWord;
       break;
     case 'v':
       if (startsWith(word, "vas")) features |= kPainWord;

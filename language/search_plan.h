@@ -37,7 +37,7 @@ enum SearchFeature : std::uint32_t {
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
   kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
   kRatesWord = 1u << 12,          // rate, rates
-  kQualifierWord = 1u << 13,      // a word starting with worst, best, average or avg
+  kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5
   kGirthWord = 1u << 16,          // a word containing girth or circumference
@@ -147,6 +147,10 @@ class SearchPlan {
   // "initial", "last", "ago", ...), or one that takes a value back ("sorry", "correction", ...).
   bool mayHoldThenWord(std::size_t start, std::size_t end) const {
     return exhaustive_ || thenWords_.anyWithin(start, end);
+  }
+  // True when [start, end) may hold a whole side word (left, right, L, R, lt, rt, bilateral...).
+  bool mayHoldSideWord(std::size_t start, std::size_t end) const {
+    return exhaustive_ || sideWords_.anyWithin(start, end);
   }
   bool mayHoldTakeBackWord(std::size_t start, std::size_t end) const {
     return exhaustive_ || takeBackWords_.anyWithin(start, end);

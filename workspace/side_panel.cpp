@@ -106,8 +106,8 @@ SidePanelData notePanelData(const std::vector<Visit>& visits, const Visit& note)
         break;
       }
     }
-    // A blood pressure is two numbers; no single change describes it.
-    if (row.previous && m.kind != MeasurementKind::Bp) {
+    // A value written as a pair (a blood pressure) is two numbers; no single change describes it.
+    if (row.previous && measurementFacts(m.kind).shape != ValueShape::Pair) {
       row.change = compareValues(m.kind, row.previous->value, m.value);
     }
     panel.values.push_back(std::move(row));

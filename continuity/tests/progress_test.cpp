@@ -2,49 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "language/testing/measurement_builders.h"
+
 namespace quillary {
 namespace {
 
-Measurement measure(MeasurementKind kind, double value, std::string unit) {
-  Measurement m;
-  m.kind = kind;
-  m.value = value;
-  m.unit = std::move(unit);
-  return m;
-}
-
-Measurement finish(Measurement m) {
-  m.key = measurementKey(m);
-  m.label = measurementLabel(m);
-  return m;
-}
-
-Measurement pain(double value, const char* qualifier = "current") {
-  Measurement m = measure(MeasurementKind::Pain, value, "/10");
-  m.qualifier = qualifier;
-  return finish(m);
-}
-
-Measurement rom(const char* region, const char* motion, double degrees,
-                std::optional<std::string> side = std::nullopt) {
-  Measurement m = measure(MeasurementKind::Rom, degrees, "deg");
-  m.region = region;
-  m.motion = motion;
-  m.side = side;
-  return finish(m);
-}
-
-Measurement strength(const char* muscle, const char* side, const char* grade, double value) {
-  Measurement m = measure(MeasurementKind::Strength, value, "/5");
-  m.muscle = muscle;
-  m.side = side;
-  m.grade = grade;
-  return finish(m);
-}
-
-Measurement simple(MeasurementKind kind, double value, const char* unit) {
-  return finish(measure(kind, value, unit));
-}
+using measure::pain;
+using measure::rom;
+using measure::simple;
+using measure::strength;
 
 VisitSummary visit(std::string id, std::string date, int number, std::vector<Measurement> measures,
                    std::optional<std::string> planText = std::nullopt,
@@ -63,18 +29,18 @@ const char* kPlan =
 std::vector<VisitSummary> workedExampleVisits() {
   return {
       visit("v_1", "2026-03-02", 1,
-            {pain(6), pain(8, "worst"), rom("cervical", "flexion", 35),
-             rom("cervical", "rotation", 50, "L"), simple(MeasurementKind::Ndi, 30, "%"),
+            {pain(6), pain(8, "worst"), rom("cervical", "flexion", std::nullopt, 35),
+             rom("cervical", "rotation", "L", 50), simple(MeasurementKind::Ndi, 30, "%"),
              strength("grip", "L", "4", 4)},
             kPlan),
       visit("v_2", "2026-03-09", 2,
-            {pain(4), pain(6, "worst"), rom("cervical", "flexion", 45),
-             rom("cervical", "rotation", 55, "L"), simple(MeasurementKind::Ndi, 22, "%"),
+            {pain(4), pain(6, "worst"), rom("cervical", "flexion", std::nullopt, 45),
+             rom("cervical", "rotation", "L", 55), simple(MeasurementKind::Ndi, 22, "%"),
              strength("grip", "L", "4+", 4.3)},
             kPlan),
       visit("v_3", "2026-03-16", 3,
-            {pain(4), pain(5, "worst"), rom("cervical", "flexion", 46),
-             rom("cervical", "rotation", 58, "L"), simple(MeasurementKind::Ndi, 20, "%"),
+            {pain(4), pain(5, "worst"), rom("cervical", "flexion", std::nullopt, 46),
+             rom("cervical", "rotation", "L", 58), simple(MeasurementKind::Ndi, 20, "%"),
              strength("grip", "L", "4+", 4.3)},
             kPlan, "Pt reports tingling in the left hand."),
   };
@@ -147,14 +113,15 @@ TEST(PlanSuggestion, FirstLineRules) {
   };
   const std::vector<Case> cases = {
       {"a worsening outweighs improvements",
-       {{pain(3), rom("lumbar", "flexion", 40)}, {pain(7), rom("lumbar", "flexion", 60)}},
+       {{pain(3), rom("lumbar", "flexion", std::nullopt, 40)},
+        {pain(7), rom("lumbar", "flexion", std::nullopt, 60)}},
        "Reassess before treating: Pain 3/10 to 7/10. Consider changing the approach or "
        "re-examining.",
        "A tracked value moved the wrong way by more than a meaningful-change margin."},
       {"improvement with a levelled-off series",
-       {{pain(6), rom("lumbar", "flexion", 40)},
-        {pain(5), rom("lumbar", "flexion", 50)},
-        {pain(5), rom("lumbar", "flexion", 60)}},
+       {{pain(6), rom("lumbar", "flexion", std::nullopt, 40)},
+        {pain(5), rom("lumbar", "flexion", std::nullopt, 50)},
+        {pain(5), rom("lumbar", "flexion", std::nullopt, 60)}},
        "Progress has levelled off: Pain (6/10, 5/10, 5/10). Consider a re-evaluation or a change "
        "in approach.",
        "Three visits in a row without a meaningful change."},
@@ -219,7 +186,7 @@ TEST(Series, OrderedByKindThenLabelWithOnePointPerVisit) {
   const std::vector<VisitSummary> visits = {
       // Passed out of order and twice: visit order is date, then visit number.
       visit("v_b", "2026-01-05", 2, {simple(MeasurementKind::Ndi, 20, "%"), pain(4), pain(3)}),
-      visit("v_a", "2026-01-05", 1, {rom("lumbar", "flexion", 40), pain(6)}),
+      visit("v_a", "2026-01-05", 1, {rom("lumbar", "flexion", std::nullopt, 40), pain(6)}),
       visit("v_b", "2026-01-05", 2, {simple(MeasurementKind::Ndi, 20, "%"), pain(4), pain(3)}),
   };
   const std::vector<ProgressSeries> series = buildSeries(visits);
@@ -261,10 +228,10 @@ TEST(Series, CelsiusAndFahrenheitNeverShareASeries) {
 }
 
 TEST(Series, LabelsCompareWithoutCase) {
-  Measurement lower = rom("lumbar", "flexion", 40);
+  Measurement lower = rom("lumbar", "flexion", std::nullopt, 40);
   lower.label = "lumbar flexion";
   lower.key = "rom.x";
-  Measurement upper = rom("lumbar", "extension", 20);
+  Measurement upper = rom("lumbar", "extension", std::nullopt, 20);
   upper.label = "Lumbar Extension";
   const auto series = buildSeries({visit("v_1", "2026-01-01", 1, {lower, upper})});
   EXPECT_EQ(series[0].label, "Lumbar Extension");
@@ -278,22 +245,22 @@ TEST(CompareValues, ThresholdsAndDirections) {
     ValueChange expected;
   };
   const std::vector<Case> cases = {
-      {MeasurementKind::Pain, 6, 4, {"better", -2, true}},
-      {MeasurementKind::Pain, 5, 4, {"better", -1, false}},
-      {MeasurementKind::Rom, 60, 65, {"better", 5, false}},
-      {MeasurementKind::Rom, 60, 66, {"better", 6, true}},
-      {MeasurementKind::Strength, 4.3, 4, {"worse", -0.3, true}},
-      {MeasurementKind::Strength, 4, 4.3, {"better", 0.3, true}},
-      {MeasurementKind::Hr, 76, 72, {"changed", -4, true}},
-      {MeasurementKind::Bp, 132, 126, {"changed", -6, false}},
-      {MeasurementKind::Distance, 600, 659, {"better", 59, false}},
-      {MeasurementKind::Distance, 600, 660, {"better", 60, true}},
-      {MeasurementKind::Ndi, 30, 22.5, {"better", -7.5, true}},
-      {MeasurementKind::Girth, 40, 41, {"worse", 1, false}},
-      {MeasurementKind::Girth, 40, 42, {"worse", 2, true}},
-      {MeasurementKind::Odi, 20, 20, {"same", 0, false}},
-      {MeasurementKind::Temp, 98.6, 98.6, {"same", 0, false}},
-      {MeasurementKind::Rom, -5, 0, {"better", 5, true}},
+      {MeasurementKind::Pain, 6, 4, {ChangeDirection::Better, -2, true}},
+      {MeasurementKind::Pain, 5, 4, {ChangeDirection::Better, -1, false}},
+      {MeasurementKind::Rom, 60, 65, {ChangeDirection::Better, 5, false}},
+      {MeasurementKind::Rom, 60, 66, {ChangeDirection::Better, 6, true}},
+      {MeasurementKind::Strength, 4.3, 4, {ChangeDirection::Worse, -0.3, true}},
+      {MeasurementKind::Strength, 4, 4.3, {ChangeDirection::Better, 0.3, true}},
+      {MeasurementKind::Hr, 76, 72, {ChangeDirection::Changed, -4, true}},
+      {MeasurementKind::Bp, 132, 126, {ChangeDirection::Changed, -6, false}},
+      {MeasurementKind::Distance, 600, 659, {ChangeDirection::Better, 59, false}},
+      {MeasurementKind::Distance, 600, 660, {ChangeDirection::Better, 60, true}},
+      {MeasurementKind::Ndi, 30, 22.5, {ChangeDirection::Better, -7.5, true}},
+      {MeasurementKind::Girth, 40, 41, {ChangeDirection::Worse, 1, false}},
+      {MeasurementKind::Girth, 40, 42, {ChangeDirection::Worse, 2, true}},
+      {MeasurementKind::Odi, 20, 20, {ChangeDirection::Same, 0, false}},
+      {MeasurementKind::Temp, 98.6, 98.6, {ChangeDirection::Same, 0, false}},
+      {MeasurementKind::Rom, -5, 0, {ChangeDirection::Better, 5, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareValues(c.kind, c.earlier, c.later), c.expected)
@@ -311,12 +278,20 @@ TEST(AddDays, CalendarArithmetic) {
 }
 
 TEST(ProgressJson, FieldsInRecordOrder) {
-  const auto series = buildSeries({visit("v_1", "2026-01-01", 1, {rom("lumbar", "flexion", 40)})});
+  const auto series =
+      buildSeries({visit("v_1", "2026-01-01", 1, {rom("lumbar", "flexion", std::nullopt, 40)})});
   EXPECT_EQ(
       toJson(series[0]).dump(),
       R"({"key":"rom.lumbar.flexion","label":"Lumbar Flexion","kind":"rom","points":[{"date":"2026-01-01","value":40,"visitId":"v_1","display":"40°"}]})");
   EXPECT_EQ(toJson(compareValues(MeasurementKind::Strength, 4, 4.3)).dump(),
             R"({"dir":"better","delta":0.3,"meaningful":true})");
+  for (const auto& [dir, name] :
+       {std::pair{ChangeDirection::Same, "same"}, std::pair{ChangeDirection::Changed, "changed"},
+        std::pair{ChangeDirection::Better, "better"}, std::pair{ChangeDirection::Worse, "worse"}}) {
+    EXPECT_EQ(changeDirectionName(dir), name);
+    EXPECT_EQ(changeDirectionFromName(name), dir) << name;
+  }
+  EXPECT_EQ(changeDirectionFromName("Better"), std::nullopt);
 }
 
 }  // namespace

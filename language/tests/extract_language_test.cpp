@@ -82,6 +82,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Initially 6/10 pain, today 3/10 pain", {"pain.current = 3"}},
       {"Initial: pain 8/10, ODI 52%.\nToday: pain 3/10, ODI 24%.",
        {"pain.current = 3", "odi = 24"}},
+      {"Last visit: pain 6/10; today: pain 3/10", {"pain.current = 3"}},
       {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
        {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
       // A comparison with then, "i.e." and an intake form's own values stay today's.
@@ -172,6 +173,7 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Stiffness 6/10 worst in the morning", {}},
       {"Pain 3/10, at worst a 2 hour drive is too much", {"pain.current = 3"}},
       {"Knee 4/5, best 5 reps", {}},
+      {"Back pain, Tylenol helps, at worst 2 tabs a day", {}},
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
@@ -184,6 +186,8 @@ TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
       {"pain ranges 2-6/10 depending on activity", {}},
       {"Pain 2 to 4/10 today", {}},
       {"LBP 3 - 5/10", {}},
+      {"Pain scale 0-10: currently 3", {}},
+      {"Pain (0 to 10) today 4/10", {"pain.current = 4"}},
       // A change from one score to another is two scores.
       {"pain went from 7/10 to 3/10", {"pain.current = 7", "pain.current = 3"}},
       {"pain 5-10 minutes after walking, 3/10", {"pain.current = 3"}},
@@ -442,6 +446,12 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
        {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 4.3"}},
       {"Grip right 5/5, left 4 plus.", {"strength.grip.R = 5", "strength.grip.L = 4.3"}},
       {"Hip flex R 4/5, L 5/5", {"strength.hip flexor.R = 4", "strength.hip flexor.L = 5"}},
+      {"Hamstrings right 4-/5 left 5.",
+       {"strength.hamstrings.R = 3.7", "strength.hamstrings.L = 5"}},
+      {"quads right 4/5, the left is 5, and hip flexors 4/5",
+       {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5", "strength.hip flexor = 4"}},
+      {"quads right 4/5, left 5 reps of step ups", {"strength.quadriceps.R = 4"}},
+      {"quads right 4/5, left 5.5 cm", {"strength.quadriceps.R = 4"}},
       // A spoken "plus" that is not a grade, and a count after a grade, are not read.
       {"quads right 4/5, left 2 plus sets", {"strength.quadriceps.R = 4"}},
       {"biceps 5/5 on the left", {"strength.bicep.L = 5"}},

@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "language/testing/measurement_builders.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
 namespace {
 
-Measurement rom(std::optional<std::string> region, std::string motion,
-                std::optional<std::string> side, double value) {
-  Measurement m;
-  m.kind = MeasurementKind::Rom;
-  m.region = std::move(region);
-  m.motion = std::move(motion);
-  m.side = std::move(side);
-  m.value = value;
-  m.unit = "deg";
-  return m;
-}
-
-Measurement simple(MeasurementKind kind, double value, std::string unit) {
-  Measurement m;
-  m.kind = kind;
-  m.value = value;
-  m.unit = std::move(unit);
-  return m;
-}
+using measure::rom;
+using measure::simple;
 
 TEST(MeasurementKind, NamesInDisplayOrder) {
   std::vector<std::string> names;
@@ -38,6 +22,13 @@ TEST(MeasurementKind, NamesInDisplayOrder) {
                                       "bp", "hr", "rr", "spo2", "temp", "weight"}));
   EXPECT_EQ(kindFromName("Pain"), std::nullopt);
   EXPECT_EQ(kindFromName(""), std::nullopt);
+  for (const auto& [direction, name] :
+       {std::pair{ImprovementDirection::Up, "up"}, std::pair{ImprovementDirection::Down, "down"},
+        std::pair{ImprovementDirection::None, "none"}}) {
+    EXPECT_EQ(directionName(direction), name);
+    EXPECT_EQ(directionFromName(name), direction) << name;
+  }
+  EXPECT_EQ(directionFromName("Up"), std::nullopt);
 }
 
 TEST(Measurement, KeyLabelValueTextAndDirection) {
@@ -77,6 +68,8 @@ TEST(Measurement, KeyLabelValueTextAndDirection) {
        "Shoulder Right External Rotation", "45°", "up"},
       {grip, "strength.grip.R", "Right Grip Strength", "4+/5", "up"},
       {noGrade, "strength.hip flexor.B", "Bilateral Hip Flexor Strength", "3.7/5", "up"},
+      // Nothing of its own to name it by: the kind's label rather than a blank one.
+      {simple(MeasurementKind::Rom, 30, "deg"), "rom", "Range of motion", "30°", "up"},
       {simple(MeasurementKind::Odi, 40, "%"), "odi", "Oswestry (ODI)", "40%", "down"},
       {simple(MeasurementKind::Ndi, 32, "%"), "ndi", "Neck Disability Index", "32%", "down"},
       {knee, "girth.knee.L", "Left Knee Girth", "40 cm", "down"},
@@ -96,7 +89,7 @@ TEST(Measurement, KeyLabelValueTextAndDirection) {
     EXPECT_EQ(measurementKey(c.m), c.key);
     EXPECT_EQ(measurementLabel(c.m), c.label) << c.key;
     EXPECT_EQ(valueText(c.m), c.valueText) << c.key;
-    EXPECT_EQ(improvementDirection(c.m.kind), c.direction) << c.key;
+    EXPECT_EQ(directionName(improvementDirection(c.m.kind)), c.direction) << c.key;
   }
 }
 

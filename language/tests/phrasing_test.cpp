@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "language/extract.h"
+#include "language/testing/measurement_builders.h"
 #include "tools/sample_notes/sample_notes.h"
 
 namespace quillary {
@@ -20,53 +21,11 @@ using testing::Pair;
 
 // ---- measurements built by hand --------------------------------------------------------------
 
-Measurement pain(double value, std::string qualifier = "current") {
-  Measurement m;
-  m.kind = MeasurementKind::Pain;
-  m.value = value;
-  m.unit = "/10";
-  m.qualifier = std::move(qualifier);
-  return m;
-}
-
-Measurement rom(std::optional<std::string> region, std::string motion,
-                std::optional<std::string> side, double value) {
-  Measurement m;
-  m.kind = MeasurementKind::Rom;
-  m.region = std::move(region);
-  m.motion = std::move(motion);
-  m.side = std::move(side);
-  m.value = value;
-  m.unit = "deg";
-  return m;
-}
-
-Measurement strength(std::string muscle, std::optional<std::string> side,
-                     std::optional<std::string> grade, double value) {
-  Measurement m;
-  m.kind = MeasurementKind::Strength;
-  m.muscle = std::move(muscle);
-  m.side = std::move(side);
-  m.grade = std::move(grade);
-  m.value = value;
-  m.unit = "/5";
-  return m;
-}
-
-Measurement simple(MeasurementKind kind, double value, std::string unit,
-                   std::optional<double> value2 = std::nullopt) {
-  Measurement m;
-  m.kind = kind;
-  m.value = value;
-  m.value2 = value2;
-  m.unit = std::move(unit);
-  return m;
-}
-
-Measurement withRaw(Measurement m, std::string raw) {
-  m.raw = std::move(raw);
-  return m;
-}
+using measure::pain;
+using measure::rom;
+using measure::simple;
+using measure::strength;
+using measure::withRaw;
 
 // The list-form phrasing of the clinician whose findings read "C-flex: 45 deg",
 // "C-rot (L): 65 deg".

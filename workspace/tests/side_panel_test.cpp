@@ -71,11 +71,11 @@ TEST(SidePanel, EachValueBesideThePreviousVisitsValueOfTheSameKey) {
   const PanelValue* pain = valueOf(panel, "pain.current");
   ASSERT_TRUE(pain && pain->previous && pain->change);
   EXPECT_EQ(pain->previous->value, 8);
-  EXPECT_EQ(*pain->change, (ValueChange{"better", -2, true}));
+  EXPECT_EQ(*pain->change, (ValueChange{ChangeDirection::Better, -2, true}));
 
   const PanelValue* flexion = valueOf(panel, "rom.cervical.flexion");
   ASSERT_TRUE(flexion && flexion->change);
-  EXPECT_EQ(flexion->change->dir, "better");
+  EXPECT_EQ(flexion->change->dir, ChangeDirection::Better);
   EXPECT_EQ(flexion->change->delta, 10);
 
   // Blood pressure has a previous value but never a change.
@@ -107,10 +107,10 @@ TEST(SidePanel, PainChangesOfOneAndTwoPoints) {
     ValueChange change;
   };
   const std::vector<Case> cases = {
-      {"Pain 8/10.", "Pain 6/10.", {"better", -2, true}},
-      {"Pain 8/10.", "Pain 7/10.", {"better", -1, false}},
-      {"Pain 6/10.", "Pain 6/10.", {"same", 0, false}},
-      {"Pain 4/10.", "Pain 7/10.", {"worse", 3, true}},
+      {"Pain 8/10.", "Pain 6/10.", {ChangeDirection::Better, -2, true}},
+      {"Pain 8/10.", "Pain 7/10.", {ChangeDirection::Better, -1, false}},
+      {"Pain 6/10.", "Pain 6/10.", {ChangeDirection::Same, 0, false}},
+      {"Pain 4/10.", "Pain 7/10.", {ChangeDirection::Worse, 3, true}},
   };
   for (const Case& c : cases) {
     const Visit first = note("v_a", "2026-07-01", 1, "finalized", c.before);
