@@ -35,6 +35,10 @@ std::optional<std::string> optionalString(const Json& object, const char* key) {
   return value->get<std::string>();
 }
 
+std::string optionalString(const Json& object, const char* key, const std::string& fallback) {
+  return optionalString(object, key).value_or(fallback);
+}
+
 bool requireBool(const Json& object, const char* key) {
   const Json* value = field(object, key);
   if (!value || !value->is_boolean()) throw FieldError(key, "true or false");
@@ -61,6 +65,16 @@ std::optional<double> optionalNumber(const Json& object, const char* key) {
   return value->get<double>();
 }
 
+std::optional<std::uint64_t> optionalWholeNumber(const Json& object, const char* key) {
+  const Json* value = field(object, key);
+  if (!value) return std::nullopt;
+  if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+  if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
+    return static_cast<std::uint64_t>(value->get<std::int64_t>());
+  }
+  throw FieldError(key, "a whole number, not below 0");
+}
+
 const Json& requireArray(const Json& object, const char* key) {
   const Json* value = field(object, key);
   if (!value || !value->is_array()) throw FieldError(key, "a list");
@@ -72,6 +86,19 @@ std::vector<std::string> requireStringList(const Json& object, const char* key) 
   for (const Json& item : requireArray(object, key)) {
     if (!item.is_string()) throw FieldError(key, "a list of texts");
     out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> optionalTextMap(const Json& object,
+                                                                 const char* key) {
+  const Json* value = field(object, key);
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!value) return out;
+  if (!value->is_object()) throw FieldError(key, "an object of texts");
+  for (const auto& [name, text] : value->items()) {
+    if (!text.is_string()) throw FieldError(key, "an object of texts");
+    out.emplace_back(name, text.get<std::string>());
   }
   return out;
 }

@@ -16,9 +16,11 @@
 // Under both an absent field and null are the same, and a value that is not an object has no
 // fields.
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/json.h"
@@ -46,13 +48,22 @@ const Json* field(const Json& object, const char* key);
 const Json& requireField(const Json& object, const char* key);
 std::string requireString(const Json& object, const char* key);  // "a text"
 std::optional<std::string> optionalString(const Json& object, const char* key);
+// The text, or `fallback` when the field is absent.
+std::string optionalString(const Json& object, const char* key, const std::string& fallback);
 bool requireBool(const Json& object, const char* key);  // "true or false"
 bool optionalBool(const Json& object, const char* key, bool fallback);
 double requireNumber(const Json& object, const char* key);  // "a number"
 std::optional<double> optionalNumber(const Json& object, const char* key);
+// A count or an offset: a number written without a fraction and not below 0 ("a whole number,
+// not below 0"); 2.0 is refused with 2.5.
+std::optional<std::uint64_t> optionalWholeNumber(const Json& object, const char* key);
 const Json& requireArray(const Json& object, const char* key);  // "a list"
 // A list whose every entry is a text ("a list of texts").
 std::vector<std::string> requireStringList(const Json& object, const char* key);
+// An object whose every value is a text ("an object of texts"), as its entries in stored order;
+// no entries when the field is absent.
+std::vector<std::pair<std::string, std::string>> optionalTextMap(const Json& object,
+                                                                 const char* key);
 
 // ---- Lenient ---------------------------------------------------------------------------------
 

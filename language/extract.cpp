@@ -396,6 +396,24 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
 }
 
+// A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
+// 24%", "NDI 30% → 22%".
+void indicesTakenAgain(Accepted& acc) {
+  static const Pattern kAgain(
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
+    for (const Measurement* index : acc.ofKind(kind)) {
+      const auto m = kAgain.search(clauseAfter(text, index->end, 40));
+      if (!m) continue;
+      const double value = toNumber(m->group(1));
+      if (value > 100) continue;
+      acc.accept(make(kind, value, "%"), index->end + m->groupStart(1), index->end + m->end());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Strength
 
@@ -682,6 +700,16 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
           end = after->second;
         }
       }
+      // "on average her pain is about a 3/10": the qualifier said just before the pain word.
+      if (pain.qualifier == "current") {
+        static const Pattern kQualifierJustBefore(
+            R"(\b(?:on\s+(average|avg)|at\s+(?:its\s+)?(worst|best))\b[,\s]+(?:(?:his|her|their|the|my)\s+)?$)",
+            Pattern::kCaseless);
+        if (const auto q =
+                kQualifierJustBefore.search(codePointsBefore(text, base + m.start(), 32))) {
+          pain.qualifier = qualifierNamed(q->has(1) ? q->group(1) : q->group(2));
+        }
+      }
       acc.accept(std::move(pain), base + m.start(), end);
     };
     if (pattern == &kPainScore) {
@@ -740,7 +768,7 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
 // it's the worst, about a 7". `before` is the text before the score.
 std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   static const Pattern kQualifier(
-      R"(\b(worst|best|least|average|avg)\b(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
+      R"(\b(worst|best|least|average|avg)\b(?!\s+(?:described|explained|characterized|way|part|thing|option|response|results?|case|of\s+all)\b)(?!.*(?:\d|\b(?:worst|best|least|average|avg|now|today|currently|presently)\b)))",
       Pattern::kCaseless);
   const std::size_t stop = before.find_last_of(".;\n");
   if (stop != std::string_view::npos) before.remove_prefix(stop + 1);
@@ -967,25 +995,32 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(\d{1,3}(?:,\d{3})+|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
-  plan.forEachMatchNear(kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
-                        [&](const Match& m, std::size_t base) {
-                          const std::string keyword = asciiLower(m.group(1));
-                          std::string unit = asciiLower(m.group(3));
-                          if (unit == "feet") unit = "ft";
-                          if (unit == "meters") unit = "m";
-                          if (unit == "yards") unit = "yd";
-                          std::string digits(m.group(2));
-                          std::erase(digits, ',');
-                          Measurement d = make(MeasurementKind::Distance, toNumber(digits), unit);
-                          d.qualifier =
-                              keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                                  ? "6-minute walk"
-                                  : "walking distance";
-                          acc.accept(std::move(d), base + m.start(), base + m.end());
-                        });
+  plan.forEachMatchNear(
+      kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
+      [&](const Match& m, std::size_t base) {
+        const std::string keyword = asciiLower(m.group(1));
+        std::string unit = asciiLower(m.group(3));
+        if (unit == "feet") unit = "ft";
+        if (unit == "meters") unit = "m";
+        if (unit == "yards") unit = "yd";
+        // "1,310", and "1 thousand 200" as spoken numbers are written.
+        std::string digits(m.group(2));
+        std::erase(digits, ',');
+        double value = toNumber(digits);
+        if (const std::size_t t = asciiLower(digits).find("thousand"); t != std::string::npos) {
+          const std::size_t rest = digits.find_first_of("0123456789", t);
+          value = toNumber(digits) * 1000 +
+                  (rest == std::string::npos ? 0 : toNumber(digits.substr(rest)));
+        }
+        Measurement d = make(MeasurementKind::Distance, value, unit);
+        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
+                          ? "6-minute walk"
+                          : "walking distance";
+        acc.accept(std::move(d), base + m.start(), base + m.end());
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1217,6 +1252,26 @@ bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
 
+// The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
+// -> 20°". The same motion, region and side; never a grade, a length or a dosage.
+void valueAfterArrow(Accepted& acc, std::size_t index) {
+  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+                              Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  const Measurement& rom = acc.at(index);
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  if (!m) return;
+  const double value = toNumber(m->group(1));
+  const std::size_t valueEnd = rom.end + m->groupEnd(1);
+  if (value > 200 || value < -30) return;
+  if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+  Measurement next = make(MeasurementKind::Rom, value, "deg");
+  next.region = rom.region;
+  next.motion = rom.motion;
+  next.side = rom.side;
+  acc.accept(std::move(next), rom.end + m->groupStart(1), rom.end + m->end());
+}
+
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
                                 Pattern::kCaseless);
@@ -1248,7 +1303,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
   static const Pattern kLacks(R"(\black)", Pattern::kCaseless);
   static const Pattern kSideSpokenOf(
-      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b)",
+      R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
@@ -1447,8 +1502,12 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         normal.reset();
         valueSpanEnd += c->end();
       }
-      otherSides(acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
-                           normal ? std::optional<double>(normal->value) : std::nullopt));
+      const Measurement* rom =
+          acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
+                    normal ? std::optional<double>(normal->value) : std::nullopt);
+      const std::size_t romIndex = acc.size() - 1;
+      otherSides(rom);
+      if (rom) valueAfterArrow(acc, romIndex);
     }
     for (const Match& m : valueFirstMatches) {
       const std::size_t start = searchStart + m.start();
@@ -1525,11 +1584,14 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
   static const Pattern kDatedAfter(
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
-          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago)\b)",
+          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          // The start of a change since then: "flexion 40° → 65° since IE".
+          R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
+          kThen + R"(\b)",
       Pattern::kCaseless);
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
-          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$)",
+          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
@@ -1576,6 +1638,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
+  indicesTakenAgain(acc);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/json_read.h"
 #include "common/numbers.h"
 
 namespace quillary {
@@ -57,38 +58,6 @@ Json numberJson(double value) {
   return Json(value);
 }
 
-bool readNumber(const Json& json, const char* key, std::optional<double>& out) {
-  auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return true;
-  if (!it->is_number()) return false;
-  out = it->get<double>();
-  return true;
-}
-
-bool readText(const Json& json, const char* key, std::optional<std::string>& out) {
-  auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return true;
-  if (!it->is_string()) return false;
-  out = it->get<std::string>();
-  return true;
-}
-
-bool readOffset(const Json& json, const char* key, std::size_t& out) {
-  auto it = json.find(key);
-  if (it == json.end() || it->is_null()) return true;
-  if (it->is_number_unsigned()) {
-    out = static_cast<std::size_t>(it->get<std::uint64_t>());
-    return true;
-  }
-  if (it->is_number_integer()) {
-    const std::int64_t v = it->get<std::int64_t>();
-    if (v < 0) return false;
-    out = static_cast<std::size_t>(v);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Json measurementToJson(const Measurement& m) {
@@ -112,30 +81,30 @@ Json measurementToJson(const Measurement& m) {
 }
 
 std::optional<Measurement> measurementFromJson(const Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  auto kindIt = json.find("kind");
-  if (kindIt == json.end() || !kindIt->is_string()) return std::nullopt;
-  auto kind = kindFromName(kindIt->get<std::string>());
+  const std::optional<std::string> kindText = json::readOptionalString(json, "kind");
+  const std::optional<MeasurementKind> kind = kindText ? kindFromName(*kindText) : std::nullopt;
   if (!kind) return std::nullopt;
-
-  Measurement m;
-  m.kind = *kind;
-  std::optional<std::string> key, label, unit, raw;
-  std::optional<double> value;
-  bool ok = readText(json, "key", key) && readText(json, "label", label) &&
-            readNumber(json, "value", value) && readNumber(json, "value2", m.value2) &&
-            readText(json, "unit", unit) && readText(json, "qualifier", m.qualifier) &&
-            readText(json, "region", m.region) && readText(json, "motion", m.motion) &&
-            readText(json, "muscle", m.muscle) && readText(json, "side", m.side) &&
-            readText(json, "grade", m.grade) && readText(json, "raw", raw) &&
-            readOffset(json, "start", m.start) && readOffset(json, "end", m.end);
-  if (!ok || !value) return std::nullopt;
-  m.key = key.value_or("");
-  m.label = label.value_or("");
-  m.value = *value;
-  m.unit = unit.value_or("");
-  m.raw = raw.value_or("");
-  return m;
+  try {
+    Measurement m;
+    m.kind = *kind;
+    m.key = json::optionalString(json, "key", "");
+    m.label = json::optionalString(json, "label", "");
+    m.value = json::requireNumber(json, "value");
+    m.value2 = json::optionalNumber(json, "value2");
+    m.unit = json::optionalString(json, "unit", "");
+    m.qualifier = json::optionalString(json, "qualifier");
+    m.region = json::optionalString(json, "region");
+    m.motion = json::optionalString(json, "motion");
+    m.muscle = json::optionalString(json, "muscle");
+    m.side = json::optionalString(json, "side");
+    m.grade = json::optionalString(json, "grade");
+    m.raw = json::optionalString(json, "raw", "");
+    m.start = json::optionalWholeNumber(json, "start").value_or(0);
+    m.end = json::optionalWholeNumber(json, "end").value_or(0);
+    return m;
+  } catch (const json::FieldError&) {
+    return std::nullopt;
+  }
 }
 
 namespace {
@@ -190,7 +159,7 @@ std::string measurementLabel(const Measurement& m) {
       own = titleCase(orEmpty(m.qualifier));
       break;
     case MeasurementKind::Temp:
-      if (isCelsius(m)) own = "Temperature (°C)";
+      if (isCelsius(m)) own = std::string(facts.label) + " (" + m.unit + ")";
       break;
     default:
       break;

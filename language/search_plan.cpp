@@ -99,9 +99,10 @@ class WordTable {
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
     add({"ie", "initial", "initially", "originally", "admission", "care", "soc", "office", "last",
-         "previous", "previously", "prior", "yesterday", "ago"},
+         "previous", "previously", "prior", "yesterday", "ago", "started", "began", "came",
+         "compared", "from"},
         kThenWord);
-    add({"sorry", "correction", "scratch", "wait", "make", "meant"}, kTakeBackWord);
+    add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillary {
@@ -11,7 +12,9 @@ namespace {
 
 const Json kRecord = Json::parse(R"({
   "name": "Ada", "count": 3, "ratio": 2.5, "huge": 1e300, "on": true, "nothing": null,
-  "words": ["a", 1, "b"], "names": ["a", "b"], "nested": {"name": "inner"}
+  "words": ["a", 1, "b"], "names": ["a", "b"], "nested": {"name": "inner"},
+  "minus": -4, "written": 3.0, "big": 18446744073709551615,
+  "labels": {"b": "y", "a": "x"}, "mixed": {"a": "x", "b": 1}
 })");
 
 TEST(JsonRead, StrictNamesTheFieldThatIsWrong) {
@@ -43,6 +46,36 @@ TEST(JsonRead, StrictNamesTheFieldThatIsWrong) {
       {"number missing", [] { json::requireNumber(kRecord, "absent"); },
        R"("absent" must be a number)"},
       {"number a flag", [] { json::optionalNumber(kRecord, "on"); }, R"("on" must be a number)"},
+      {"text or fallback", [] { EXPECT_EQ(json::optionalString(kRecord, "nothing", "x"), "x"); },
+       nullptr},
+      {"text or fallback a number", [] { json::optionalString(kRecord, "count", "x"); },
+       R"("count" must be a text)"},
+      {"whole number",
+       [] {
+         EXPECT_EQ(json::optionalWholeNumber(kRecord, "count"), 3u);
+         EXPECT_EQ(json::optionalWholeNumber(kRecord, "big"), 18446744073709551615u);
+         EXPECT_FALSE(json::optionalWholeNumber(kRecord, "absent"));
+       },
+       nullptr},
+      {"whole number below 0", [] { json::optionalWholeNumber(kRecord, "minus"); },
+       R"("minus" must be a whole number, not below 0)"},
+      {"whole number with a fraction", [] { json::optionalWholeNumber(kRecord, "ratio"); },
+       R"("ratio" must be a whole number, not below 0)"},
+      {"whole number written with a point", [] { json::optionalWholeNumber(kRecord, "written"); },
+       R"("written" must be a whole number, not below 0)"},
+      {"whole number a text", [] { json::optionalWholeNumber(kRecord, "name"); },
+       R"("name" must be a whole number, not below 0)"},
+      {"texts by name, in stored order",
+       [] {
+         using Entries = std::vector<std::pair<std::string, std::string>>;
+         EXPECT_EQ(json::optionalTextMap(kRecord, "labels"), (Entries{{"b", "y"}, {"a", "x"}}));
+         EXPECT_TRUE(json::optionalTextMap(kRecord, "nothing").empty());
+       },
+       nullptr},
+      {"texts by name with a number", [] { json::optionalTextMap(kRecord, "mixed"); },
+       R"("mixed" must be an object of texts)"},
+      {"texts by name a list", [] { json::optionalTextMap(kRecord, "names"); },
+       R"("names" must be an object of texts)"},
       {"list", [] { EXPECT_EQ(json::requireArray(kRecord, "words").size(), 3u); }, nullptr},
       {"list an object", [] { json::requireArray(kRecord, "nested"); },
        R"("nested" must be a list)"},

@@ -85,6 +85,11 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Last visit: pain 6/10; today: pain 3/10", {"pain.current = 3"}},
       {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
        {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
+      {"her pain is about a 3/10 now compared to a 6 when we started", {"pain.current = 3"}},
+      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.current = 4"}},
+      {"Pain 4/10, improved from 8/10", {"pain.current = 4"}},
+      {"Lumbar flexion 40° → 65° since IE.", {"rom.lumbar.flexion = 65"}},
+      {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
       // A comparison with then, "i.e." and an intake form's own values stay today's.
       {"Pain 3/10, worse than last week", {"pain.current = 3"}},
       {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
@@ -160,6 +165,8 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
        {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
       {"pain is a 3, the worst it gets is a 6 at night", {"pain.current = 3", "pain.worst = 6"}},
       {"average pain is about a 4 this week", {"pain.average = 4"}},
+      {"she says on average her pain is about a 3/10 now", {"pain.average = 3"}},
+      {"At worst, pain 7/10; now pain 2/10", {"pain.worst = 7", "pain.current = 2"}},
       {"pain is a 3 day history", {}},
       {"Average pain over the week she puts at 2, and the worst was 5",
        {"pain.average = 2", "pain.worst = 5"}},
@@ -167,6 +174,7 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier that is not the score's: cancelled by "now", a number between, another
       // sentence, a word that only begins like it, no sign of pain, a count after the number.
       {"Pain worst in the morning, currently 4/10", {"pain.current = 4"}},
+      {"Pain is best described as aching, 4/10", {"pain.current = 4"}},
       {"Pain worst after 2 hours of driving, 4/10 now", {"pain.current = 4"}},
       {"Pain was worst last week. Today pain 3/10", {"pain.current = 3"}},
       {"Pain 7/10 worsening with stairs", {"pain.current = 7"}},
@@ -231,6 +239,7 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
        {"rom.wrist.extension.R = 45", "rom.wrist.flexion.R = 38"}},
       {"knee flexion 110, sorry, extension 110", {"rom.knee.extension = 110"}},
       {"pain is 4/10, sorry, 5/10 today", {"pain.current = 5"}},
+      {"knee flexion 100, actually 105", {"rom.knee.flexion = 105"}},
       {"knee flexion is 110, no sorry, 115", {"rom.knee.flexion = 115"}},
       {"shoulder abduction 90, actually make that 95", {"rom.shoulder.abduction = 95"}},
       {"shoulder abduction 90, actually 10 more than last time", {"rom.shoulder.abduction = 90"}},
@@ -302,6 +311,15 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "strength.grip.R = 4"}},
       // "(L)" after a value is still not read as its side.
       {"shoulder abd 150 (L)", {"rom.shoulder.abduction = 150"}},
+      // The value reached, after an arrow or "now".
+      {"Lumbar flexion 40° → 65° today.", {"rom.lumbar.flexion = 40", "rom.lumbar.flexion = 65"}},
+      {"R knee ext -10° -> -2°", {"rom.knee.extension.R = -10", "rom.knee.extension.R = -2"}},
+      {"ODI 46% at IE, now 24%.", {"odi = 24"}},
+      {"NDI 30% → 22%, sleeping better", {"ndi = 30", "ndi = 22"}},
+      // Not when the number after it is a dosage, a grade or has no unit.
+      {"Knee flexion 90° → 3x10 heel slides", {"rom.knee.flexion = 90"}},
+      {"Knee flexion 90° → 4/5 with pain", {"rom.knee.flexion = 90"}},
+      {"ODI 46%, now 2 weeks out", {"odi = 46"}},
   });
 }
 
@@ -343,6 +361,8 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
       {"Knee flexion 120 degrees on the right, extension 0 degrees",
        {"rom.knee.flexion.R = 120", "rom.knee.extension = 0"}},
       {"Tender on the right, flexion 40 degrees", {"rom.unspecified.flexion = 40"}},
+      {"Palpation: the right is more tender than the left, knee flexion 120 degrees",
+       {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
   });

@@ -208,6 +208,11 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       {"6MWT: 1,310 ft, no device",
        {"distance.6-minute walk | 6-Minute Walk | 1310 ft | 1310 | 6MWT: 1,310 ft"}},
       {"walked 12,5 m", {}},
+      {"she walked 1 thousand 200 feet",
+       {"distance.walking distance | Walking Distance | 1200 ft | 1200 | walked 1 thousand 200 "
+        "feet"}},
+      {"walked 2 thousand feet",
+       {"distance.walking distance | Walking Distance | 2000 ft | 2000 | walked 2 thousand feet"}},
   });
 }
 
