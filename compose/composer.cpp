@@ -81,9 +81,10 @@ std::string addresseeOf(const CarriedValues& carried) {
 std::string sectionBody(const TemplateSection& section, const std::vector<PlacedLine>& lines,
                         const std::vector<Measurement>& gathered, const PhrasingProfile& style) {
   const std::string roleKey(roleName(section.role));
-  const bool bullets = section.style == "bullets";
-  const std::string* learnedLayout = style.layout.find(roleKey);
-  const std::string layout = learnedLayout ? *learnedLayout : (bullets ? "list" : "inline");
+  const bool bullets = section.style == SectionStyle::Bullets;
+  const MeasureLayout* learnedLayout = style.layout.find(roleKey);
+  const MeasureLayout layout =
+      learnedLayout ? *learnedLayout : (bullets ? MeasureLayout::List : MeasureLayout::Inline);
   const std::string* learnedJoin = style.inlineJoin.find(roleKey);
   const std::string joiner = learnedJoin ? *learnedJoin : ", ";
 
@@ -95,7 +96,7 @@ std::string sectionBody(const TemplateSection& section, const std::vector<Placed
   if (bullets) {
     std::vector<std::string> valueItems;
     if (!phrased.empty()) {
-      if (layout == "inline") {
+      if (layout == MeasureLayout::Inline) {
         valueItems.push_back(join(phrased, joiner));
       } else {
         valueItems = phrased;
@@ -116,7 +117,8 @@ std::string sectionBody(const TemplateSection& section, const std::vector<Placed
   }
 
   std::string values;
-  if (!phrased.empty()) values = finishSentence(join(phrased, layout == "inline" ? joiner : ", "));
+  if (!phrased.empty())
+    values = finishSentence(join(phrased, layout == MeasureLayout::Inline ? joiner : ", "));
   const std::string text = join(dictated, " ");
   std::vector<std::string> parts;
   const std::string& firstPart = section.measuresFirst ? values : text;
@@ -181,7 +183,7 @@ std::vector<std::string> buildHeaderLines(const NoteTemplate& noteTemplate,
   };
   std::vector<std::string> lines;
   for (const HeaderLine& line : noteTemplate.header) {
-    if (line.kind != "fields") {
+    if (line.kind != HeaderLineKind::Fields) {
       // A letter's date line and salutation: the visit's date, and the referring clinician
       // kept from earlier notes or, without one, a colleague.
       std::string text = replaceAllText(line.text, "{date}", formattedDate);
@@ -280,7 +282,7 @@ std::vector<std::string> dictatedSentences(std::string_view dictation) {
 // Cuts a sentence written for a section into the pieces that may each be a stock sentence.
 std::vector<std::string> piecesOf(const std::string& text, const TemplateSection& target) {
   static const Pattern kStockPieces(R"(,\s+(?=[a-z])|;\s+)", Pattern::kCaseless);
-  if (target.style == "bullets" && target.role == SectionRole::Treatment) {
+  if (target.style == SectionStyle::Bullets && target.role == SectionRole::Treatment) {
     return splitTreatmentList(withoutOneTrailingPeriod(text));
   }
   if (!target.stock.empty()) return kStockPieces.split(withoutOneTrailingPeriod(text));
@@ -346,7 +348,8 @@ void placeSentence(std::string sentence, std::size_t index, const NoteTemplate& 
   const TemplateSection& target = sectionForRole(role, tmpl);
   text = wording.rewrite(text, target.role);
 
-  const bool bulletedTreatment = target.style == "bullets" && target.role == SectionRole::Treatment;
+  const bool bulletedTreatment =
+      target.style == SectionStyle::Bullets && target.role == SectionRole::Treatment;
   std::vector<PlacedLine> lines;
   for (const std::string& piece : piecesOf(text, target)) {
     if (auto stock = matchStockPhrase(piece, target.stock)) {

@@ -131,7 +131,7 @@ std::vector<HeaderLine> learnHeader(const std::vector<std::vector<std::string>>&
     const std::vector<HeaderFieldValue> fields = parseHeaderFields(line);
     if (!fields.empty()) {
       HeaderLine headerLine;
-      headerLine.kind = "fields";
+      headerLine.kind = HeaderLineKind::Fields;
       headerLine.gap = line.find('|') != std::string::npos    ? " | "
                        : line.find('\t') != std::string::npos ? "\t"
                                                               : std::string(kDefaultHeaderGap);
@@ -170,7 +170,7 @@ std::vector<HeaderLine> learnHeader(const std::vector<std::vector<std::string>>&
     }
     if (shared) {
       HeaderLine headerLine;
-      headerLine.kind = "static";
+      headerLine.kind = HeaderLineKind::Static;
       headerLine.text = text;
       out.push_back(std::move(headerLine));
     }

@@ -290,25 +290,26 @@ std::string shownHeading(const HeadingCandidate& candidate) {
   return headingDisplayText(std::string_view(candidate.raw).substr(0, colon));
 }
 
-std::string caseOfHeading(const std::string& shown) {
-  if (isAllCaps(shown)) return "upper";
+HeadingCase caseOfHeading(const std::string& shown) {
+  if (isAllCaps(shown)) return HeadingCase::Upper;
   static const Pattern kWord(R"([A-Za-z]+)");
   bool longWords = false;
   for (const Match& m : kWord.findAll(shown)) {
     std::string_view word = m.group();
     if (word.size() <= 3) continue;
     longWords = true;
-    if (!(word[0] >= 'A' && word[0] <= 'Z')) return "sentence";
+    if (!(word[0] >= 'A' && word[0] <= 'Z')) return HeadingCase::Sentence;
   }
-  return longWords ? "title" : "sentence";
+  return longWords ? HeadingCase::Title : HeadingCase::Sentence;
 }
 
-std::string numberingOf(std::string_view headingLine) {
+HeadingNumbering numberingOf(std::string_view headingLine) {
   auto m = numberedHeadingPattern().search(headingLine);
-  if (!m) return "none";
-  if (m->has(1)) return m->group(2) == ")" ? "arabic-paren" : "arabic-dot";
-  if (m->has(3)) return "roman";
-  return "letter";
+  if (!m) return HeadingNumbering::None;
+  if (m->has(1))
+    return m->group(2) == ")" ? HeadingNumbering::ArabicParen : HeadingNumbering::ArabicDot;
+  if (m->has(3)) return HeadingNumbering::Roman;
+  return HeadingNumbering::Letter;
 }
 
 bool signoffLine(const std::string& line, bool collectedAny) {
@@ -358,7 +359,7 @@ std::vector<ParsedNote> withoutUnderlines(const std::vector<ParsedNote>& notes) 
       if (!kRule.test(note.lines[i].text)) continue;
       if (i > 0 && !blankLine(note, i - 1) && !note.lines[i - 1].hint &&
           words(note.lines[i - 1].text) <= 7) {
-        note.lines[i - 1].hint = "heading";
+        note.lines[i - 1].hint = LineHint::Heading;
       }
       note.lines[i].text.clear();
       note.lines[i].hint.reset();
@@ -616,7 +617,7 @@ TemplateSection learnSection(const KeyGroup& group, const std::vector<Sample>& s
       for (std::size_t l = span.start + 1; l < span.end && l < notes[s].lines.size(); ++l) {
         const SampleLine& line = notes[s].lines[l];
         if (isBlank(line.text)) continue;
-        if (line.hint == "list" && !startsWithListMarker(line.text)) {
+        if (line.hint == LineHint::List && !startsWithListMarker(line.text)) {
           body.push_back("• " + line.text);
         } else {
           body.push_back(line.text);
@@ -653,8 +654,8 @@ TemplateSection learnSection(const KeyGroup& group, const std::vector<Sample>& s
   }
   section.style = static_cast<double>(markers.size()) >=
                           std::max<double>(1, static_cast<double>(allLines.size())) / 2
-                      ? "bullets"
-                      : "prose";
+                      ? SectionStyle::Bullets
+                      : SectionStyle::Prose;
   section.bullet = mostCommon(markers).value_or("-");
 
   std::vector<double> wordCounts;
@@ -710,9 +711,9 @@ HeadingMark markOf(const ParsedNote& note, std::size_t line) {
 // rules included.
 HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples,
                                const std::vector<ParsedNote>& givenNotes) {
-  std::vector<std::string> numberings;
-  std::vector<std::string> cases;
-  std::vector<std::string> marks;
+  std::vector<HeadingNumbering> numberings;
+  std::vector<HeadingCase> cases;
+  std::vector<HeadingMark> marks;
   std::size_t headings = 0;
   std::size_t withColon = 0;
   std::size_t inlineHeadings = 0;
@@ -722,7 +723,7 @@ HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples,
       const HeadingCandidate& heading = samples[s].candidates[span.candidate];
       ++headings;
       numberings.push_back(numberingOf(heading.raw));
-      marks.emplace_back(headingMarkName(markOf(givenNotes[s], heading.line)));
+      marks.push_back(markOf(givenNotes[s], heading.line));
       cases.push_back(caseOfHeading(shownHeading(heading)));
       if (heading.raw.find(':') != std::string::npos) ++withColon;
       if (!heading.own) ++inlineHeadings;
@@ -730,12 +731,12 @@ HeadingStyle learnHeadingStyle(const std::vector<Sample>& samples,
     }
   }
   HeadingStyle style;
-  style.numbering = mostCommon(numberings).value_or("none");
-  style.caseStyle = mostCommon(cases).value_or("title");
+  style.numbering = mostCommonValue(numberings).value_or(HeadingNumbering::None);
+  style.caseStyle = mostCommonValue(cases).value_or(HeadingCase::Title);
   style.colon = withColon * 2 > headings;
   style.inlineText = inlineHeadings * 2 > headings;
   style.markdown = markdownHeadings * 2 > headings;
-  style.mark = headingMarkFromName(mostCommon(marks).value_or("none")).value_or(HeadingMark::None);
+  style.mark = mostCommonValue(marks).value_or(HeadingMark::None);
   return style;
 }
 
@@ -744,7 +745,7 @@ PhrasingProfile learnValueStyle(const std::vector<Sample>& samples,
                                 const std::vector<ParsedNote>& notes,
                                 const std::vector<std::string>& texts,
                                 const std::map<std::string, SectionRole>& roleOfKey,
-                                std::string_view plainSideForm) {
+                                SideForm plainSideForm) {
   std::vector<PhrasingSample> phrasingSamples;
   for (std::size_t s = 0; s < samples.size(); ++s) {
     // Byte offset where each section's heading line starts, with the section's role.
@@ -793,7 +794,7 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
     if (text.empty()) continue;
     if (auto bold = kBoldLine.search(text)) {
       text = trimmed(bold->group(1)) + bold->str(2);
-      if (!line.hint) line.hint = "bold";
+      if (!line.hint) line.hint = LineHint::Bold;
     }
     const bool numbered = numberedHeadingPattern().test(text);
     if (startsWithListMarker(text) && !numbered) continue;
@@ -805,7 +806,7 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
       if (words(label) <= 5 && !headerLabelPattern().test(label)) {
         const bool marked = text[0] == '#' || text[0] == '*';
         out.push_back(inlineCandidate(index, text, label, body,
-                                      marked || isAllCaps(label) || line.hint == "bold"));
+                                      marked || isAllCaps(label) || line.hint == LineHint::Bold));
         continue;
       }
     }
@@ -816,7 +817,7 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
       if (words(label) <= 4 && roleOfHeading(label) && !headerLabelPattern().test(label) &&
           !isMeasurementDense(label + ": x")) {
         out.push_back(inlineCandidate(index, text, label, inlineMatch->group(2),
-                                      isAllCaps(label) || line.hint == "bold"));
+                                      isAllCaps(label) || line.hint == LineHint::Bold));
         continue;
       }
     }
@@ -825,7 +826,7 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
 
     const std::string shown = headingDisplayText(text);
     const std::size_t headingWords = words(shown);
-    const bool hinted = line.hint == "heading" || line.hint == "bold";
+    const bool hinted = line.hint == LineHint::Heading || line.hint == LineHint::Bold;
     const bool markdown = kMarkdown.test(text);
     // A short Title Case line standing alone after a blank line, followed by a blank line or
     // named for a section's role: a heading without any mark ('Presenting Complaint').
@@ -853,7 +854,7 @@ std::vector<HeadingCandidate> headingCandidates(const ParsedNote& note) {
       const std::string label = trimmed(inlineMatch->group(1));
       if (words(label) <= 5 && !headerLabelPattern().test(label)) {
         out.push_back(inlineCandidate(index, text, label, inlineMatch->group(2),
-                                      isAllCaps(label) || line.hint == "bold"));
+                                      isAllCaps(label) || line.hint == LineHint::Bold));
       }
     }
   }
@@ -1069,7 +1070,8 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& givenNotes) {
   // 10. Heading style.
   t.headingStyle = learnHeadingStyle(samples, givenNotes);
   if (letter) {
-    t.headingStyle = HeadingStyle{"none", "sentence", false, false, false, HeadingMark::None};
+    t.headingStyle = HeadingStyle{
+        HeadingNumbering::None, HeadingCase::Sentence, false, false, false, HeadingMark::None};
   }
 
   // 11-12. Header above the first section, sign-off below the last.
@@ -1095,8 +1097,8 @@ NoteTemplate learnTemplate(const std::vector<ParsedNote>& givenNotes) {
   const DateFormReading dates = readDateForm(allText);
   t.dateFormat = dates.format;
   t.phrasing = learnStyleProfile(allText);
-  t.measureStyle =
-      learnValueStyle(samples, notes, texts, roleOfKey, t.phrasing.sideLetters ? "letter" : "word");
+  t.measureStyle = learnValueStyle(samples, notes, texts, roleOfKey,
+                                   t.phrasing.sideLetters ? SideForm::Letter : SideForm::Word);
   // A hyphenated or paired word of one note only may be a patient's name ('Okonkwo-Reyes').
   std::erase_if(t.phrasing.hyphenated,
                 [&](const std::string& term) { return !sampleWords.shared(term); });

@@ -135,13 +135,13 @@ std::vector<SampleLine> htmlToSampleLines(std::string_view rawHtml) {
     text = kTag.replaceAll(text, std::string_view(""));
     text = replaceNoBreakSpaces(decodeHtmlEntities(text));
 
-    std::optional<std::string> hint;
+    std::optional<LineHint> hint;
     if (tag[0] == 'h') {
-      hint = "heading";
+      hint = LineHint::Heading;
     } else if (tag == "li") {
-      hint = "list";
+      hint = LineHint::List;
     } else if (kWhollyBold.test(inner)) {
-      hint = "bold";
+      hint = LineHint::Bold;
     }
 
     std::size_t start = 0;

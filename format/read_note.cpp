@@ -95,7 +95,7 @@ std::string linesToText(const std::vector<SampleLine>& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out.push_back('\n');
-    if (lines[i].hint == "list") out += "- ";
+    if (lines[i].hint == LineHint::List) out += "- ";
     out += lines[i].text;
   }
   return out;

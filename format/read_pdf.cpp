@@ -132,11 +132,11 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
     }
     if (wroteRow && lastWrittenY - row.y > 1.9 * rowHeight) lines.push_back({"", std::nullopt});
 
-    std::optional<std::string> hint;
+    std::optional<LineHint> hint;
     if (rowHeight > 1.15 * usualHeight) {
-      hint = "heading";
+      hint = LineHint::Heading;
     } else if (allBold) {
-      hint = "bold";
+      hint = LineHint::Bold;
     }
     lines.push_back({std::string(reading::trimEndSpace(text)), hint});
     wroteRow = true;

@@ -422,20 +422,28 @@ std::string toRoman(int number) {
 }
 
 std::string renderHeading(const TemplateSection& section, int index, const HeadingStyle& style) {
-  std::string text = style.caseStyle == "upper" ? upperCase(section.heading) : section.heading;
+  std::string text =
+      style.caseStyle == HeadingCase::Upper ? upperCase(section.heading) : section.heading;
   const int position = index + 1;
   std::string prefix;
-  if (style.numbering == "arabic-dot") {
-    prefix = std::to_string(position) + ". ";
-  } else if (style.numbering == "arabic-paren") {
-    prefix = std::to_string(position) + ") ";
-  } else if (style.numbering == "roman") {
-    prefix =
-        (position >= 1 && position <= 39 ? toRoman(position) : std::to_string(position)) + ". ";
-  } else if (style.numbering == "letter") {
-    prefix = (position >= 1 && position <= 26 ? std::string(1, static_cast<char>('A' + index))
-                                              : std::to_string(position)) +
-             ". ";
+  switch (style.numbering) {
+    case HeadingNumbering::ArabicDot:
+      prefix = std::to_string(position) + ". ";
+      break;
+    case HeadingNumbering::ArabicParen:
+      prefix = std::to_string(position) + ") ";
+      break;
+    case HeadingNumbering::Roman:
+      prefix =
+          (position >= 1 && position <= 39 ? toRoman(position) : std::to_string(position)) + ". ";
+      break;
+    case HeadingNumbering::Letter:
+      prefix = (position >= 1 && position <= 26 ? std::string(1, static_cast<char>('A' + index))
+                                                : std::to_string(position)) +
+               ". ";
+      break;
+    case HeadingNumbering::None:
+      break;
   }
   const bool bold = style.mark == HeadingMark::Bold;
   std::string out = style.markdown ? "## " : "";

@@ -25,6 +25,50 @@ constexpr NameTable<HeaderSlot, 6> kSlots{{{
 }}};
 static_assert(kSlots.distinct());
 
+constexpr NameTable<HeadingMark, 4> kMarks{{{
+    {HeadingMark::None, "none"},
+    {HeadingMark::Bold, "bold"},
+    {HeadingMark::Underline, "underline"},
+    {HeadingMark::DoubleUnderline, "double-underline"},
+}}};
+static_assert(kMarks.distinct());
+
+constexpr NameTable<SectionStyle, 2> kSectionStyles{{{
+    {SectionStyle::Prose, "prose"},
+    {SectionStyle::Bullets, "bullets"},
+}}};
+static_assert(kSectionStyles.distinct());
+
+constexpr NameTable<HeadingNumbering, 5> kNumberings{{{
+    {HeadingNumbering::None, "none"},
+    {HeadingNumbering::ArabicDot, "arabic-dot"},
+    {HeadingNumbering::ArabicParen, "arabic-paren"},
+    {HeadingNumbering::Roman, "roman"},
+    {HeadingNumbering::Letter, "letter"},
+}}};
+static_assert(kNumberings.distinct());
+
+constexpr NameTable<HeadingCase, 3> kCases{{{
+    {HeadingCase::Upper, "upper"},
+    {HeadingCase::Title, "title"},
+    {HeadingCase::Sentence, "sentence"},
+}}};
+static_assert(kCases.distinct());
+
+constexpr NameTable<HeaderLineKind, 2> kHeaderLineKinds{{{
+    {HeaderLineKind::Static, "static"},
+    {HeaderLineKind::Fields, "fields"},
+}}};
+static_assert(kHeaderLineKinds.distinct());
+
+// The value named by a text field; the fallback when the field is missing, not a text or a name
+// outside the table.
+template <class E, std::size_t N>
+E readNamed(const Json& object, const char* key, const NameTable<E, N>& table, E fallback) {
+  auto name = readOptionalString(object, key);
+  return name ? table.fromName(*name).value_or(fallback) : fallback;
+}
+
 // Whole numbers are written without a fraction ("1", not "1.0"), as every record does.
 Json numberJson(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e15) {
@@ -67,14 +111,14 @@ StockPhrase stockFromJson(const Json& json) {
 }
 
 TemplateSection defaultSection(std::string heading, SectionRole role, double order,
-                               std::string style, bool measuresFirst) {
+                               SectionStyle style, bool measuresFirst) {
   TemplateSection section;
   section.key = headingKey(heading);
   section.heading = std::move(heading);
   section.role = role;
   section.order = order;
   section.presence = 1;
-  section.style = std::move(style);
+  section.style = style;
   section.bullet = "-";
   section.medianWords = 40;
   section.medianSentences = 3;
@@ -94,7 +138,7 @@ TemplateSection sectionFromJson(const Json& json) {
   // The defaults a section of the default template carries.
   section.order = readNumber(json, "order", 0);
   section.presence = readNumber(json, "presence", 1);
-  section.style = readString(json, "style", "prose");
+  section.style = readNamed(json, "style", kSectionStyles, SectionStyle::Prose);
   section.bullet = readString(json, "bullet", "-");
   section.medianWords = readInt(json, "medianWords", 40);
   section.medianSentences = readInt(json, "medianSentences", 3);
@@ -110,8 +154,8 @@ TemplateSection sectionFromJson(const Json& json) {
 
 Json headingStyleToJson(const HeadingStyle& style) {
   Json json = Json::object();
-  json["numbering"] = style.numbering;
-  json["case"] = style.caseStyle;
+  json["numbering"] = headingNumberingName(style.numbering);
+  json["case"] = headingCaseName(style.caseStyle);
   json["colon"] = style.colon;
   json["inline"] = style.inlineText;
   json["markdown"] = style.markdown;
@@ -121,19 +165,19 @@ Json headingStyleToJson(const HeadingStyle& style) {
 
 HeadingStyle headingStyleFromJson(const Json& json, const HeadingStyle& fallback) {
   HeadingStyle style;
-  style.numbering = readString(json, "numbering", fallback.numbering);
-  style.caseStyle = readString(json, "case", fallback.caseStyle);
+  style.numbering = readNamed(json, "numbering", kNumberings, fallback.numbering);
+  style.caseStyle = readNamed(json, "case", kCases, fallback.caseStyle);
   style.colon = readBool(json, "colon", fallback.colon);
   style.inlineText = readBool(json, "inline", fallback.inlineText);
   style.markdown = readBool(json, "markdown", fallback.markdown);
-  style.mark = headingMarkFromName(readString(json, "mark", "none")).value_or(fallback.mark);
+  style.mark = readNamed(json, "mark", kMarks, fallback.mark);
   return style;
 }
 
 Json headerLineToJson(const HeaderLine& line) {
   Json json = Json::object();
-  json["kind"] = line.kind;
-  if (line.kind == "fields") {
+  json["kind"] = headerLineKindName(line.kind);
+  if (line.kind == HeaderLineKind::Fields) {
     Json fields = Json::array();
     for (const HeaderField& f : line.fields) {
       Json field = Json::object();
@@ -154,9 +198,15 @@ Json headerLineToJson(const HeaderLine& line) {
 std::optional<HeaderLine> headerLineFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   HeaderLine line;
-  // A line with fields and no kind is a fields line; anything else is a fixed line.
-  line.kind = readString(json, "kind", readArray(json, "fields") ? "fields" : "static");
-  if (line.kind == "fields") {
+  // A line with fields and no kind is a fields line; anything else, a kind of another name
+  // included, is a fixed line.
+  const auto kindName = readOptionalString(json, "kind");
+  if (kindName) {
+    line.kind = headerLineKindFromName(*kindName).value_or(HeaderLineKind::Static);
+  } else {
+    line.kind = readArray(json, "fields") ? HeaderLineKind::Fields : HeaderLineKind::Static;
+  }
+  if (line.kind == HeaderLineKind::Fields) {
     if (const Json* fields = readArray(json, "fields")) {
       for (const Json& item : *fields) {
         if (!item.is_object()) continue;
@@ -175,7 +225,6 @@ std::optional<HeaderLine> headerLineFromJson(const Json& json) {
     if (line.fields.empty()) return std::nullopt;
     line.gap = readOptionalString(json, "gap");
   } else {
-    line.kind = "static";
     line.text = readString(json, "text", "");
   }
   return line;
@@ -184,25 +233,43 @@ std::optional<HeaderLine> headerLineFromJson(const Json& json) {
 }  // namespace
 
 std::string_view headingMarkName(HeadingMark mark) {
-  switch (mark) {
-    case HeadingMark::Bold:
-      return "bold";
-    case HeadingMark::Underline:
-      return "underline";
-    case HeadingMark::DoubleUnderline:
-      return "double-underline";
-    case HeadingMark::None:
-      break;
-  }
-  return "none";
+  return kMarks.name(mark);
 }
 
 std::optional<HeadingMark> headingMarkFromName(std::string_view name) {
-  for (HeadingMark mark : {HeadingMark::None, HeadingMark::Bold, HeadingMark::Underline,
-                           HeadingMark::DoubleUnderline}) {
-    if (headingMarkName(mark) == name) return mark;
-  }
-  return std::nullopt;
+  return kMarks.fromName(name);
+}
+
+std::string_view sectionStyleName(SectionStyle style) {
+  return kSectionStyles.name(style);
+}
+
+std::optional<SectionStyle> sectionStyleFromName(std::string_view name) {
+  return kSectionStyles.fromName(name);
+}
+
+std::string_view headingNumberingName(HeadingNumbering numbering) {
+  return kNumberings.name(numbering);
+}
+
+std::optional<HeadingNumbering> headingNumberingFromName(std::string_view name) {
+  return kNumberings.fromName(name);
+}
+
+std::string_view headingCaseName(HeadingCase headingCase) {
+  return kCases.name(headingCase);
+}
+
+std::optional<HeadingCase> headingCaseFromName(std::string_view name) {
+  return kCases.fromName(name);
+}
+
+std::string_view headerLineKindName(HeaderLineKind kind) {
+  return kHeaderLineKinds.name(kind);
+}
+
+std::optional<HeaderLineKind> headerLineKindFromName(std::string_view name) {
+  return kHeaderLineKinds.fromName(name);
 }
 
 std::string_view headerSlotName(HeaderSlot slot) {
@@ -228,11 +295,11 @@ bool isDateFormatName(std::string_view name) {
 
 std::vector<TemplateSection> defaultSections() {
   return {
-      defaultSection("Subjective", SectionRole::Subjective, 0, "prose", false),
-      defaultSection("Objective", SectionRole::Objective, 0.25, "prose", true),
-      defaultSection("Treatment", SectionRole::Treatment, 0.5, "bullets", false),
-      defaultSection("Assessment", SectionRole::Assessment, 0.75, "prose", false),
-      defaultSection("Plan", SectionRole::Plan, 1, "prose", false),
+      defaultSection("Subjective", SectionRole::Subjective, 0, SectionStyle::Prose, false),
+      defaultSection("Objective", SectionRole::Objective, 0.25, SectionStyle::Prose, true),
+      defaultSection("Treatment", SectionRole::Treatment, 0.5, SectionStyle::Bullets, false),
+      defaultSection("Assessment", SectionRole::Assessment, 0.75, SectionStyle::Prose, false),
+      defaultSection("Plan", SectionRole::Plan, 1, SectionStyle::Prose, false),
   };
 }
 
@@ -240,10 +307,11 @@ NoteTemplate defaultTemplate() {
   NoteTemplate t;
   t.version = 1;
   t.createdAt = "1970-01-01T00:00:00.000Z";
-  t.headingStyle = HeadingStyle{"none", "title", true, false, false, HeadingMark::None};
+  t.headingStyle = HeadingStyle{HeadingNumbering::None, HeadingCase::Title, true, false, false,
+                                HeadingMark::None};
   t.sections = defaultSections();
   HeaderLine line;
-  line.kind = "fields";
+  line.kind = HeaderLineKind::Fields;
   line.gap = std::string(kDefaultHeaderGap);
   line.fields.push_back(HeaderField{"Patient", HeaderSlot::Patient, ": ", std::nullopt});
   line.fields.push_back(HeaderField{"Date of service", HeaderSlot::Date, ": ", std::nullopt});
@@ -269,7 +337,7 @@ Json templateSectionToJson(const TemplateSection& section) {
   json["role"] = std::string(roleName(section.role));
   json["order"] = numberJson(section.order);
   json["presence"] = numberJson(section.presence);
-  json["style"] = section.style;
+  json["style"] = sectionStyleName(section.style);
   json["bullet"] = section.bullet;
   json["medianWords"] = section.medianWords;
   json["medianSentences"] = section.medianSentences;

@@ -8,7 +8,9 @@
 //
 // Reading a stored template never fails: a field that is missing or of the wrong type (a
 // hand-written template, or one written by a later version) is completed from the default
-// template, and an unknown role becomes "other".
+// template, and an unknown role becomes "other". An unknown name of a closed set reads as that
+// set's default: a section style as prose, a numbering as none, a case as the fallback's case,
+// a header line kind as static.
 
 #include <optional>
 #include <string>
@@ -33,14 +35,21 @@ struct StockPhrase {
   friend bool operator==(const StockPhrase&, const StockPhrase&) = default;
 };
 
+// How a section's body is written: as running sentences or as one item a line.
+enum class SectionStyle { Prose, Bullets };
+
+// "prose", "bullets".
+std::string_view sectionStyleName(SectionStyle style);
+std::optional<SectionStyle> sectionStyleFromName(std::string_view name);
+
 struct TemplateSection {
   std::string key;      // headingKey of the heading, unique within the template
   std::string heading;  // as written, without numbering, markdown marker or trailing colon
   SectionRole role = SectionRole::Other;
-  double order = 0;             // 0 first .. 1 last, three decimals
-  double presence = 1;          // share of the samples with this section
-  std::string style = "prose";  // "bullets" or "prose"
-  std::string bullet = "-";     // one of - • * · – ▪ ◦ ►, or "1." for numbered items
+  double order = 0;     // 0 first .. 1 last, three decimals
+  double presence = 1;  // share of the samples with this section
+  SectionStyle style = SectionStyle::Prose;
+  std::string bullet = "-";  // one of - • * · – ▪ ◦ ►, or "1." for numbered items
   int medianWords = 0;
   int medianSentences = 0;
   bool measuresFirst = false;
@@ -60,9 +69,24 @@ enum class HeadingMark { None, Bold, Underline, DoubleUnderline };
 std::string_view headingMarkName(HeadingMark mark);
 std::optional<HeadingMark> headingMarkFromName(std::string_view name);
 
+// How headings are numbered: not at all, "1." "2.", "1)" "2)", "I." "II." or "A." "B.".
+enum class HeadingNumbering { None, ArabicDot, ArabicParen, Roman, Letter };
+
+// "none", "arabic-dot", "arabic-paren", "roman", "letter".
+std::string_view headingNumberingName(HeadingNumbering numbering);
+std::optional<HeadingNumbering> headingNumberingFromName(std::string_view name);
+
+// The letter case of headings: all capitals, capitalised words, or only the first word
+// capitalised. Title and sentence case write the heading as learned; upper case raises it.
+enum class HeadingCase { Upper, Title, Sentence };
+
+// "upper", "title", "sentence".
+std::string_view headingCaseName(HeadingCase headingCase);
+std::optional<HeadingCase> headingCaseFromName(std::string_view name);
+
 struct HeadingStyle {
-  std::string numbering = "none";   // "none", "arabic-dot", "arabic-paren", "roman", "letter"
-  std::string caseStyle = "title";  // stored as "case": "upper", "title" or "sentence"
+  HeadingNumbering numbering = HeadingNumbering::None;
+  HeadingCase caseStyle = HeadingCase::Title;  // stored as "case"
   bool colon = true;
   bool inlineText = false;  // stored as "inline"
   bool markdown = false;
@@ -89,8 +113,15 @@ struct HeaderField {
 // The gap used when a fields line has none.
 inline constexpr std::string_view kDefaultHeaderGap = "    ";
 
+// A header line is fixed text (a letterhead, a title) or a row of labelled fields.
+enum class HeaderLineKind { Static, Fields };
+
+// "static", "fields".
+std::string_view headerLineKindName(HeaderLineKind kind);
+std::optional<HeaderLineKind> headerLineKindFromName(std::string_view name);
+
 struct HeaderLine {
-  std::string kind = "static";      // "static" or "fields"
+  HeaderLineKind kind = HeaderLineKind::Static;
   std::string text;                 // static lines only
   std::vector<HeaderField> fields;  // fields lines only, at least one
   std::optional<std::string> gap;   // fields lines only: " | ", "\t" or four spaces

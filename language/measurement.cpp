@@ -159,7 +159,7 @@ std::string measurementLabel(const Measurement& m) {
       own = titleCase(orEmpty(m.qualifier));
       break;
     case MeasurementKind::Temp:
-      if (isCelsius(m)) own = "Temperature (°C)";
+      if (isCelsius(m)) own = std::string(facts.label) + " (" + m.unit + ")";
       break;
     default:
       break;

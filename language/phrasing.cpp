@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "common/numbers.h"
 #include "common/pattern.h"
@@ -16,6 +17,10 @@
 
 namespace quillary {
 namespace {
+
+static_assert(kRegionFormNames.distinct() && kMotionFormNames.distinct() &&
+              kSidePositionNames.distinct() && kSideFormNames.distinct() &&
+              kNameCapsNames.distinct() && kMeasureLayoutNames.distinct());
 
 constexpr std::size_t kRomEvidence = 4;
 constexpr std::size_t kOtherEvidence = 3;
@@ -120,6 +125,14 @@ const Pattern& motionPattern() {
   return p;
 }
 
+// The form of a side as a value's text writes it: "(L)", "(left)", "L" or "left".
+SideForm sideFormOf(std::string_view text) {
+  if (text == "(L)" || text == "(R)") return SideForm::ParenLetter;
+  if (!text.empty() && text.front() == '(') return SideForm::ParenWord;
+  if (text == "L" || text == "R") return SideForm::Letter;
+  return SideForm::Word;
+}
+
 struct RomReading {
   RomPhrasing phrasing;
   bool mentionsSide = false;
@@ -148,12 +161,12 @@ RomReading readRomText(std::string_view raw) {
   // Motion.
   const auto motion = motionPattern().search(raw);
   const std::size_t motionStart = motion ? motion->start() : raw.size();
-  r.motionForm = "full";
+  r.motionForm = MotionForm::Full;
   if (motion) {
     const std::string written = motion->str(1);
     const auto canonical = canonicalMotion(written);
     if (canonical && asciiLower(written) != *canonical) {
-      r.motionForm = "abbr";
+      r.motionForm = MotionForm::Abbr;
       r.motionAbbr.set(*canonical, written);
     }
   }
@@ -166,15 +179,15 @@ RomReading readRomText(std::string_view raw) {
   if (region) {
     regionText = region->str(1);
     if (regionText.size() == 1) {
-      r.regionForm = "letter";
+      r.regionForm = RegionForm::Letter;
     } else if (regionText.size() == 2 && (regionText[1] == 'x' || regionText[1] == 'X')) {
-      r.regionForm = "letter-x";
+      r.regionForm = RegionForm::LetterX;
     } else {
-      r.regionForm = "full";
+      r.regionForm = RegionForm::Full;
     }
     r.joiner = region->str(2);
   } else {
-    r.regionForm = "none";
+    r.regionForm = RegionForm::None;
   }
 
   // Unit, after the final number.
@@ -203,43 +216,35 @@ RomReading readRomText(std::string_view raw) {
 
   // Side.
   if (const auto side = sidePattern.search(raw)) {
-    const std::string_view text = side->group();
-    if (text == "(L)" || text == "(R)") {
-      r.sideForm = "paren-letter";
-    } else if (!text.empty() && text.front() == '(') {
-      r.sideForm = "paren-word";
-    } else if (text == "L" || text == "R") {
-      r.sideForm = "letter";
-    } else {
-      r.sideForm = "word";
-    }
+    r.sideForm = sideFormOf(side->group());
     if (motion && side->start() > motion->start()) {
-      r.sidePos = "after-motion";
+      r.sidePos = SidePosition::AfterMotion;
     } else if (region) {
       std::size_t regionAt = beforeMotion.find(regionText);
       if (regionAt == std::string_view::npos) regionAt = 0;
-      r.sidePos = side->start() < regionAt ? "before-region" : "before-motion";
+      r.sidePos =
+          side->start() < regionAt ? SidePosition::BeforeRegion : SidePosition::BeforeMotion;
     } else {
-      r.sidePos = "before-motion";
+      r.sidePos = SidePosition::BeforeMotion;
     }
   }
   reading.mentionsSide = mentionsSide.test(raw);
 
   // Capitals: digits and punctuation count as upper-case.
   const std::string_view trimmedText = trimSpace(raw);
-  r.caps = (trimmedText.empty() || trimmedText[0] == asciiUpperChar(trimmedText[0])) ? "upper-first"
-                                                                                     : "lower";
+  r.caps = (trimmedText.empty() || trimmedText[0] == asciiUpperChar(trimmedText[0]))
+               ? NameCaps::UpperFirst
+               : NameCaps::Lower;
   return reading;
 }
 
 // The most common value of one field over the readings.
-template <typename Field>
-std::string commonField(const std::vector<const RomReading*>& readings, Field field,
-                        std::string fallback) {
-  std::vector<std::string> values;
+template <typename T, typename Field>
+T commonField(const std::vector<const RomReading*>& readings, Field field, T fallback) {
+  std::vector<T> values;
   values.reserve(readings.size());
   for (const RomReading* reading : readings) values.push_back(field(reading->phrasing));
-  return mostCommon(values).value_or(std::move(fallback));
+  return mostCommonValue(values).value_or(std::move(fallback));
 }
 
 // ---- profile learning ----------------------------------------------------------------------
@@ -247,7 +252,7 @@ std::string commonField(const std::vector<const RomReading*>& readings, Field fi
 // How one sample value writes its side: the side form, and whether the side follows the name of
 // what was measured (the motion, the muscle). Unknown when the text names neither.
 struct SideReading {
-  std::string form;
+  SideForm form = SideForm::Word;
   std::optional<bool> after;
 };
 
@@ -263,16 +268,7 @@ std::optional<SideReading> readSide(const Measurement& m) {
   const auto side = sidePattern.search(raw);
   if (!side) return std::nullopt;
   SideReading reading;
-  const std::string_view text = side->group();
-  if (text == "(L)" || text == "(R)") {
-    reading.form = "paren-letter";
-  } else if (text.front() == '(') {
-    reading.form = "paren-word";
-  } else if (text == "L" || text == "R") {
-    reading.form = "letter";
-  } else {
-    reading.form = "word";
-  }
+  reading.form = sideFormOf(side->group());
   const auto name =
       m.kind == MeasurementKind::Rom ? motionPattern().search(raw) : musclePattern.search(raw);
   if (name) reading.after = side->start() > name->start();
@@ -281,21 +277,21 @@ std::optional<SideReading> readSide(const Measurement& m) {
 
 // The clinic's way of writing sides: the form, and whether the side follows the name.
 struct SideHabit {
-  std::string form;
+  SideForm form = SideForm::Word;
   bool after = false;
 };
 
 // The most common way over the values' readings; without any, the form the clinic's prose uses,
 // before the name.
-SideHabit sideHabit(const std::vector<SideReading>& readings, std::string_view plainSideForm) {
-  if (readings.empty()) return {std::string(plainSideForm), false};
-  std::vector<std::string> forms;
+SideHabit sideHabit(const std::vector<SideReading>& readings, SideForm plainSideForm) {
+  if (readings.empty()) return {plainSideForm, false};
+  std::vector<SideForm> forms;
   std::vector<std::string> places;
   for (const SideReading& r : readings) {
     forms.push_back(r.form);
     if (r.after) places.push_back(*r.after ? "after" : "before");
   }
-  return {*mostCommon(forms), mostCommon(places).value_or("before") == "after"};
+  return {*mostCommonValue(forms), mostCommon(places).value_or("before") == "after"};
 }
 
 bool hasSidePlaceholder(std::string_view pattern) {
@@ -311,9 +307,9 @@ std::string withSide(std::string pattern, const SideHabit& habit) {
   if (hasSidePlaceholder(pattern)) return pattern;
   if (habit.after) {
     std::string placeholder = "{side}";
-    if (habit.form == "letter") placeholder = "{S}";
-    if (habit.form == "paren-letter") placeholder = "({S})";
-    if (habit.form == "paren-word") placeholder = "({side})";
+    if (habit.form == SideForm::Letter) placeholder = "{S}";
+    if (habit.form == SideForm::ParenLetter) placeholder = "({S})";
+    if (habit.form == SideForm::ParenWord) placeholder = "({side})";
     std::size_t at = pattern.find("{grade}");
     if (at == std::string::npos) return pattern + " " + placeholder;
     while (at > 0 && (pattern[at - 1] == ' ' || pattern[at - 1] == ':' || pattern[at - 1] == '=')) {
@@ -325,9 +321,9 @@ std::string withSide(std::string pattern, const SideHabit& habit) {
                        (!pattern.empty() && pattern[0] >= 'A' && pattern[0] <= 'Z');
   if (pattern.starts_with("{Muscle}")) pattern.replace(0, 8, "{muscle}");
   std::string placeholder = capital ? "{Side}" : "{side}";
-  if (habit.form == "letter") placeholder = "{S}";
-  if (habit.form == "paren-letter") placeholder = "({S})";
-  if (habit.form == "paren-word") placeholder = "({side})";
+  if (habit.form == SideForm::Letter) placeholder = "{S}";
+  if (habit.form == SideForm::ParenLetter) placeholder = "({S})";
+  if (habit.form == SideForm::ParenWord) placeholder = "({side})";
   return placeholder + " " + pattern;
 }
 
@@ -346,8 +342,9 @@ std::vector<std::string> firstDistinct(const std::vector<std::string>& texts, st
 // Votes per key, keys in the order first voted for.
 using Votes = OrderedMap<std::vector<std::string>>;
 
-void vote(Votes& votes, std::string_view key, std::string value) {
-  if (std::vector<std::string>* existing = votes.find(key)) {
+template <typename T>
+void vote(OrderedMap<std::vector<T>>& votes, std::string_view key, std::type_identity_t<T> value) {
+  if (std::vector<T>* existing = votes.find(key)) {
     existing->push_back(std::move(value));
   } else {
     votes.set(key, {std::move(value)});
@@ -409,6 +406,27 @@ bool readTextMap(const Json& object, const char* key, OrderedMap<std::string>& o
   return true;
 }
 
+// A named value; false for a value that is not a text. A name outside the table leaves `out`
+// (the field's default) as it is.
+template <class E, std::size_t N>
+bool readNamed(const Json& object, const char* key, const NameTable<E, N>& table, E& out) {
+  std::string name;
+  if (!readString(object, key, name)) return false;
+  if (auto value = table.fromName(name)) out = *value;
+  return true;
+}
+
+// Section role -> layout. A stored layout other than "inline" sets its values one a line, as
+// any layout but "inline" always has.
+bool readLayoutMap(const Json& object, const char* key, OrderedMap<MeasureLayout>& out) {
+  OrderedMap<std::string> names;
+  if (!readTextMap(object, key, names)) return false;
+  for (const auto& [role, name] : names) {
+    out.set(role, kMeasureLayoutNames.fromName(name).value_or(MeasureLayout::List));
+  }
+  return true;
+}
+
 Json textMapToJson(const OrderedMap<std::string>& map) {
   Json out = Json::object();
   for (const auto& [k, v] : map) out[k] = v;
@@ -432,13 +450,20 @@ PhrasingProfile defaultPhrasingProfile() {
   return p;
 }
 
-std::string sideText(const std::optional<std::string>& side, std::string_view sideForm) {
+std::string sideText(const std::optional<std::string>& side, SideForm sideForm) {
   if (!side) return "";
   const std::string word = sideWord(*side);
   if (word.empty()) return "";
-  if (sideForm == "letter") return *side;
-  if (sideForm == "paren-letter") return "(" + *side + ")";
-  if (sideForm == "paren-word") return "(" + word + ")";
+  switch (sideForm) {
+    case SideForm::Letter:
+      return *side;
+    case SideForm::ParenLetter:
+      return "(" + *side + ")";
+    case SideForm::ParenWord:
+      return "(" + word + ")";
+    case SideForm::Word:
+      break;
+  }
   return word;
 }
 
@@ -446,7 +471,7 @@ std::string writeRom(const Measurement& m, const RomPhrasing& r) {
   const std::string motion = m.motion.value_or("");
 
   std::string motionText = motion;
-  if (r.motionForm == "abbr") {
+  if (r.motionForm == MotionForm::Abbr) {
     if (const std::string* own = r.motionAbbr.find(motion)) {
       motionText = *own;
     } else if (const auto standard = standardMotionAbbreviation(motion)) {
@@ -457,38 +482,34 @@ std::string writeRom(const Measurement& m, const RomPhrasing& r) {
   std::string regionText;
   if (m.region && *m.region != "unspecified") {
     const std::string_view letter = regionLetter(*m.region);
-    if (letter.empty() || r.regionForm == "full") {
+    if (letter.empty() || r.regionForm == RegionForm::Full) {
       regionText = *m.region;
-    } else if (r.regionForm == "letter") {
+    } else if (r.regionForm == RegionForm::Letter) {
       regionText = letter;
-    } else if (r.regionForm == "letter-x") {
+    } else if (r.regionForm == RegionForm::LetterX) {
       regionText = std::string(letter) + "x";
-    } else if (r.regionForm == "none") {
-      regionText = "";
-    } else {
-      regionText = *m.region;
     }
   }
 
   const std::string side = sideText(m.side, r.sideForm);
-  const bool letterJoin = r.regionForm == "letter" || r.regionForm == "letter-x";
+  const bool letterJoin = r.regionForm == RegionForm::Letter || r.regionForm == RegionForm::LetterX;
   // The link only joins a region to the motion; without region text there is nothing to join.
   const std::string link =
       regionText.empty() ? "" : (letterJoin ? (r.joiner.empty() ? "-" : r.joiner) : " ");
   const std::string sideBefore = side.empty() ? "" : side + " ";
 
   std::string name;
-  if (r.sidePos == "after-motion") {
+  if (r.sidePos == SidePosition::AfterMotion) {
     name = regionText + link + motionText + (side.empty() ? "" : " " + side);
-  } else if (r.sidePos == "before-region") {
+  } else if (r.sidePos == SidePosition::BeforeRegion) {
     name = sideBefore + regionText + link + motionText;
   } else {
     name = regionText + link + sideBefore + motionText;
   }
 
-  if (r.caps == "lower") {
+  if (r.caps == NameCaps::Lower) {
     name = asciiLower(name);
-  } else if (r.caps == "upper-first") {
+  } else {
     name = upperFirst(std::move(name));
   }
   // The value over its normal: the one said with it, else the one the clinic writes.
@@ -671,14 +692,14 @@ RomPhrasing learnRomPhrasing(const std::vector<std::string>& raws) {
     for (const auto& [motion, abbr] : reading.phrasing.motionAbbr) out.motionAbbr.set(motion, abbr);
   }
   out.sidePos = commonField(
-      withSide, [](const RomPhrasing& r) { return r.sidePos; }, "before-motion");
+      withSide, [](const RomPhrasing& r) { return r.sidePos; }, SidePosition::BeforeMotion);
   out.sideForm = commonField(
-      withSide, [](const RomPhrasing& r) { return r.sideForm; }, "word");
+      withSide, [](const RomPhrasing& r) { return r.sideForm; }, SideForm::Word);
   return out;
 }
 
 PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
-                                     std::string_view plainSideForm) {
+                                     SideForm plainSideForm) {
   PhrasingProfile profile = defaultPhrasingProfile();
   std::vector<std::string> romTexts;
   std::vector<std::string> strengthTexts;
@@ -687,7 +708,7 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
   Votes normalVotes;
   Votes candidates;
   Votes homeVotes;
-  Votes layoutVotes;
+  OrderedMap<std::vector<MeasureLayout>> layoutVotes;
   Votes joinVotes;
 
   for (const PhrasingSample& sample : samples) {
@@ -727,12 +748,12 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
       if (!onLine.empty()) {
         const std::string role = roleOf(sample, onLine[0]->start).value_or("objective");
         if (onLine.size() >= 2) {
-          vote(layoutVotes, role, "inline");
+          vote(layoutVotes, role, MeasureLayout::Inline);
           const std::size_t from = onLine[0]->end;
           const std::size_t to = std::max(from, onLine[1]->start);
           vote(joinVotes, role, joinBetween(text.substr(from, to - from)));
         } else if (isListItem(text.substr(lineStart, lineEnd - lineStart), onLine[0]->raw)) {
-          vote(layoutVotes, role, "list");
+          vote(layoutVotes, role, MeasureLayout::List);
         }
       }
       lineStart = lineEnd + 1;
@@ -745,7 +766,7 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
   }
   for (const auto& [kind, roles] : homeVotes) profile.home.set(kind, *mostCommon(roles));
   for (const auto& [role, layouts] : layoutVotes) {
-    profile.layout.set(role, mostCommon(layouts).value_or("list"));
+    profile.layout.set(role, mostCommonValue(layouts).value_or(MeasureLayout::List));
   }
   for (const auto& [role, joins] : joinVotes) {
     profile.inlineJoin.set(role, mostCommon(joins).value_or(", "));
@@ -762,11 +783,11 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
   const SideHabit habit = sideHabit(sides, plainSideForm);
   if (!romTexts.empty() && !romWithSide) {
     profile.rom.sideForm = habit.form;
-    const bool letterRegion =
-        profile.rom.regionForm == "letter" || profile.rom.regionForm == "letter-x";
-    profile.rom.sidePos = habit.after    ? "after-motion"
-                          : letterRegion ? "before-region"
-                                         : "before-motion";
+    const bool letterRegion = profile.rom.regionForm == RegionForm::Letter ||
+                              profile.rom.regionForm == RegionForm::LetterX;
+    profile.rom.sidePos = habit.after    ? SidePosition::AfterMotion
+                          : letterRegion ? SidePosition::BeforeRegion
+                                         : SidePosition::BeforeMotion;
   }
   if (!strengthTexts.empty()) {
     std::vector<std::string> patterns;
@@ -782,15 +803,15 @@ PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
 Json phrasingProfileToJson(const PhrasingProfile& p) {
   const RomPhrasing& r = p.rom;
   Json rom = Json::object();
-  rom["regionForm"] = r.regionForm;
+  rom["regionForm"] = kRegionFormNames.name(r.regionForm);
   rom["joiner"] = r.joiner;
-  rom["motionForm"] = r.motionForm;
+  rom["motionForm"] = kMotionFormNames.name(r.motionForm);
   rom["motionAbbr"] = textMapToJson(r.motionAbbr);
-  rom["sidePos"] = r.sidePos;
-  rom["sideForm"] = r.sideForm;
+  rom["sidePos"] = kSidePositionNames.name(r.sidePos);
+  rom["sideForm"] = kSideFormNames.name(r.sideForm);
   rom["sep"] = r.sep;
   rom["unit"] = r.unit;
-  rom["caps"] = r.caps;
+  rom["caps"] = kNameCapsNames.name(r.caps);
   if (!r.normals.empty()) rom["normals"] = textMapToJson(r.normals);
 
   Json evidence = Json::object();
@@ -801,7 +822,9 @@ Json phrasingProfileToJson(const PhrasingProfile& p) {
   out["exemplar"] = textMapToJson(p.exemplar);
   out["strength"] = Json{{"pattern", p.strength.pattern}};
   out["home"] = textMapToJson(p.home);
-  out["layout"] = textMapToJson(p.layout);
+  Json layout = Json::object();
+  for (const auto& [role, how] : p.layout) layout[role] = kMeasureLayoutNames.name(how);
+  out["layout"] = std::move(layout);
   out["inlineJoin"] = textMapToJson(p.inlineJoin);
   out["evidence"] = std::move(evidence);
   return out;
@@ -814,20 +837,22 @@ std::optional<PhrasingProfile> phrasingProfileFromJson(const Json& json) {
   if (const auto it = json.find("rom"); it != json.end() && !it->is_null()) {
     if (!it->is_object()) return std::nullopt;
     RomPhrasing& r = p.rom;
-    const bool ok =
-        readString(*it, "regionForm", r.regionForm) && readString(*it, "joiner", r.joiner) &&
-        readString(*it, "motionForm", r.motionForm) &&
-        readTextMap(*it, "motionAbbr", r.motionAbbr) && readString(*it, "sidePos", r.sidePos) &&
-        readString(*it, "sideForm", r.sideForm) && readString(*it, "sep", r.sep) &&
-        readString(*it, "unit", r.unit) && readString(*it, "caps", r.caps) &&
-        readTextMap(*it, "normals", r.normals);
+    const bool ok = readNamed(*it, "regionForm", kRegionFormNames, r.regionForm) &&
+                    readString(*it, "joiner", r.joiner) &&
+                    readNamed(*it, "motionForm", kMotionFormNames, r.motionForm) &&
+                    readTextMap(*it, "motionAbbr", r.motionAbbr) &&
+                    readNamed(*it, "sidePos", kSidePositionNames, r.sidePos) &&
+                    readNamed(*it, "sideForm", kSideFormNames, r.sideForm) &&
+                    readString(*it, "sep", r.sep) && readString(*it, "unit", r.unit) &&
+                    readNamed(*it, "caps", kNameCapsNames, r.caps) &&
+                    readTextMap(*it, "normals", r.normals);
     if (!ok) return std::nullopt;
   }
   if (const auto it = json.find("strength"); it != json.end() && !it->is_null()) {
     if (!it->is_object() || !readString(*it, "pattern", p.strength.pattern)) return std::nullopt;
   }
   if (!readTextMap(json, "exemplar", p.exemplar) || !readTextMap(json, "home", p.home) ||
-      !readTextMap(json, "layout", p.layout) || !readTextMap(json, "inlineJoin", p.inlineJoin)) {
+      !readLayoutMap(json, "layout", p.layout) || !readTextMap(json, "inlineJoin", p.inlineJoin)) {
     return std::nullopt;
   }
   if (const auto it = json.find("evidence"); it != json.end() && !it->is_null()) {

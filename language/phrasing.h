@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/json.h"
+#include "common/name_table.h"
 #include "language/measurement.h"
 
 namespace quillary {
@@ -75,17 +76,65 @@ class OrderedMap {
   std::vector<Entry> entries_;
 };
 
+// How a spinal region is named: "cervical" (Full), "C" (Letter), "Cx" (LetterX) or not at all.
+enum class RegionForm { Full, Letter, LetterX, None };
+inline constexpr NameTable<RegionForm, 4> kRegionFormNames{{{
+    {RegionForm::Full, "full"},
+    {RegionForm::Letter, "letter"},
+    {RegionForm::LetterX, "letter-x"},
+    {RegionForm::None, "none"},
+}}};
+
+// A motion written out ("rotation") or abbreviated ("rot").
+enum class MotionForm { Full, Abbr };
+inline constexpr NameTable<MotionForm, 2> kMotionFormNames{{{
+    {MotionForm::Full, "full"},
+    {MotionForm::Abbr, "abbr"},
+}}};
+
+// Where the side stands: just before the motion ("C left rot"), after it ("C-rot (L)") or before
+// the region ("left C-rot").
+enum class SidePosition { BeforeMotion, AfterMotion, BeforeRegion };
+inline constexpr NameTable<SidePosition, 3> kSidePositionNames{{{
+    {SidePosition::BeforeMotion, "before-motion"},
+    {SidePosition::AfterMotion, "after-motion"},
+    {SidePosition::BeforeRegion, "before-region"},
+}}};
+
+// How a side is written: "left", "L", "(L)" or "(left)".
+enum class SideForm { Word, Letter, ParenLetter, ParenWord };
+inline constexpr NameTable<SideForm, 4> kSideFormNames{{{
+    {SideForm::Word, "word"},
+    {SideForm::Letter, "letter"},
+    {SideForm::ParenLetter, "paren-letter"},
+    {SideForm::ParenWord, "paren-word"},
+}}};
+
+// The capitals of a value's name: the first letter raised, or all lower case.
+enum class NameCaps { UpperFirst, Lower };
+inline constexpr NameTable<NameCaps, 2> kNameCapsNames{{{
+    {NameCaps::UpperFirst, "upper-first"},
+    {NameCaps::Lower, "lower"},
+}}};
+
+// How a section's values are set: several on one line, or one a line.
+enum class MeasureLayout { Inline, List };
+inline constexpr NameTable<MeasureLayout, 2> kMeasureLayoutNames{{{
+    {MeasureLayout::Inline, "inline"},
+    {MeasureLayout::List, "list"},
+}}};
+
 // How a range of motion is written.
 struct RomPhrasing {
-  std::string regionForm = "full";     // "full" (cervical), "letter" (C), "letter-x" (Cx), "none"
-  std::string joiner = " ";            // between a region letter and the motion: "-", "/", " ", ""
-  std::string motionForm = "full";     // "full" or "abbr"
+  RegionForm regionForm = RegionForm::Full;
+  std::string joiner = " ";  // between a region letter and the motion: "-", "/", " ", ""
+  MotionForm motionForm = MotionForm::Full;
   OrderedMap<std::string> motionAbbr;  // canonical motion -> the clinician's abbreviation
-  std::string sidePos = "before-motion";  // or "after-motion", "before-region"
-  std::string sideForm = "word";          // "word", "letter", "paren-letter", "paren-word"
-  std::string sep = " ";                  // " ", ": " or " = " before the value
-  std::string unit = "°";                 // "°", " °", " deg", " degrees" or ""
-  std::string caps = "upper-first";       // or "lower"
+  SidePosition sidePos = SidePosition::BeforeMotion;
+  SideForm sideForm = SideForm::Word;
+  std::string sep = " ";   // " ", ": " or " = " before the value
+  std::string unit = "°";  // "°", " °", " deg", " degrees" or ""
+  NameCaps caps = NameCaps::UpperFirst;
   // "region.motion" -> the normal the clinic writes a value over ("lumbar.flexion" -> "90" for
   // 'Lumbar flexion 60/90'); only motions the samples wrote that way.
   OrderedMap<std::string> normals;
@@ -108,7 +157,7 @@ struct PhrasingProfile {
   OrderedMap<std::string> exemplar;
   StrengthPhrasing strength;
   OrderedMap<std::string> home;        // kind name -> section role where such values stand
-  OrderedMap<std::string> layout;      // section role -> "inline" or "list"
+  OrderedMap<MeasureLayout> layout;    // section role -> how its values are set
   OrderedMap<std::string> inlineJoin;  // section role -> ", ", "; ", " | " or " / "
   // Kind name -> what the profile was learned from: sample texts for "rom" (up to 4) and
   // "strength" (up to 3), exemplars for the other kinds (up to 3).
@@ -128,10 +177,10 @@ struct PhrasingSample {
 PhrasingProfile defaultPhrasingProfile();
 
 // A value learned without a side still writes one: in the way most of the samples' values
-// write sides, or, when none does, in `plainSideForm` ("letter" or "word", as the clinic's
-// prose writes sides) before the name.
+// write sides, or, when none does, in `plainSideForm` (Letter or Word, as the clinic's prose
+// writes sides) before the name.
 PhrasingProfile learnPhrasingProfile(const std::vector<PhrasingSample>& samples,
-                                     std::string_view plainSideForm = "word");
+                                     SideForm plainSideForm = SideForm::Word);
 
 // The measurement written in the profile's way ("Worst pain 8/10", "C-rot (L): 55 deg").
 std::string phraseMeasurement(const Measurement& measurement, const PhrasingProfile& profile);
@@ -150,13 +199,15 @@ std::string writeRom(const Measurement& measurement, const RomPhrasing& phrasing
 std::string writeStrength(const Measurement& measurement, std::string_view pattern);
 
 // The side ("L", "R" or "B") in a side form: "L", "(L)", "(left)" or "left"; empty without one.
-std::string sideText(const std::optional<std::string>& side, std::string_view sideForm);
+std::string sideText(const std::optional<std::string>& side, SideForm sideForm);
 
 // The stored form: fields rom, exemplar, strength, home, layout, inlineJoin, evidence, each map
 // in its own order; rom.normals only when the clinic writes values over their normals.
 Json phrasingProfileToJson(const PhrasingProfile& profile);
 // Reads a stored profile; missing fields take their defaults (missing maps are empty). None
-// when the value is not an object or a field has the wrong type.
+// when the value is not an object or a field has the wrong type. A name outside its set reads
+// as the field's default (a region form as "full", the caps as "upper-first"); a layout
+// other than "inline" reads as "list".
 // phrasingProfileFromJson(phrasingProfileToJson(p)) == p for every p.
 std::optional<PhrasingProfile> phrasingProfileFromJson(const Json& json);
 

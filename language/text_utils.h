@@ -76,4 +76,10 @@ inline std::optional<std::string> mostCommon(const std::vector<std::string>& ite
   return mostCommon(items, [](const std::string& s) -> const std::string& { return s; });
 }
 
+// mostCommon keyed by the value itself: an enum's votes.
+template <typename T>
+std::optional<T> mostCommonValue(const std::vector<T>& items) {
+  return mostCommon(items, [](const T& value) { return value; });
+}
+
 }  // namespace quillary

@@ -32,15 +32,15 @@ quillary::NoteTemplate clinicTemplate() {
   using R = quillary::SectionRole;
   quillary::NoteTemplate t = quillary::defaultTemplate();
   using quillary::testing::templateSection;
-  t.sections = {
-      templateSection("reason for visit", "REASON FOR VISIT", R::Complaint),
-      templateSection("interval history", "INTERVAL HISTORY", R::Subjective),
-      templateSection("vitals", "VITALS", R::Vitals, "prose", true),
-      templateSection("objective findings", "OBJECTIVE (FINDINGS)", R::Objective, "bullets", true),
-      templateSection("treatment rendered", "TREATMENT RENDERED", R::Treatment, "bullets", false,
-                      "1."),
-      templateSection("assessment", "ASSESSMENT", R::Assessment),
-      templateSection("plan", "PLAN", R::Plan)};
+  t.sections = {templateSection("reason for visit", "REASON FOR VISIT", R::Complaint),
+                templateSection("interval history", "INTERVAL HISTORY", R::Subjective),
+                templateSection("vitals", "VITALS", R::Vitals, quillary::SectionStyle::Prose, true),
+                templateSection("objective findings", "OBJECTIVE (FINDINGS)", R::Objective,
+                                quillary::SectionStyle::Bullets, true),
+                templateSection("treatment rendered", "TREATMENT RENDERED", R::Treatment,
+                                quillary::SectionStyle::Bullets, false, "1."),
+                templateSection("assessment", "ASSESSMENT", R::Assessment),
+                templateSection("plan", "PLAN", R::Plan)};
   t.sections[4].stock = {stock("CMT, diversified, C{n}, C{n}, T{n}.", 3, {"cmt", "diver"}, false),
                          stock("Pt tolerated treatment well with no adverse reaction.", 0,
                                {"toler", "treat", "adver", "react"}, true)};
@@ -48,16 +48,21 @@ quillary::NoteTemplate clinicTemplate() {
       stock("Responding favorably to care.", 0, {"respo", "favor", "care"}, true)};
   t.sections[6].stock = {stock("Continue care {n}x/wk x {n} wks.", 2, {"conti", "care"}, false),
                          stock("Re-eval in {n} wks.", 1, {"reeva"}, false)};
-  t.headingStyle = {"arabic-dot", "upper", true, false, false, quillary::HeadingMark::None};
-  t.header = {quillary::HeaderLine{"static", "CLINIC", {}, std::nullopt},
-              quillary::HeaderLine{"fields",
+  t.headingStyle = {quillary::HeadingNumbering::ArabicDot,
+                    quillary::HeadingCase::Upper,
+                    true,
+                    false,
+                    false,
+                    quillary::HeadingMark::None};
+  t.header = {quillary::HeaderLine{quillary::HeaderLineKind::Static, "CLINIC", {}, std::nullopt},
+              quillary::HeaderLine{quillary::HeaderLineKind::Fields,
                                    "",
                                    {{"Patient", quillary::HeaderSlot::Patient, ": ", std::nullopt},
                                     {"DOB", quillary::HeaderSlot::Dob, ": ", std::nullopt},
                                     {"Insurance", quillary::HeaderSlot::Other, ": ", std::nullopt}},
                                    " | "}};
   t.signoff = {"Signed {date}"};
-  t.measureStyle.layout.set("vitals", "inline");
+  t.measureStyle.layout.set("vitals", quillary::MeasureLayout::Inline);
   t.measureStyle.inlineJoin.set("vitals", " | ");
   t.measureStyle.home.set("pain", "subjective");
   t.phrasing.patientTerm = "Pt";

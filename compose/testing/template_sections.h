@@ -2,7 +2,7 @@
 // Template sections for the composer's tests and fuzz targets, one line each:
 //
 //   t.sections = {quillary::testing::templateSection("exam", "Exam", SectionRole::Objective,
-//                                                    "bullets", /*measuresFirst=*/true)};
+//                                                    SectionStyle::Bullets, /*measuresFirst=*/true)};
 
 #include <string>
 #include <utility>
@@ -13,13 +13,13 @@
 namespace quillary::testing {
 
 inline TemplateSection templateSection(std::string key, std::string heading, SectionRole role,
-                                       std::string style = "prose", bool measuresFirst = false,
-                                       std::string bullet = "-") {
+                                       SectionStyle style = SectionStyle::Prose,
+                                       bool measuresFirst = false, std::string bullet = "-") {
   TemplateSection s;
   s.key = std::move(key);
   s.heading = std::move(heading);
   s.role = role;
-  s.style = std::move(style);
+  s.style = style;
   s.bullet = std::move(bullet);
   s.measuresFirst = measuresFirst;
   return s;

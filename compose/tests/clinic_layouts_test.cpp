@@ -390,8 +390,8 @@ TEST(ClinicLayouts, GeneratedLayoutsHoldAndNothingLeaks) {
 // referring clinician kept from earlier notes, or a colleague.
 TEST(ClinicLayouts, LetterSalutationAndDateLine) {
   NoteTemplate letter = defaultTemplate();
-  letter.header = {{"static", "{date}", {}, std::nullopt},
-                   {"static", "Dear {addressee},", {}, std::nullopt}};
+  letter.header = {{HeaderLineKind::Static, "{date}", {}, std::nullopt},
+                   {HeaderLineKind::Static, "Dear {addressee},", {}, std::nullopt}};
   CompositionContext context = theo();
   EXPECT_EQ(buildHeaderLines(letter, context, "November 24, 2026"),
             (std::vector<std::string>{"November 24, 2026", "Dear Colleague,"}));

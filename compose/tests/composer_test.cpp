@@ -33,9 +33,9 @@ NoteTemplate clinicTemplate() {
   t.sections = {
       templateSection("reason", "Reason for visit", R::Complaint),
       templateSection("history", "History", R::Subjective),
-      templateSection("vitals", "Vitals", R::Vitals, "prose", true),
-      templateSection("exam", "Exam", R::Objective, "bullets", true),
-      templateSection("treatment", "Treatment", R::Treatment, "bullets"),
+      templateSection("vitals", "Vitals", R::Vitals, SectionStyle::Prose, true),
+      templateSection("exam", "Exam", R::Objective, SectionStyle::Bullets, true),
+      templateSection("treatment", "Treatment", R::Treatment, SectionStyle::Bullets),
       templateSection("assessment", "Assessment", R::Assessment),
       templateSection("plan", "Plan", R::Plan),
   };
@@ -176,7 +176,7 @@ TEST(ComposeNote, ValuesBlocks) {
   note = composeNote("On exam, flexion 40 degrees, extension 20. Tender at L4.", t, jonah());
   EXPECT_EQ(bodies(note)["exam"], "1. Flexion 40°\n2. Extension 20°\n3. Tender at L4.");
   // Bulleted with a learned inline layout: one item for all values.
-  t.measureStyle.layout.set("objective", "inline");
+  t.measureStyle.layout.set("objective", MeasureLayout::Inline);
   t.measureStyle.inlineJoin.set("objective", "; ");
   note = composeNote("On exam, flexion 40 degrees, extension 20. Tender at L4.", t, jonah());
   EXPECT_EQ(bodies(note)["exam"], "1. Flexion 40°; Extension 20°\n2. Tender at L4.");
@@ -251,14 +251,14 @@ TEST(BuildHeaderLines, SlotsConstantsCarriedAndDefaults) {
   NoteTemplate t = defaultTemplate();
   t.dateFormat = "Month D, YYYY";
   t.header = {
-      HeaderLine{"static", "CLINIC", {}, std::nullopt},
-      HeaderLine{"static", "", {}, std::nullopt},
-      HeaderLine{"fields",
+      HeaderLine{HeaderLineKind::Static, "CLINIC", {}, std::nullopt},
+      HeaderLine{HeaderLineKind::Static, "", {}, std::nullopt},
+      HeaderLine{HeaderLineKind::Fields,
                  "",
                  {{"Patient", HeaderSlot::Patient, ": ", std::nullopt},
                   {"DOB", HeaderSlot::Dob, ": ", std::nullopt}},
                  std::nullopt},
-      HeaderLine{"fields",
+      HeaderLine{HeaderLineKind::Fields,
                  "",
                  {{"Visit #", HeaderSlot::Visit, ": ", std::nullopt},
                   {"Date", HeaderSlot::Date, " - ", std::nullopt},

@@ -124,16 +124,16 @@ TEST(LearnTemplate, TitlesAndHeaderLabelsStayInTheHeader) {
                              {"Perpetua Nakamura", "26/03/2026", "Patellofemoral pain"}};
   for (const auto& p : people) {
     ParsedNote n{"n", {}};
-    n.lines = {{"KESTREL BAY PHYSICAL THERAPY", "heading"},
-               {"Treatment Note", "bold"},
+    n.lines = {{"KESTREL BAY PHYSICAL THERAPY", LineHint::Heading},
+               {"Treatment Note", LineHint::Bold},
                {std::string("Patient: ") + p[0] + "    Date of Exam: " + p[1], std::nullopt},
                {std::string("Dx: ") + p[2], std::nullopt},
                {"", std::nullopt},
-               {"Subjective", "bold"},
+               {"Subjective", LineHint::Bold},
                {"Pt reports less pain.", std::nullopt},
-               {"Interventions", "bold"},
+               {"Interventions", LineHint::Bold},
                {"Ther ex x 20 min.", std::nullopt},
-               {"Plan", "bold"},
+               {"Plan", LineHint::Bold},
                {"Continue 2x/wk.", std::nullopt}};
     notes.push_back(std::move(n));
   }
@@ -214,7 +214,7 @@ TEST(LearnTemplate, TabSeparatedHeaderFieldsKeepTheirTab) {
   }
   const NoteTemplate t = learnTemplate(notes);
   ASSERT_FALSE(t.header.empty());
-  ASSERT_EQ(t.header[0].kind, "fields");
+  ASSERT_EQ(t.header[0].kind, HeaderLineKind::Fields);
   EXPECT_EQ(t.header[0].gap, "\t");
   ASSERT_EQ(t.header[0].fields.size(), 3u);
   EXPECT_EQ(t.header[0].fields[1].slot, HeaderSlot::Dob);

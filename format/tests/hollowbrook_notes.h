@@ -23,8 +23,8 @@ inline ParsedNote hollowbrookNote(const samples::SampleNote& sample, Hollowbrook
   const bool docx = form == HollowbrookForm::Docx;
   const bool pdf = form == HollowbrookForm::Pdf;
   ParsedNote note{name, {}};
-  auto add = [&](std::string text, std::optional<std::string> hint = std::nullopt) {
-    note.lines.push_back(SampleLine{std::move(text), std::move(hint)});
+  auto add = [&](std::string text, std::optional<LineHint> hint = std::nullopt) {
+    note.lines.push_back(SampleLine{std::move(text), hint});
   };
   for (const samples::SampleParagraph& p : samples::sampleParagraphs(sample)) {
     if (p.text.empty()) {
@@ -32,10 +32,10 @@ inline ParsedNote hollowbrookNote(const samples::SampleNote& sample, Hollowbrook
       add("");
       if (docx) add("");
     } else if (p.bold && (docx || pdf)) {
-      add(p.text, "bold");
+      add(p.text, LineHint::Bold);
     } else if (p.list) {
       if (docx) {
-        add(p.text, "list");
+        add(p.text, LineHint::List);
       } else {
         add("- " + p.text);
       }

@@ -45,19 +45,19 @@ TEST(LearnHollowbrook, SectionsInOrderWithTheirShape) {
     const char* heading;
     SectionRole role;
     double order;
-    const char* style;
+    SectionStyle style;
     const char* bullet;
     int medianWords;
     bool measuresFirst;
   };
   const Expected expected[] = {
-      {"REASON FOR VISIT", R::Complaint, 0, "prose", "-", 10, false},
-      {"INTERVAL HISTORY", R::Subjective, 0.167, "prose", "-", 32, false},
-      {"VITALS", R::Vitals, 0.333, "prose", "-", 10, true},
-      {"OBJECTIVE FINDINGS", R::Objective, 0.5, "bullets", "-", 26, true},
-      {"TREATMENT RENDERED", R::Treatment, 0.667, "bullets", "-", 30, false},
-      {"ASSESSMENT", R::Assessment, 0.833, "prose", "-", 10, false},
-      {"PLAN", R::Plan, 1, "prose", "-", 16, false},
+      {"REASON FOR VISIT", R::Complaint, 0, SectionStyle::Prose, "-", 10, false},
+      {"INTERVAL HISTORY", R::Subjective, 0.167, SectionStyle::Prose, "-", 32, false},
+      {"VITALS", R::Vitals, 0.333, SectionStyle::Prose, "-", 10, true},
+      {"OBJECTIVE FINDINGS", R::Objective, 0.5, SectionStyle::Bullets, "-", 26, true},
+      {"TREATMENT RENDERED", R::Treatment, 0.667, SectionStyle::Bullets, "-", 30, false},
+      {"ASSESSMENT", R::Assessment, 0.833, SectionStyle::Prose, "-", 10, false},
+      {"PLAN", R::Plan, 1, SectionStyle::Prose, "-", 16, false},
   };
   ASSERT_EQ(t.sections.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
@@ -132,23 +132,26 @@ TEST(LearnHollowbrook, StockPhrases) {
 
 TEST(LearnHollowbrook, HeadingStyleHeaderSignoffAndDates) {
   const NoteTemplate t = learnTemplate(hollowbrookNotes());
-  EXPECT_EQ(t.headingStyle,
-            (HeadingStyle{"arabic-dot", "upper", true, false, false, HeadingMark::None}));
+  EXPECT_EQ(t.headingStyle, (HeadingStyle{HeadingNumbering::ArabicDot, HeadingCase::Upper, true,
+                                          false, false, HeadingMark::None}));
 
-  HeaderLine letterhead{"static", "HOLLOWBROOK SPINE & SPORT CHIROPRACTIC", {}, std::nullopt};
-  HeaderLine title{"static", "Daily Treatment Note", {}, std::nullopt};
-  HeaderLine patient{"fields",
+  HeaderLine letterhead{
+      HeaderLineKind::Static, "HOLLOWBROOK SPINE & SPORT CHIROPRACTIC", {}, std::nullopt};
+  HeaderLine title{HeaderLineKind::Static, "Daily Treatment Note", {}, std::nullopt};
+  HeaderLine patient{HeaderLineKind::Fields,
                      "",
                      {{"Patient", HeaderSlot::Patient, ": ", std::nullopt},
                       {"DOB", HeaderSlot::Dob, ": ", std::nullopt}},
                      "    "};
-  HeaderLine service{"fields",
+  HeaderLine service{HeaderLineKind::Fields,
                      "",
                      {{"Date of Service", HeaderSlot::Date, ": ", std::nullopt},
                       {"Visit #", HeaderSlot::Visit, ": ", std::nullopt}},
                      "    "};
-  HeaderLine provider{
-      "fields", "", {{"Provider", HeaderSlot::Provider, ": ", "Dr. Ada Fenwick, DC"}}, "    "};
+  HeaderLine provider{HeaderLineKind::Fields,
+                      "",
+                      {{"Provider", HeaderSlot::Provider, ": ", "Dr. Ada Fenwick, DC"}},
+                      "    "};
   EXPECT_EQ(t.header, (std::vector<HeaderLine>{letterhead, title, patient, service, provider}));
   EXPECT_EQ(t.signoff,
             (std::vector<std::string>{"Electronically signed: Ada Fenwick, DC", "{date}"}));
@@ -187,18 +190,18 @@ TEST(LearnHollowbrook, StyleProfile) {
 
 TEST(LearnHollowbrook, ListFormPhrasingOfValues) {
   const PhrasingProfile p = learnTemplate(hollowbrookNotes()).measureStyle;
-  EXPECT_EQ(p.rom.regionForm, "letter");
+  EXPECT_EQ(p.rom.regionForm, RegionForm::Letter);
   EXPECT_EQ(p.rom.joiner, "-");
-  EXPECT_EQ(p.rom.motionForm, "abbr");
+  EXPECT_EQ(p.rom.motionForm, MotionForm::Abbr);
   ASSERT_NE(p.rom.motionAbbr.find("flexion"), nullptr);
   EXPECT_EQ(*p.rom.motionAbbr.find("flexion"), "flex");
   ASSERT_NE(p.rom.motionAbbr.find("rotation"), nullptr);
   EXPECT_EQ(*p.rom.motionAbbr.find("rotation"), "rot");
-  EXPECT_EQ(p.rom.sidePos, "after-motion");
-  EXPECT_EQ(p.rom.sideForm, "paren-letter");
+  EXPECT_EQ(p.rom.sidePos, SidePosition::AfterMotion);
+  EXPECT_EQ(p.rom.sideForm, SideForm::ParenLetter);
   EXPECT_EQ(p.rom.sep, ": ");
   EXPECT_EQ(p.rom.unit, " deg");
-  EXPECT_EQ(p.rom.caps, "upper-first");
+  EXPECT_EQ(p.rom.caps, NameCaps::UpperFirst);
   EXPECT_EQ(p.strength.pattern, "{Muscle} ({S}): {grade}/5");
   ASSERT_NE(p.exemplar.find("pain"), nullptr);
   EXPECT_EQ(*p.exemplar.find("pain"), "Pain: {v}/10");
@@ -251,8 +254,8 @@ TEST(HeadingCandidates, WhichLinesMayBeHeadings) {
       {{"1. REASON FOR VISIT:", std::nullopt}, true, "reason for visit", true, true},
       {{"Assessment:", std::nullopt}, true, "assessment", true, false},
       {{"Daily Treatment Note", std::nullopt}, false, "", false, false},
-      {{"Daily Treatment Note", "bold"}, true, "daily treatment note", true, true},
-      {{"Subjective", "heading"}, true, "subjective", true, true},
+      {{"Daily Treatment Note", LineHint::Bold}, true, "daily treatment note", true, true},
+      {{"Subjective", LineHint::Heading}, true, "subjective", true, true},
       {{"## Plan of care", std::nullopt}, true, "plan of care", true, true},
       {{"HOLLOWBROOK SPINE & SPORT CHIROPRACTIC", std::nullopt},
        true,
@@ -262,7 +265,7 @@ TEST(HeadingCandidates, WhichLinesMayBeHeadings) {
       {{"2) Home program", std::nullopt}, true, "home program", true, false},
       {{"2) Pt is better.", std::nullopt}, false, "", false, false},  // a numbered sentence
       {{"- C-flex: 45 deg", std::nullopt}, false, "", false, false},
-      {{"C-flex: 40 deg", "list"}, false, "", false, false},
+      {{"C-flex: 40 deg", LineHint::List}, false, "", false, false},
       {{"BP 118/76 mmHg | HR 68 bpm | SpO2 99%", std::nullopt}, false, "", false, false},
       {{"Patient: Ines Calloway    DOB: 06/21/1990", std::nullopt}, false, "", false, false},
       {{"Provider: Dr. Ada Fenwick, DC", std::nullopt}, false, "", false, false},
@@ -324,8 +327,8 @@ TEST(LearnTemplate, HeadingInOneOfThreeSamplesNeedsRoleOwnLineAndEmphasis) {
   };
   const Case cases[] = {
       {{"Goals:", std::nullopt}, false},  // role and own line, but nothing stands out
-      {{"Goals:", "bold"}, true},         {{"GOALS", std::nullopt}, true},
-      {{"## Goals", std::nullopt}, true}, {{"Billing:", "bold"}, false},  // no role
+      {{"Goals:", LineHint::Bold}, true}, {{"GOALS", std::nullopt}, true},
+      {{"## Goals", std::nullopt}, true}, {{"Billing:", LineHint::Bold}, false},  // no role
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rare.text);
@@ -370,8 +373,9 @@ TEST(LearnTemplate, LetterheadBecomesAStaticHeaderLine) {
   const NoteTemplate t = learnTemplate(notes);
   EXPECT_EQ(keysOf(t), (std::vector<std::string>{"subjective", "plan"}));
   ASSERT_EQ(t.header.size(), 2u);
-  EXPECT_EQ(t.header[0], (HeaderLine{"static", "NORTHSIDE PHYSIO", {}, std::nullopt}));
-  EXPECT_EQ(t.header[1].kind, "fields");
+  EXPECT_EQ(t.header[0],
+            (HeaderLine{HeaderLineKind::Static, "NORTHSIDE PHYSIO", {}, std::nullopt}));
+  EXPECT_EQ(t.header[1].kind, HeaderLineKind::Fields);
   // The same patient in every note makes constants of both fields.
   EXPECT_EQ(t.header[1].fields[0].constant, "X");
 }
@@ -389,7 +393,7 @@ TEST(LearnTemplate, InlineHeadingsMakeInlineSections) {
   EXPECT_EQ(keysOf(t), (std::vector<std::string>{"subjective", "assessment", "plan"}));
   EXPECT_TRUE(t.headingStyle.inlineText);
   EXPECT_TRUE(t.headingStyle.colon);
-  EXPECT_EQ(t.headingStyle.caseStyle, "title");
+  EXPECT_EQ(t.headingStyle.caseStyle, HeadingCase::Title);
   const TemplateSection* plan = sectionWithKey(t, "plan");
   ASSERT_NE(plan, nullptr);
   EXPECT_EQ(plan->heading, "Plan");
@@ -410,7 +414,7 @@ TEST(LearnTemplate, NotesWithoutHeadingsGetTheDefaultSections) {
                 "Learned from 1 note. Three gives a steadier read of your format."}));
   EXPECT_EQ(t.learnedFrom, (std::vector<LearnedFromEntry>{{"plain.txt", 7, 0}}));
   EXPECT_TRUE(t.header.empty());
-  EXPECT_EQ(t.headingStyle.numbering, "none");
+  EXPECT_EQ(t.headingStyle.numbering, HeadingNumbering::None);
 
   // No notes at all still gives a template to write with.
   const NoteTemplate none = learnTemplate({});
@@ -616,7 +620,7 @@ TEST(LearnHeader, ModelSampleConstantsAndGaps) {
   // The second sample has the most lines (the first of those on a tie) and is the model; its
   // "Extra line" is in no other sample and is dropped; "Room" is not in the model.
   ASSERT_EQ(header.size(), 3u);
-  EXPECT_EQ(header[0], (HeaderLine{"static", "CLINIC", {}, std::nullopt}));
+  EXPECT_EQ(header[0], (HeaderLine{HeaderLineKind::Static, "CLINIC", {}, std::nullopt}));
   EXPECT_EQ(header[1].gap, " | ");
   EXPECT_EQ(header[1].fields,
             (std::vector<HeaderField>{{"Patient", HeaderSlot::Patient, ": ", std::nullopt},

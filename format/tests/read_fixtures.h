@@ -128,13 +128,13 @@ inline SampleLine plain(std::string text) {
   return {std::move(text), std::nullopt};
 }
 inline SampleLine bold(std::string text) {
-  return {std::move(text), "bold"};
+  return {std::move(text), LineHint::Bold};
 }
 inline SampleLine heading(std::string text) {
-  return {std::move(text), "heading"};
+  return {std::move(text), LineHint::Heading};
 }
 inline SampleLine listItem(std::string text) {
-  return {std::move(text), "list"};
+  return {std::move(text), LineHint::List};
 }
 
 }  // namespace quillary::testing
@@ -142,6 +142,7 @@ inline SampleLine listItem(std::string text) {
 namespace quillary {
 // Readable failure output for line comparisons.
 inline void PrintTo(const SampleLine& line, std::ostream* os) {
-  *os << "{\"" << line.text << "\"" << (line.hint ? ", " + *line.hint : std::string()) << "}";
+  *os << "{\"" << line.text << "\""
+      << (line.hint ? ", " + std::string(lineHintName(*line.hint)) : std::string()) << "}";
 }
 }  // namespace quillary

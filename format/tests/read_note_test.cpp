@@ -81,6 +81,19 @@ TEST(DecodeUtf8Text, ByteOrderMarkAndInvalidBytes) {
   for (const auto& [in, out] : cases) EXPECT_EQ(decodeUtf8Text(in), out) << in;
 }
 
+// The hint names `quillary read` prints beside a line.
+TEST(LineHintNames, EachHintHasItsNameAndNoOther) {
+  const std::pair<LineHint, const char*> names[] = {
+      {LineHint::Heading, "heading"}, {LineHint::Bold, "bold"}, {LineHint::List, "list"}};
+  for (const auto& [hint, name] : names) {
+    EXPECT_EQ(lineHintName(hint), name);
+    EXPECT_EQ(lineHintFromName(name), hint);
+  }
+  for (const char* other : {"Bold", "italic", ""}) {
+    EXPECT_EQ(lineHintFromName(other), std::nullopt) << other;
+  }
+}
+
 TEST(LinesToText, ListLinesGetTheirMarkerBack) {
   EXPECT_EQ(linesToText({testing::bold("PLAN:"), listItem("CMT"), plain(""), plain("- typed")}),
             "PLAN:\n- CMT\n\n- typed");

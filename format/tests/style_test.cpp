@@ -215,18 +215,17 @@ TEST(RenderHeading, NumberingCaseColonAndMarkdown) {
     const char* heading;
   };
   const Case cases[] = {
-      {{"roman", "upper", true, false, false}, 4, "V. PLAN:"},
-      {{"roman", "upper", true, false, true}, 4, "## V. PLAN:"},
-      {{"arabic-dot", "title", false, false, false}, 2, "3. Plan"},
-      {{"arabic-paren", "title", true, false, false}, 2, "3) Plan:"},
-      {{"letter", "sentence", true, false, false}, 2, "C. Plan:"},
-      {{"letter", "title", true, false, false}, 25, "Z. Plan:"},
-      {{"none", "title", false, false, false}, 0, "Plan"},
-      {{"unknown", "title", true, false, false}, 0, "Plan:"},
+      {{HeadingNumbering::Roman, HeadingCase::Upper, true, false, false}, 4, "V. PLAN:"},
+      {{HeadingNumbering::Roman, HeadingCase::Upper, true, false, true}, 4, "## V. PLAN:"},
+      {{HeadingNumbering::ArabicDot, HeadingCase::Title, false, false, false}, 2, "3. Plan"},
+      {{HeadingNumbering::ArabicParen, HeadingCase::Title, true, false, false}, 2, "3) Plan:"},
+      {{HeadingNumbering::Letter, HeadingCase::Sentence, true, false, false}, 2, "C. Plan:"},
+      {{HeadingNumbering::Letter, HeadingCase::Title, true, false, false}, 25, "Z. Plan:"},
+      {{HeadingNumbering::None, HeadingCase::Title, false, false, false}, 0, "Plan"},
       // Beyond the letters and the Roman numerals, arabic numbers.
-      {{"letter", "title", true, false, false}, 26, "27. Plan:"},
-      {{"roman", "title", false, false, false}, 38, "XXXIX. Plan"},
-      {{"roman", "title", false, false, false}, 39, "40. Plan"},
+      {{HeadingNumbering::Letter, HeadingCase::Title, true, false, false}, 26, "27. Plan:"},
+      {{HeadingNumbering::Roman, HeadingCase::Title, false, false, false}, 38, "XXXIX. Plan"},
+      {{HeadingNumbering::Roman, HeadingCase::Title, false, false, false}, 39, "40. Plan"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(renderHeading(plan, c.index, c.style), c.heading) << c.index;
@@ -234,8 +233,9 @@ TEST(RenderHeading, NumberingCaseColonAndMarkdown) {
 
   TemplateSection accented;
   accented.heading = "Réévaluation à faire";
-  EXPECT_EQ(renderHeading(accented, 0, {"none", "upper", false, false, false}),
-            "RÉÉVALUATION À FAIRE");
+  EXPECT_EQ(
+      renderHeading(accented, 0, {HeadingNumbering::None, HeadingCase::Upper, false, false, false}),
+      "RÉÉVALUATION À FAIRE");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format/sections.h"
+#include "format/style.h"
 
 namespace quillary {
 namespace {
@@ -26,7 +27,8 @@ TEST(DefaultTemplate, PlainLayoutUntilTaught) {
   EXPECT_TRUE(t.occasional.empty());
   EXPECT_TRUE(t.signoff.empty());
   EXPECT_EQ(t.dateFormat, "MM/DD/YYYY");
-  EXPECT_EQ(t.headingStyle, (HeadingStyle{"none", "title", true, false, false, HeadingMark::None}));
+  EXPECT_EQ(t.headingStyle, (HeadingStyle{HeadingNumbering::None, HeadingCase::Title, true, false,
+                                          false, HeadingMark::None}));
   EXPECT_EQ(t.warnings, (std::vector<std::string>{
                             "This is the plain layout Quillary uses until you upload three of "
                             "your own notes."}));
@@ -36,15 +38,15 @@ TEST(DefaultTemplate, PlainLayoutUntilTaught) {
     const char* key;
     SectionRole role;
     double order;
-    const char* style;
+    SectionStyle style;
     bool measuresFirst;
   };
   const Expected expected[] = {
-      {"Subjective", "subjective", R::Subjective, 0, "prose", false},
-      {"Objective", "objective", R::Objective, 0.25, "prose", true},
-      {"Treatment", "treatment", R::Treatment, 0.5, "bullets", false},
-      {"Assessment", "assessment", R::Assessment, 0.75, "prose", false},
-      {"Plan", "plan", R::Plan, 1, "prose", false},
+      {"Subjective", "subjective", R::Subjective, 0, SectionStyle::Prose, false},
+      {"Objective", "objective", R::Objective, 0.25, SectionStyle::Prose, true},
+      {"Treatment", "treatment", R::Treatment, 0.5, SectionStyle::Bullets, false},
+      {"Assessment", "assessment", R::Assessment, 0.75, SectionStyle::Prose, false},
+      {"Plan", "plan", R::Plan, 1, SectionStyle::Prose, false},
   };
   ASSERT_EQ(t.sections.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
@@ -67,7 +69,7 @@ TEST(DefaultTemplate, PlainLayoutUntilTaught) {
   }
 
   ASSERT_EQ(t.header.size(), 1u);
-  EXPECT_EQ(t.header[0].kind, "fields");
+  EXPECT_EQ(t.header[0].kind, HeaderLineKind::Fields);
   EXPECT_EQ(t.header[0].gap, "    ");
   EXPECT_EQ(t.header[0].fields,
             (std::vector<HeaderField>{{"Patient", HeaderSlot::Patient, ": ", std::nullopt},
@@ -112,14 +114,15 @@ NoteTemplate richTemplate() {
   NoteTemplate t = defaultTemplate();
   t.createdAt = "2026-08-11T09:30:00.250Z";
   t.learnedFrom = {{"a.docx", 240, 7}, {"b.pdf", 251, 6}};
-  t.headingStyle = {"roman", "upper", false, true, true, HeadingMark::DoubleUnderline};
+  t.headingStyle = {HeadingNumbering::Roman,     HeadingCase::Upper, false, true, true,
+                    HeadingMark::DoubleUnderline};
   TemplateSection history;
   history.key = "interval history";
   history.heading = "INTERVAL HISTORY";
   history.role = R::Subjective;
   history.order = 0.167;
   history.presence = 2.0 / 3.0;
-  history.style = "bullets";
+  history.style = SectionStyle::Bullets;
   history.bullet = "•";
   history.medianWords = 32;
   history.medianSentences = 4;
@@ -130,10 +133,10 @@ NoteTemplate richTemplate() {
   t.sections.insert(t.sections.begin() + 1, history);
   t.occasional = {{"Goals", R::Goals}};
   HeaderLine letterhead;
-  letterhead.kind = "static";
+  letterhead.kind = HeaderLineKind::Static;
   letterhead.text = "HOLLOWBROOK SPINE & SPORT CHIROPRACTIC";
   HeaderLine fields;
-  fields.kind = "fields";
+  fields.kind = HeaderLineKind::Fields;
   fields.fields = {{"Provider", HeaderSlot::Provider, ": ", std::string("Dr. Ada Fenwick, DC")},
                    {"Visit #", HeaderSlot::Visit, ": ", std::nullopt}};
   // No gap: stays absent, and four spaces are used when writing.
@@ -142,7 +145,7 @@ NoteTemplate richTemplate() {
   t.dateFormat = "Mon D, YYYY";
   t.measureStyle = defaultPhrasingProfile();
   t.measureStyle.home.set("pain", "subjective");
-  t.measureStyle.layout.set("objective", "list");
+  t.measureStyle.layout.set("objective", MeasureLayout::List);
   t.phrasing = learnStyleProfile("Pt reports pain 2x/wk. HEP given. HEP done. R upper trap.");
   t.warnings = {"Learned from 2 notes. Three gives a steadier read of your format."};
   return t;
@@ -194,8 +197,8 @@ TEST(NoteTemplateJson, MissingFieldsAreCompletedFromTheDefault) {
   })"));
   EXPECT_EQ(t.version, 1);
   EXPECT_EQ(t.createdAt, defaults.createdAt);
-  EXPECT_EQ(t.headingStyle,
-            (HeadingStyle{"arabic-dot", "title", true, false, false, HeadingMark::None}));
+  EXPECT_EQ(t.headingStyle, (HeadingStyle{HeadingNumbering::ArabicDot, HeadingCase::Title, true,
+                                          false, false, HeadingMark::None}));
   ASSERT_EQ(t.sections.size(), 3u);  // sorted by order
   EXPECT_EQ(t.sections[0].key, "reason for visit");
   EXPECT_EQ(t.sections[0].role, R::Complaint);
@@ -207,18 +210,18 @@ TEST(NoteTemplateJson, MissingFieldsAreCompletedFromTheDefault) {
   EXPECT_EQ(plan.key, "plan");
   EXPECT_EQ(plan.role, R::Plan);  // from the heading when no role is stored
   EXPECT_EQ(plan.presence, 1);
-  EXPECT_EQ(plan.style, "prose");
+  EXPECT_EQ(plan.style, SectionStyle::Prose);
   EXPECT_EQ(plan.bullet, "-");
   EXPECT_EQ(plan.medianWords, 40);
   EXPECT_EQ(plan.medianSentences, 3);
 
   // A fields line without fields is dropped; a line with fields is a fields line.
   ASSERT_EQ(t.header.size(), 2u);
-  EXPECT_EQ(t.header[0].kind, "fields");
+  EXPECT_EQ(t.header[0].kind, HeaderLineKind::Fields);
   EXPECT_EQ(t.header[0].fields,
             (std::vector<HeaderField>{{"Patient", HeaderSlot::Patient, ": ", std::nullopt}}));
   EXPECT_EQ(t.header[0].gap, std::nullopt);
-  EXPECT_EQ(t.header[1].kind, "static");
+  EXPECT_EQ(t.header[1].kind, HeaderLineKind::Static);
   EXPECT_EQ(t.header[1].text, "Clinic");
 
   EXPECT_EQ(t.measureStyle, defaults.measureStyle);
@@ -228,6 +231,79 @@ TEST(NoteTemplateJson, MissingFieldsAreCompletedFromTheDefault) {
 
   // An empty section list still gives sections to write into.
   EXPECT_EQ(noteTemplateFromJson(Json::parse(R"({"sections": []})")).sections, defaults.sections);
+}
+
+// Every value of the closed style sets is stored under its own name and read back to itself.
+TEST(NoteTemplateJson, StyleSetsStoreTheirNames) {
+  struct Case {
+    void (*set)(NoteTemplate&);
+    const char* pointer;
+    const char* name;
+  };
+  const Case cases[] = {
+      {[](NoteTemplate& t) { t.headingStyle.numbering = HeadingNumbering::None; },
+       "/headingStyle/numbering", "none"},
+      {[](NoteTemplate& t) { t.headingStyle.numbering = HeadingNumbering::ArabicDot; },
+       "/headingStyle/numbering", "arabic-dot"},
+      {[](NoteTemplate& t) { t.headingStyle.numbering = HeadingNumbering::ArabicParen; },
+       "/headingStyle/numbering", "arabic-paren"},
+      {[](NoteTemplate& t) { t.headingStyle.numbering = HeadingNumbering::Roman; },
+       "/headingStyle/numbering", "roman"},
+      {[](NoteTemplate& t) { t.headingStyle.numbering = HeadingNumbering::Letter; },
+       "/headingStyle/numbering", "letter"},
+      {[](NoteTemplate& t) { t.headingStyle.caseStyle = HeadingCase::Upper; }, "/headingStyle/case",
+       "upper"},
+      {[](NoteTemplate& t) { t.headingStyle.caseStyle = HeadingCase::Title; }, "/headingStyle/case",
+       "title"},
+      {[](NoteTemplate& t) { t.headingStyle.caseStyle = HeadingCase::Sentence; },
+       "/headingStyle/case", "sentence"},
+      {[](NoteTemplate& t) { t.headingStyle.mark = HeadingMark::Bold; }, "/headingStyle/mark",
+       "bold"},
+      {[](NoteTemplate& t) { t.headingStyle.mark = HeadingMark::Underline; }, "/headingStyle/mark",
+       "underline"},
+      {[](NoteTemplate& t) { t.headingStyle.mark = HeadingMark::DoubleUnderline; },
+       "/headingStyle/mark", "double-underline"},
+      {[](NoteTemplate& t) { t.sections[0].style = SectionStyle::Prose; }, "/sections/0/style",
+       "prose"},
+      {[](NoteTemplate& t) { t.sections[0].style = SectionStyle::Bullets; }, "/sections/0/style",
+       "bullets"},
+      {[](NoteTemplate& t) {
+         t.header = {HeaderLine{HeaderLineKind::Static, "CLINIC", {}, std::nullopt}};
+       },
+       "/header/0/kind", "static"},
+      {[](NoteTemplate& t) { t.header[0].kind = HeaderLineKind::Fields; }, "/header/0/kind",
+       "fields"},
+  };
+  for (const Case& c : cases) {
+    NoteTemplate t = defaultTemplate();
+    c.set(t);
+    const Json stored = noteTemplateToJson(t);
+    EXPECT_EQ(stored.at(Json::json_pointer(c.pointer)), c.name) << c.pointer;
+    EXPECT_EQ(noteTemplateFromJson(stored), t) << c.name;
+  }
+  // No mark is stored as no field at all.
+  EXPECT_FALSE(noteTemplateToJson(defaultTemplate())["headingStyle"].contains("mark"));
+}
+
+// A stored name outside its set (a hand-edited template, or a later version's) is read the way
+// the note would have been written with it: no numbering, the heading as learned, no mark,
+// running prose, a fixed header line.
+TEST(NoteTemplateJson, UnknownStyleNamesReadAsTheDefaults) {
+  const NoteTemplate t = noteTemplateFromJson(Json::parse(R"({
+    "headingStyle": {"numbering": "hebrew", "case": "camel", "mark": "wavy", "colon": false},
+    "sections": [{"heading": "Plan", "style": "table", "order": 0}],
+    "header": [{"kind": "banner", "text": "CLINIC", "fields": [{"label": "Patient"}]},
+               {"kind": 3, "fields": [{"label": "Patient"}]}]
+  })"));
+  EXPECT_EQ(t.headingStyle, (HeadingStyle{HeadingNumbering::None, HeadingCase::Title, false, false,
+                                          false, HeadingMark::None}));
+  ASSERT_EQ(t.sections.size(), 1u);
+  EXPECT_EQ(t.sections[0].style, SectionStyle::Prose);
+  EXPECT_EQ(renderHeading(t.sections[0], 1, t.headingStyle), "Plan");
+  ASSERT_EQ(t.header.size(), 2u);
+  EXPECT_EQ(t.header[0], (HeaderLine{HeaderLineKind::Static, "CLINIC", {}, std::nullopt}));
+  // A kind that is not a text is no name: the line's fields decide.
+  EXPECT_EQ(t.header[1].kind, HeaderLineKind::Fields);
 }
 
 TEST(TemplateNames, SlotsAndDateFormats) {

@@ -48,11 +48,12 @@ int runRead(const std::vector<std::string>& args) {
         ++number;
         if (json) {
           quillary::Json entry = {{"path", path}, {"line", number}, {"text", line.text}};
-          if (line.hint) entry["hint"] = *line.hint;
+          if (line.hint) entry["hint"] = quillary::lineHintName(*line.hint);
           std::cout << entry.dump(-1, ' ', false, quillary::Json::error_handler_t::replace) << "\n";
           continue;
         }
-        std::string label = line.hint ? "[" + *line.hint + "]" : "";
+        std::string label =
+            line.hint ? "[" + std::string(quillary::lineHintName(*line.hint)) + "]" : "";
         if (!line.text.empty()) label.resize(10, ' ');
         std::cout << label << line.text << "\n";
       }

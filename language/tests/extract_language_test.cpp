@@ -400,6 +400,10 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
 
 TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
   expectAll({
+      // A value never follows its label across a line break.
+      {"BP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb", {}},
+      {"Weight:\n180 lb", {}},
+      {"Wt 214 lb, HR 70\nT 98.1", {"weight = 214 lb", "hr = 70"}},
       {"Vitals: BP 124/78, P 66, T 97.9, R 14",
        {"bp = 124/78", "hr = 66", "temp = 97.9 °F", "rr = 14"}},
       {"VS: T 36.8 °C, P 80, R 18, SpO2 98%",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language/phrasing.h"
 #include "language/testing/measurement_builders.h"
 #include "language/vocabulary.h"
 
@@ -178,6 +179,22 @@ TEST(Measurement, JsonFromOtherWritersAndBadRecords) {
            R"({"kind":"hr","value":76,"end":1.5})",
        }) {
     EXPECT_FALSE(read(bad).has_value()) << bad;
+  }
+}
+
+// A kind given a built-in phrasing is written with it by a new template, which stores the
+// phrasings in an order of its own.
+TEST(MeasurementFacts, EveryBuiltInPhrasingIsInTheDefaultProfile) {
+  const PhrasingProfile defaults = defaultPhrasingProfile();
+  for (MeasurementKind kind : allMeasurementKinds()) {
+    const std::string_view phrasing = measurementFacts(kind).phrasing;
+    const std::string* stored = defaults.exemplar.find(kindName(kind));
+    if (phrasing.empty()) {
+      EXPECT_EQ(stored, nullptr) << kindName(kind);
+    } else {
+      ASSERT_NE(stored, nullptr) << kindName(kind);
+      EXPECT_EQ(*stored, phrasing);
+    }
   }
 }
 

@@ -31,15 +31,15 @@ using measure::withRaw;
 // "C-rot (L): 65 deg".
 RomPhrasing listFormRom() {
   RomPhrasing r;
-  r.regionForm = "letter";
+  r.regionForm = RegionForm::Letter;
   r.joiner = "-";
-  r.motionForm = "abbr";
+  r.motionForm = MotionForm::Abbr;
   r.motionAbbr = {{"flexion", "flex"}, {"extension", "ext"}, {"rotation", "rot"}};
-  r.sidePos = "after-motion";
-  r.sideForm = "paren-letter";
+  r.sidePos = SidePosition::AfterMotion;
+  r.sideForm = SideForm::ParenLetter;
   r.sep = ": ";
   r.unit = " deg";
-  r.caps = "upper-first";
+  r.caps = NameCaps::UpperFirst;
   return r;
 }
 
@@ -188,23 +188,23 @@ TEST(PhraseMeasurement, PlaceholdersAndWhitespace) {
 
 TEST(WriteRom, PhrasingChoices) {
   RomPhrasing lower = listFormRom();
-  lower.caps = "lower";
+  lower.caps = NameCaps::Lower;
   RomPhrasing letterX = listFormRom();
-  letterX.regionForm = "letter-x";
+  letterX.regionForm = RegionForm::LetterX;
   letterX.joiner = "";
   letterX.motionAbbr = {};
   RomPhrasing noRegion;
-  noRegion.regionForm = "none";
-  noRegion.sideForm = "letter";
+  noRegion.regionForm = RegionForm::None;
+  noRegion.sideForm = SideForm::Letter;
   RomPhrasing beforeRegion;
-  beforeRegion.sidePos = "before-region";
-  beforeRegion.sideForm = "paren-word";
+  beforeRegion.sidePos = SidePosition::BeforeRegion;
+  beforeRegion.sideForm = SideForm::ParenWord;
   beforeRegion.unit = " degrees";
   beforeRegion.sep = " = ";
   RomPhrasing slash = listFormRom();
   slash.joiner = "/";
-  slash.sidePos = "before-motion";
-  slash.sideForm = "letter";
+  slash.sidePos = SidePosition::BeforeMotion;
+  slash.sideForm = SideForm::Letter;
 
   struct Case {
     Measurement m;
@@ -236,18 +236,18 @@ TEST(WriteRom, PhrasingChoices) {
 }
 
 TEST(SideText, EverySideForm) {
-  const std::vector<std::tuple<std::optional<std::string>, std::string, std::string>> table{
-      {std::nullopt, "word", ""},
-      {std::nullopt, "paren-letter", ""},
-      {"L", "letter", "L"},
-      {"R", "paren-letter", "(R)"},
-      {"B", "paren-word", "(bilateral)"},
-      {"L", "word", "left"},
-      {"R", "something else", "right"},
-      {"X", "letter", ""},
+  const std::vector<std::tuple<std::optional<std::string>, SideForm, std::string>> table{
+      {std::nullopt, SideForm::Word, ""},
+      {std::nullopt, SideForm::ParenLetter, ""},
+      {"L", SideForm::Letter, "L"},
+      {"R", SideForm::ParenLetter, "(R)"},
+      {"B", SideForm::ParenWord, "(bilateral)"},
+      {"L", SideForm::Word, "left"},
+      {"X", SideForm::Letter, ""},
   };
   for (const auto& [side, form, expected] : table) {
-    EXPECT_EQ(sideText(side, form), expected) << side.value_or("none") << " " << form;
+    EXPECT_EQ(sideText(side, form), expected)
+        << side.value_or("none") << " " << kSideFormNames.name(form);
   }
 }
 
@@ -363,14 +363,14 @@ TEST(LearnRomPhrasing, OneTextEach) {
   };
   for (const Case& c : table) {
     const RomPhrasing r = learnRomPhrasing({c.raw});
-    EXPECT_EQ(r.regionForm, c.regionForm) << c.raw;
+    EXPECT_EQ(kRegionFormNames.name(r.regionForm), c.regionForm) << c.raw;
     EXPECT_EQ(r.joiner, c.joiner) << c.raw;
-    EXPECT_EQ(r.motionForm, c.motionForm) << c.raw;
-    EXPECT_EQ(r.sidePos, c.sidePos) << c.raw;
-    EXPECT_EQ(r.sideForm, c.sideForm) << c.raw;
+    EXPECT_EQ(kMotionFormNames.name(r.motionForm), c.motionForm) << c.raw;
+    EXPECT_EQ(kSidePositionNames.name(r.sidePos), c.sidePos) << c.raw;
+    EXPECT_EQ(kSideFormNames.name(r.sideForm), c.sideForm) << c.raw;
     EXPECT_EQ(r.sep, c.sep) << c.raw;
     EXPECT_EQ(r.unit, c.unit) << c.raw;
-    EXPECT_EQ(r.caps, c.caps) << c.raw;
+    EXPECT_EQ(kNameCapsNames.name(r.caps), c.caps) << c.raw;
   }
   EXPECT_THAT(learnRomPhrasing({"R shoulder ER 45°"}).motionAbbr,
               ElementsAre(Pair("external rotation", "ER")));
@@ -396,16 +396,16 @@ TEST(LearnRomPhrasing, CombinesByMajorityFirstSeenOnTies) {
   // Two list lines outvote one prose line; the side is judged only where one is written.
   const RomPhrasing majority =
       learnRomPhrasing({"Cervical flexion 40°", "C-rot (L): 65 deg", "C-rot (R): 70 deg"});
-  EXPECT_EQ(majority.regionForm, "letter");
+  EXPECT_EQ(majority.regionForm, RegionForm::Letter);
   EXPECT_EQ(majority.joiner, "-");
-  EXPECT_EQ(majority.motionForm, "abbr");
-  EXPECT_EQ(majority.sidePos, "after-motion");
-  EXPECT_EQ(majority.sideForm, "paren-letter");
+  EXPECT_EQ(majority.motionForm, MotionForm::Abbr);
+  EXPECT_EQ(majority.sidePos, SidePosition::AfterMotion);
+  EXPECT_EQ(majority.sideForm, SideForm::ParenLetter);
   EXPECT_EQ(majority.unit, " deg");
 
   const RomPhrasing tie = learnRomPhrasing({"Cervical flexion 40°", "C-flex: 45 deg"});
-  EXPECT_EQ(tie.regionForm, "full");
-  EXPECT_EQ(tie.motionForm, "full");
+  EXPECT_EQ(tie.regionForm, RegionForm::Full);
+  EXPECT_EQ(tie.motionForm, MotionForm::Full);
   EXPECT_EQ(tie.sep, " ");
   EXPECT_EQ(tie.unit, "°");
   // Abbreviations are merged whatever the vote; a later spelling of the same motion wins.
@@ -415,13 +415,13 @@ TEST(LearnRomPhrasing, CombinesByMajorityFirstSeenOnTies) {
 
   // No text mentions a side: the side stays a word before the motion.
   const RomPhrasing sideless = learnRomPhrasing({"C-flex: 45 deg", "C-ext: 50 deg"});
-  EXPECT_EQ(sideless.sidePos, "before-motion");
-  EXPECT_EQ(sideless.sideForm, "word");
+  EXPECT_EQ(sideless.sidePos, SidePosition::BeforeMotion);
+  EXPECT_EQ(sideless.sideForm, SideForm::Word);
 }
 
 TEST(LearnRomPhrasing, NoTextsGiveTheDefault) {
   EXPECT_EQ(learnRomPhrasing({}), RomPhrasing{});
-  EXPECT_EQ(learnRomPhrasing({""}).regionForm, "none");
+  EXPECT_EQ(learnRomPhrasing({""}).regionForm, RegionForm::None);
 }
 
 // ---- learning a whole profile ---------------------------------------------------------------
@@ -451,8 +451,9 @@ TEST(LearnPhrasingProfile, OneListFormNote) {
               ElementsAre(Pair("pain", "subjective"), Pair("bp", "vitals"), Pair("hr", "vitals"),
                           Pair("spo2", "vitals"), Pair("rom", "objective"),
                           Pair("strength", "objective"), Pair("ndi", "objective")));
-  EXPECT_THAT(p.layout, ElementsAre(Pair("subjective", "inline"), Pair("vitals", "inline"),
-                                    Pair("objective", "list")));
+  EXPECT_THAT(p.layout, ElementsAre(Pair("subjective", MeasureLayout::Inline),
+                                    Pair("vitals", MeasureLayout::Inline),
+                                    Pair("objective", MeasureLayout::List)));
   EXPECT_THAT(p.inlineJoin, ElementsAre(Pair("subjective", ", "), Pair("vitals", " | ")));
   using Texts = std::vector<std::string>;
   EXPECT_THAT(p.evidence,
@@ -530,7 +531,8 @@ TEST(LearnPhrasingProfile, LayoutAndJoinVotesByLine) {
     if (std::string(c.layout).empty()) {
       EXPECT_TRUE(p.layout.empty()) << c.text;
     } else {
-      EXPECT_THAT(p.layout, ElementsAre(Pair("objective", c.layout))) << c.text;
+      EXPECT_THAT(p.layout, ElementsAre(Pair("objective", kMeasureLayoutNames.fromName(c.layout))))
+          << c.text;
     }
     if (std::string(c.join).empty()) {
       EXPECT_TRUE(p.inlineJoin.empty()) << c.text;
@@ -551,7 +553,8 @@ TEST(LearnPhrasingProfile, LinesTakeTheRoleOfTheirFirstValue) {
   const PhrasingProfile p = learnPhrasingProfile({sample});
   EXPECT_THAT(p.home,
               ElementsAre(Pair("bp", "vitals"), Pair("hr", "vitals"), Pair("pain", "subjective")));
-  EXPECT_THAT(p.layout, ElementsAre(Pair("vitals", "inline"), Pair("subjective", "list")));
+  EXPECT_THAT(p.layout, ElementsAre(Pair("vitals", MeasureLayout::Inline),
+                                    Pair("subjective", MeasureLayout::List)));
   EXPECT_THAT(p.inlineJoin, ElementsAre(Pair("vitals", " | ")));
 }
 
@@ -661,6 +664,67 @@ TEST(PhrasingProfileJson, StoredTextComesBackUnchanged) {
   EXPECT_EQ(phraseMeasurement(simple(MeasurementKind::Spo2, 97, "%"), *p), "SpO2 97%");
 }
 
+// Every value of the closed phrasing sets is stored under its own name and read back to itself.
+TEST(PhrasingProfileJson, ClosedSetsStoreTheirNames) {
+  struct Case {
+    void (*set)(PhrasingProfile&);
+    const char* pointer;
+    const char* name;
+  };
+  const Case cases[] = {
+      {[](PhrasingProfile& p) { p.rom.regionForm = RegionForm::Full; }, "/rom/regionForm", "full"},
+      {[](PhrasingProfile& p) { p.rom.regionForm = RegionForm::Letter; }, "/rom/regionForm",
+       "letter"},
+      {[](PhrasingProfile& p) { p.rom.regionForm = RegionForm::LetterX; }, "/rom/regionForm",
+       "letter-x"},
+      {[](PhrasingProfile& p) { p.rom.regionForm = RegionForm::None; }, "/rom/regionForm", "none"},
+      {[](PhrasingProfile& p) { p.rom.motionForm = MotionForm::Full; }, "/rom/motionForm", "full"},
+      {[](PhrasingProfile& p) { p.rom.motionForm = MotionForm::Abbr; }, "/rom/motionForm", "abbr"},
+      {[](PhrasingProfile& p) { p.rom.sidePos = SidePosition::BeforeMotion; }, "/rom/sidePos",
+       "before-motion"},
+      {[](PhrasingProfile& p) { p.rom.sidePos = SidePosition::AfterMotion; }, "/rom/sidePos",
+       "after-motion"},
+      {[](PhrasingProfile& p) { p.rom.sidePos = SidePosition::BeforeRegion; }, "/rom/sidePos",
+       "before-region"},
+      {[](PhrasingProfile& p) { p.rom.sideForm = SideForm::Word; }, "/rom/sideForm", "word"},
+      {[](PhrasingProfile& p) { p.rom.sideForm = SideForm::Letter; }, "/rom/sideForm", "letter"},
+      {[](PhrasingProfile& p) { p.rom.sideForm = SideForm::ParenLetter; }, "/rom/sideForm",
+       "paren-letter"},
+      {[](PhrasingProfile& p) { p.rom.sideForm = SideForm::ParenWord; }, "/rom/sideForm",
+       "paren-word"},
+      {[](PhrasingProfile& p) { p.rom.caps = NameCaps::UpperFirst; }, "/rom/caps", "upper-first"},
+      {[](PhrasingProfile& p) { p.rom.caps = NameCaps::Lower; }, "/rom/caps", "lower"},
+      {[](PhrasingProfile& p) { p.layout.set("vitals", MeasureLayout::Inline); }, "/layout/vitals",
+       "inline"},
+      {[](PhrasingProfile& p) { p.layout.set("vitals", MeasureLayout::List); }, "/layout/vitals",
+       "list"},
+  };
+  for (const Case& c : cases) {
+    PhrasingProfile p = defaultPhrasingProfile();
+    c.set(p);
+    const Json stored = phrasingProfileToJson(p);
+    EXPECT_EQ(stored.at(Json::json_pointer(c.pointer)), c.name) << c.pointer;
+    EXPECT_EQ(phrasingProfileFromJson(stored), p) << c.name;
+  }
+}
+
+// A stored name outside its set reads as the field's default, and a layout other than "inline"
+// as one value a line, as the composer has always set it.
+TEST(PhrasingProfileJson, UnknownNamesReadAsDefaults) {
+  const auto p = phrasingProfileFromJson(Json::parse(R"({
+    "rom": {"regionForm": "greek", "motionForm": "short", "sidePos": "above",
+            "sideForm": "emoji", "caps": "shout", "sep": ": "},
+    "layout": {"vitals": "grid", "objective": "inline"}
+  })"));
+  ASSERT_TRUE(p.has_value());
+  RomPhrasing expected;
+  expected.sep = ": ";
+  EXPECT_EQ(p->rom, expected);
+  EXPECT_THAT(p->layout, ElementsAre(Pair("vitals", MeasureLayout::List),
+                                     Pair("objective", MeasureLayout::Inline)));
+  EXPECT_EQ(writeRom(rom("cervical", "rotation", "L", 60), p->rom), "Cervical left rotation: 60°");
+}
+
 TEST(PhrasingProfileJson, MissingFieldsTakeDefaultsWrongTypesAreRefused) {
   const auto empty = phrasingProfileFromJson(Json::object());
   ASSERT_TRUE(empty.has_value());
@@ -676,7 +740,8 @@ TEST(PhrasingProfileJson, MissingFieldsTakeDefaultsWrongTypesAreRefused) {
   for (const char* bad : {R"([])", R"("profile")", R"({"rom":[]})", R"({"rom":{"sep":3}})",
                           R"({"exemplar":{"pain":7}})", R"({"exemplar":["Pain {v}/10"]})",
                           R"({"strength":"{grade}/5"})", R"({"evidence":{"rom":"C-flex"}})",
-                          R"({"evidence":{"rom":[1]}})", R"({"home":{"pain":null}})"}) {
+                          R"({"evidence":{"rom":[1]}})", R"({"home":{"pain":null}})",
+                          R"({"rom":{"caps":1}})", R"({"layout":{"vitals":["inline"]}})"}) {
     EXPECT_FALSE(phrasingProfileFromJson(Json::parse(bad)).has_value()) << bad;
   }
 }
