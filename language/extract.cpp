@@ -666,9 +666,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
-  // pain and 2/10 for least pain".
+  // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
+  // line is that line's.
   static const Pattern kScoreForQualifiedPain(
-      R"((?<![\d/])(\d{1,2})(\s*\/\s*10|\s*out of\s*10)\s+(?:(?:for|of|as|is|being|at)\s+)?(?:(?:his|her|their|the|my)\s+)?(worst|best|least|lowest|highest|average|avg|usual|current)\s+pain\b)",
+      R"((?<![\d/])(\d{1,2})(\s*\/\s*10|\s*out of\s*10)[ \t]+(?:(?:for|of|as|is|being|at)\s+)?(?:(?:his|her|their|the|my)\s+)?(worst|best|least|lowest|highest|average|avg|usual|current)\s+pain\b)",
       Pattern::kCaseless);
   plan.forEachMatch(kScoreForQualifiedPain, kPainWord | kTenWord,
                     [&](const Match& m, std::size_t base) {
@@ -710,9 +711,15 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       pain.qualifier = painQualifier(m);
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
+        // A score followed by an activity it comes with: "pain 5/10 with walking".
+        static const Pattern kWithActivity(
+            R"(^[ \t]+(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b)",
+            Pattern::kCaseless);
         if (auto after = qualifierAfterScore(text, end)) {
           pain.qualifier = after->first;
           end = after->second;
+        } else if (kWithActivity.test(firstCodePoints(text.substr(end), 40))) {
+          pain.qualifier = "with activity";
         }
       }
       // "on average her pain is about a 3/10": the qualifier said just before the pain word.

@@ -215,6 +215,13 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+      // A qualifier opening the next line is that line's.
+      {"NPRS 8/10\n\nCurrent pain 2/10", {"pain.current = 8", "pain.current = 2"}},
+      // An activity said after the score: with activity; other circumstances stay current.
+      {"Pt rates pain 5/10 with walking in boot", {"pain.with activity = 5"}},
+      {"Pain 6/10 w/ stairs, 2/10 at rest", {"pain.with activity = 6", "pain.current = 2"}},
+      {"Pain 4/10 with numbness into the hand", {"pain.current = 4"}},
+      {"Pain 4/10 with ice", {"pain.current = 4"}},
   });
 }
 
