@@ -229,10 +229,23 @@ void goals(Accepted& acc, const SearchPlan& plan) {
                         [&](const Match& m, std::size_t base) {
                           cues.push_back({base + m.start(), base + m.end()});
                         });
-  if (cues.empty()) return;
-  for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
-    acc.block(goal.start, goal.end);
+  if (!cues.empty()) {
+    for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
+      acc.block(goal.start, goal.end);
+    }
   }
+  // A limit set for a while ("ER limited to 20° x 3 wks", "limited to 90° until week 6") or
+  // forbidden beyond a number ("no active hip flexion > 90°", "no abduction past 30°") orders
+  // what the patient may do; a range limited today ("hip flexion limited to 90 degrees") is a
+  // finding. The limit itself is closed, not its sentence.
+  static const std::string kLimit =
+      R"((?:\blimited\s+to\s+-?\d{1,3}(?:\.\d)?\s*(?:°|º|deg(?:rees)?\b|)\s*,?\s*(?:x\s*\d{1,2}\s*(?:d|days?|wks?|weeks?|mos?|months?)\b|(?:for|during)\s+(?:the\s+)?(?:first\s+|next\s+)?(?:\d{1,2}|one|two|three|four|five|six|eight|ten|twelve)\s*(?:-\s*\d{1,2}\s*)?(?:d|days?|wks?|weeks?|mos?|months?)\b|(?:until|till|through|thru)\b)|)"
+      R"(\bno\s+(?:[a-z][\w-]*\s+){0,4}(?:>=?|≥|past|beyond|over|above|exceeding|greater\s+than|more\s+than)\s*-?\d{1,3}\s*(?:°|º|deg(?:rees)?\b)))";
+  static const Pattern kLimitSearch(kLimit, Pattern::kCaseless);
+  static const Pattern kLimitAt("\\G" + kLimit, Pattern::kCaseless);
+  plan.forEachMatchNear(
+      kLimitSearch, kLimitAt, kGoalWord, kGoalWord, 0,
+      [&](const Match& m, std::size_t base) { acc.block(base + m.start(), base + m.end()); });
 }
 
 // ---------------------------------------------------------------------------------------------
