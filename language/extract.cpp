@@ -1644,6 +1644,26 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   return found;
 }
 
+// A grade with no side of its own takes the side of its line's label ("MMT L: shoulder flexion
+// 4/5, abduction 4-/5", "Strength (R): DF 3+/5") when no other side is said between them.
+void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& found) {
+  static const Pattern kLabel(
+      R"((?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:mmt|strength|manual\s+muscle\s+test(?:ing)?|muscle\s+strength)[ \t]*(?:\([ \t]*)?\b(l|r|left|right|lt|rt)\b[ \t]*\)?[ \t]*:)",
+      Pattern::kCaseless);
+  static const Pattern kOtherSide(R"(\b(?:l|r|left|right|lt|rt|bilat\w*|b)\b\s*:?)",
+                                  Pattern::kCaseless);
+  for (Measurement& m : found) {
+    if (m.kind != MeasurementKind::Strength || m.side) continue;
+    const std::size_t nl = m.start == 0 ? std::string_view::npos : text.rfind('\n', m.start - 1);
+    const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl;
+    const std::string_view before = text.substr(lineStart, m.start - lineStart);
+    const std::optional<Match> label = kLabel.search(before);
+    if (!label || label->start() != 0) continue;
+    if (kOtherSide.test(before.substr(label->end()))) continue;
+    m.side = canonicalSide(label->group(1));
+  }
+}
+
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
@@ -1669,6 +1689,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
 
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
+  sidesFromStrengthLabels(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

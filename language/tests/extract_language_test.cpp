@@ -283,6 +283,23 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
             V{"rom.unspecified.flexion = 95"});
 }
 
+// A side in a strength line's label is the side of the grades on that line that say none.
+TEST(ExtractLanguage, ASideInAStrengthLabelCarriesToItsGrades) {
+  expectAll({
+      {"MMT L: shoulder flexion 4/5, shoulder abduction 4-/5",
+       {"strength.shoulder flexion.L = 4", "strength.shoulder abduction.L = 3.7"}},
+      {"Strength (R): DF 3+/5, PF 3/5",
+       {"strength.ankle dorsiflexor.R = 3.3", "strength.plantarflexor.R = 3"}},
+      // A side said at the grade, or between label and grade, wins; other lines take none.
+      {"MMT L: quads 4/5, R hamstrings 5/5",
+       {"strength.quadriceps.L = 4", "strength.hamstrings.R = 5"}},
+      {"MMT L: quads 4/5\nhamstrings 5/5",
+       {"strength.quadriceps.L = 4", "strength.hamstrings = 5"}},
+      {"MMT: quads 4/5", {"strength.quadriceps = 4"}},
+      {"Pain L knee: quads 4/5", {"strength.quadriceps = 4"}},
+  });
+}
+
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
   expectAll({
       {"hip flexion limited to 90 degrees per her precautions", {"rom.hip.flexion = 90"}},
