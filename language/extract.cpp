@@ -229,10 +229,23 @@ void goals(Accepted& acc, const SearchPlan& plan) {
                         [&](const Match& m, std::size_t base) {
                           cues.push_back({base + m.start(), base + m.end()});
                         });
-  if (cues.empty()) return;
-  for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
-    acc.block(goal.start, goal.end);
+  if (!cues.empty()) {
+    for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
+      acc.block(goal.start, goal.end);
+    }
   }
+  // A limit set for a while ("ER limited to 20° x 3 wks", "limited to 90° until week 6") or
+  // forbidden beyond a number ("no active hip flexion > 90°", "no abduction past 30°") orders
+  // what the patient may do; a range limited today ("hip flexion limited to 90 degrees") is a
+  // finding. The limit itself is closed, not its sentence.
+  static const std::string kLimit =
+      R"((?:\blimited\s+to\s+-?\d{1,3}(?:\.\d)?\s*(?:°|º|deg(?:rees)?\b|)\s*,?\s*(?:x\s*\d{1,2}\s*(?:d|days?|wks?|weeks?|mos?|months?)\b|(?:for|during)\s+(?:the\s+)?(?:first\s+|next\s+)?(?:\d{1,2}|one|two|three|four|five|six|eight|ten|twelve)\s*(?:-\s*\d{1,2}\s*)?(?:d|days?|wks?|weeks?|mos?|months?)\b|(?:until|till|through|thru)\b)|)"
+      R"(\bno\s+(?:[a-z][\w-]*\s+){0,4}(?:>=?|≥|past|beyond|over|above|exceeding|greater\s+than|more\s+than)\s*-?\d{1,3}\s*(?:°|º|deg(?:rees)?\b)))";
+  static const Pattern kLimitSearch(kLimit, Pattern::kCaseless);
+  static const Pattern kLimitAt("\\G" + kLimit, Pattern::kCaseless);
+  plan.forEachMatchNear(
+      kLimitSearch, kLimitAt, kGoalWord, kGoalWord, 0,
+      [&](const Match& m, std::size_t base) { acc.block(base + m.start(), base + m.end()); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -653,9 +666,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
-  // pain and 2/10 for least pain".
+  // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
+  // line is that line's.
   static const Pattern kScoreForQualifiedPain(
-      R"((?<![\d/])(\d{1,2})(\s*\/\s*10|\s*out of\s*10)\s+(?:(?:for|of|as|is|being|at)\s+)?(?:(?:his|her|their|the|my)\s+)?(worst|best|least|lowest|highest|average|avg|usual|current)\s+pain\b)",
+      R"((?<![\d/])(\d{1,2})(\s*\/\s*10|\s*out of\s*10)[ \t]+(?:(?:for|of|as|is|being|at)\s+)?(?:(?:his|her|their|the|my)\s+)?(worst|best|least|lowest|highest|average|avg|usual|current)\s+pain\b)",
       Pattern::kCaseless);
   plan.forEachMatch(kScoreForQualifiedPain, kPainWord | kTenWord,
                     [&](const Match& m, std::size_t base) {
@@ -697,9 +711,15 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       pain.qualifier = painQualifier(m);
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
+        // A score followed by an activity it comes with: "pain 5/10 with walking".
+        static const Pattern kWithActivity(
+            R"(^[ \t]+(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b)",
+            Pattern::kCaseless);
         if (auto after = qualifierAfterScore(text, end)) {
           pain.qualifier = after->first;
           end = after->second;
+        } else if (kWithActivity.test(firstCodePoints(text.substr(end), 40))) {
+          pain.qualifier = "with activity";
         }
       }
       // "on average her pain is about a 3/10": the qualifier said just before the pain word.
@@ -1631,6 +1651,26 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   return found;
 }
 
+// A grade with no side of its own takes the side of its line's label ("MMT L: shoulder flexion
+// 4/5, abduction 4-/5", "Strength (R): DF 3+/5") when no other side is said between them.
+void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& found) {
+  static const Pattern kLabel(
+      R"((?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:mmt|strength|manual\s+muscle\s+test(?:ing)?|muscle\s+strength)[ \t]*(?:\([ \t]*)?\b(l|r|left|right|lt|rt)\b[ \t]*\)?[ \t]*:)",
+      Pattern::kCaseless);
+  static const Pattern kOtherSide(R"(\b(?:l|r|left|right|lt|rt|bilat\w*|b)\b\s*:?)",
+                                  Pattern::kCaseless);
+  for (Measurement& m : found) {
+    if (m.kind != MeasurementKind::Strength || m.side) continue;
+    const std::size_t nl = m.start == 0 ? std::string_view::npos : text.rfind('\n', m.start - 1);
+    const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl;
+    const std::string_view before = text.substr(lineStart, m.start - lineStart);
+    const std::optional<Match> label = kLabel.search(before);
+    if (!label || label->start() != 0) continue;
+    if (kOtherSide.test(before.substr(label->end()))) continue;
+    m.side = canonicalSide(label->group(1));
+  }
+}
+
 std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
@@ -1656,6 +1696,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
 
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
+  sidesFromStrengthLabels(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -1,7 +1,8 @@
 #pragma once
 // Where a text states goals, targets or expected outcomes rather than today's findings. A value
 // written there ("Goal: pain 2/10 within four weeks", "Pt will report pain no higher than 3/10",
-// "LTG: knee flexion 120°") is a target, and the extractor leaves it out.
+// "LTG: knee flexion 120°", "progress flexion to 110°") is a target, and the extractor leaves it
+// out; so is a value under a precautions or restrictions label ("ROM restrictions: flexion 90").
 //
 //   for (const quillary::TextSpan& goal : quillary::goalStatements(
 //            "Knee flexion 110°. Goal: knee flexion 130° in 6 weeks.")) {

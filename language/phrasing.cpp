@@ -8,6 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "common/json_read.h"
 #include "common/numbers.h"
 #include "common/pattern.h"
 #include "common/text.h"
@@ -79,12 +80,6 @@ std::optional<std::string_view> standardMotionAbbreviation(std::string_view moti
   const auto it = table.find(motion);
   if (it == table.end()) return std::nullopt;
   return it->second;
-}
-
-std::string_view defaultExemplar(std::string_view kind) {
-  static const PhrasingProfile defaults = defaultPhrasingProfile();
-  const std::string* found = defaults.exemplar.find(kind);
-  return found ? std::string_view(*found) : std::string_view();
 }
 
 bool isQualifiedPain(const Measurement& m) {
@@ -387,44 +382,16 @@ bool isListItem(std::string_view line, std::string_view raw) {
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-bool readString(const Json& object, const char* key, std::string& out) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return true;
-  if (!it->is_string()) return false;
-  out = it->get<std::string>();
-  return true;
-}
-
-bool readTextMap(const Json& object, const char* key, OrderedMap<std::string>& out) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return true;
-  if (!it->is_object()) return false;
-  for (const auto& [k, v] : it->items()) {
-    if (!v.is_string()) return false;
-    out.set(k, v.get<std::string>());
-  }
-  return true;
-}
-
-// A named value; false for a value that is not a text. A name outside the table leaves `out`
-// (the field's default) as it is.
+// A named value. A name outside the table keeps `fallback` (the field's default).
 template <class E, std::size_t N>
-bool readNamed(const Json& object, const char* key, const NameTable<E, N>& table, E& out) {
-  std::string name;
-  if (!readString(object, key, name)) return false;
-  if (auto value = table.fromName(name)) out = *value;
-  return true;
+E namedOr(const Json& object, const char* key, const NameTable<E, N>& table, E fallback) {
+  const std::optional<std::string> name = json::optionalString(object, key);
+  return name ? table.fromName(*name).value_or(fallback) : fallback;
 }
 
-// Section role -> layout. A stored layout other than "inline" sets its values one a line, as
-// any layout but "inline" always has.
-bool readLayoutMap(const Json& object, const char* key, OrderedMap<MeasureLayout>& out) {
-  OrderedMap<std::string> names;
-  if (!readTextMap(object, key, names)) return false;
-  for (const auto& [role, name] : names) {
-    out.set(role, kMeasureLayoutNames.fromName(name).value_or(MeasureLayout::List));
-  }
-  return true;
+// Adds the texts stored by name under `key`, over those already in `out`.
+void addTexts(OrderedMap<std::string>& out, const Json& object, const char* key) {
+  for (auto& [name, text] : json::optionalTextMap(object, key)) out.set(name, std::move(text));
 }
 
 Json textMapToJson(const OrderedMap<std::string>& map) {
@@ -553,7 +520,7 @@ std::string phraseMeasurement(const Measurement& m, const PhrasingProfile& profi
   if (!own) own = profile.exemplar.find(kind);
   if (own) {
     text = *own;
-  } else if (const std::string_view builtIn = defaultExemplar(kind); !builtIn.empty()) {
+  } else if (const std::string_view builtIn = measurementFacts(m.kind).phrasing; !builtIn.empty()) {
     text = builtIn;
   } else {
     text = "{label} {v} {unit}";
@@ -833,39 +800,41 @@ Json phrasingProfileToJson(const PhrasingProfile& p) {
 std::optional<PhrasingProfile> phrasingProfileFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   PhrasingProfile p;
-
-  if (const auto it = json.find("rom"); it != json.end() && !it->is_null()) {
-    if (!it->is_object()) return std::nullopt;
-    RomPhrasing& r = p.rom;
-    const bool ok = readNamed(*it, "regionForm", kRegionFormNames, r.regionForm) &&
-                    readString(*it, "joiner", r.joiner) &&
-                    readNamed(*it, "motionForm", kMotionFormNames, r.motionForm) &&
-                    readTextMap(*it, "motionAbbr", r.motionAbbr) &&
-                    readNamed(*it, "sidePos", kSidePositionNames, r.sidePos) &&
-                    readNamed(*it, "sideForm", kSideFormNames, r.sideForm) &&
-                    readString(*it, "sep", r.sep) && readString(*it, "unit", r.unit) &&
-                    readNamed(*it, "caps", kNameCapsNames, r.caps) &&
-                    readTextMap(*it, "normals", r.normals);
-    if (!ok) return std::nullopt;
-  }
-  if (const auto it = json.find("strength"); it != json.end() && !it->is_null()) {
-    if (!it->is_object() || !readString(*it, "pattern", p.strength.pattern)) return std::nullopt;
-  }
-  if (!readTextMap(json, "exemplar", p.exemplar) || !readTextMap(json, "home", p.home) ||
-      !readLayoutMap(json, "layout", p.layout) || !readTextMap(json, "inlineJoin", p.inlineJoin)) {
-    return std::nullopt;
-  }
-  if (const auto it = json.find("evidence"); it != json.end() && !it->is_null()) {
-    if (!it->is_object()) return std::nullopt;
-    for (const auto& [kind, texts] : it->items()) {
-      if (!texts.is_array()) return std::nullopt;
-      std::vector<std::string> list;
-      for (const Json& t : texts) {
-        if (!t.is_string()) return std::nullopt;
-        list.push_back(t.get<std::string>());
-      }
-      p.evidence.set(kind, std::move(list));
+  try {
+    if (const Json* rom = json::field(json, "rom")) {
+      if (!rom->is_object()) return std::nullopt;
+      RomPhrasing& r = p.rom;
+      r.regionForm = namedOr(*rom, "regionForm", kRegionFormNames, r.regionForm);
+      r.joiner = json::optionalString(*rom, "joiner", r.joiner);
+      r.motionForm = namedOr(*rom, "motionForm", kMotionFormNames, r.motionForm);
+      addTexts(r.motionAbbr, *rom, "motionAbbr");
+      r.sidePos = namedOr(*rom, "sidePos", kSidePositionNames, r.sidePos);
+      r.sideForm = namedOr(*rom, "sideForm", kSideFormNames, r.sideForm);
+      r.sep = json::optionalString(*rom, "sep", r.sep);
+      r.unit = json::optionalString(*rom, "unit", r.unit);
+      r.caps = namedOr(*rom, "caps", kNameCapsNames, r.caps);
+      addTexts(r.normals, *rom, "normals");
     }
+    if (const Json* strength = json::field(json, "strength")) {
+      if (!strength->is_object()) return std::nullopt;
+      p.strength.pattern = json::optionalString(*strength, "pattern", p.strength.pattern);
+    }
+    addTexts(p.exemplar, json, "exemplar");
+    addTexts(p.home, json, "home");
+    // A stored layout other than "inline" sets its values one a line, as any layout but
+    // "inline" always has.
+    for (const auto& [role, name] : json::optionalTextMap(json, "layout")) {
+      p.layout.set(role, kMeasureLayoutNames.fromName(name).value_or(MeasureLayout::List));
+    }
+    addTexts(p.inlineJoin, json, "inlineJoin");
+    if (const Json* evidence = json::field(json, "evidence")) {
+      if (!evidence->is_object()) return std::nullopt;
+      for (const auto& [kind, texts] : evidence->items()) {
+        p.evidence.set(kind, json::requireStringList(*evidence, kind.c_str()));
+      }
+    }
+  } catch (const json::FieldError&) {
+    return std::nullopt;
   }
   return p;
 }

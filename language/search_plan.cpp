@@ -90,10 +90,12 @@ class WordTable {
          "low",      "lower", "lumbosacral", "trunk",    "shoulder", "knee",   "hip",
          "elbow",    "wrist", "ankle",       "cx",       "lx",       "tx",     "shld"},
         kRegionWord);
-    add({"goal",    "goals",    "stg",      "stgs", "ltg",   "ltgs",     "target",
-         "targets", "expected", "aim",      "aims", "will",  "achieve",  "attain",
-         "regain",  "restore",  "ambulate", "walk", "reach", "increase", "improve",
-         "reduce",  "decrease", "return",   "get"},
+    add({"goal",         "goals",    "stg",      "stgs",       "ltg",         "ltgs",
+         "target",       "targets",  "expected", "aim",        "aims",        "will",
+         "achieve",      "attain",   "regain",   "restore",    "ambulate",    "walk",
+         "reach",        "increase", "improve",  "reduce",     "decrease",    "return",
+         "get",          "progress", "advance",  "precaution", "precautions", "restriction",
+         "restrictions", "limited",  "no"},
         kGoalWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);

@@ -69,6 +69,36 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
       {"She was able to achieve knee flexion of 120 degrees.", {"rom.knee.flexion = 120"}},
       {"Objective: knee flexion 100 degrees", {"rom.knee.flexion = 100"}},
       {"Targeted soft tissue to the quads, pain 3/10.", {"pain.current = 3"}},
+      // A protocol's next step is a target; progress made, or the noun, is none.
+      {"Next phase at wk 4 per protocol: progress flexion to 110°.", {}},
+      {"Flexion 85°. Advance ROM as tolerated to 120 deg.", {"rom.unspecified.flexion = 85"}},
+      {"Progress hip abduction to about 35 degrees next week", {}},
+      {"Progressed to phase 2; knee flexion 110° today.", {"rom.knee.flexion = 110"}},
+      {"Good progress to date, knee flexion 110°", {"rom.knee.flexion = 110"}},
+      {"Progress note: knee flexion 110°", {"rom.knee.flexion = 110"}},
+  });
+}
+
+// Precautions and restrictions order what the patient may do; they are no findings.
+TEST(ExtractLanguage, PrecautionsAndRestrictionsAreNotFindings) {
+  expectAll({
+      {"Precautions per surgeon protocol: no active hip flexion > 90°, ER limited to 20° x 3 "
+       "wks, no abduction past 30°.\nPROM L hip: flexion 85°, ER 15°.",
+       {"rom.hip.flexion.L = 85", "rom.hip.external rotation.L = 15"}},
+      {"ROM restrictions: flexion 90, abduction 45\nShoulder flexion 80°",
+       {"rom.shoulder.flexion = 80"}},
+      {"PRECAUTIONS\n- no knee flexion past 90°\n- WBAT\n\nKnee flexion 75°",
+       {"rom.knee.flexion = 75"}},
+      // Without a label, a limit for a while or beyond a number is an order.
+      {"Shoulder ER limited to 30° x 6 wks", {}},
+      {"Knee flexion limited to 90 degrees until week 6", {}},
+      {"Hip flexion limited to 90° for the first 6 weeks", {}},
+      {"No lumbar flexion beyond 40 degrees", {}},
+      // A range limited today is a finding; so is a value after the restriction.
+      {"No hip flexion > 90°; hip flexion today 80°", {"rom.hip.flexion = 80"}},
+      {"ER 15° (limited per protocol)", {"rom.unspecified.external rotation = 15"}},
+      {"Hip precautions reviewed. Hip flexion 95°.", {"rom.hip.flexion = 95"}},
+      {"No pain today, knee flexion 120 degrees", {"rom.knee.flexion = 120"}},
   });
 }
 
@@ -185,6 +215,13 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       // A qualifier word that opens the next score's words is not this score's.
       {"pain 3/10, worst 6/10", {"pain.current = 3", "pain.worst = 6"}},
       {"pain 3/10 best 1", {"pain.current = 3", "pain.best = 1"}},
+      // A qualifier opening the next line is that line's.
+      {"NPRS 8/10\n\nCurrent pain 2/10", {"pain.current = 8", "pain.current = 2"}},
+      // An activity said after the score: with activity; other circumstances stay current.
+      {"Pt rates pain 5/10 with walking in boot", {"pain.with activity = 5"}},
+      {"Pain 6/10 w/ stairs, 2/10 at rest", {"pain.with activity = 6", "pain.current = 2"}},
+      {"Pain 4/10 with numbness into the hand", {"pain.current = 4"}},
+      {"Pain 4/10 with ice", {"pain.current = 4"}},
   });
 }
 
@@ -251,6 +288,23 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
             V{"rom.unspecified.flexion = 95"});
+}
+
+// A side in a strength line's label is the side of the grades on that line that say none.
+TEST(ExtractLanguage, ASideInAStrengthLabelCarriesToItsGrades) {
+  expectAll({
+      {"MMT L: shoulder flexion 4/5, shoulder abduction 4-/5",
+       {"strength.shoulder flexion.L = 4", "strength.shoulder abduction.L = 3.7"}},
+      {"Strength (R): DF 3+/5, PF 3/5",
+       {"strength.ankle dorsiflexor.R = 3.3", "strength.plantarflexor.R = 3"}},
+      // A side said at the grade, or between label and grade, wins; other lines take none.
+      {"MMT L: quads 4/5, R hamstrings 5/5",
+       {"strength.quadriceps.L = 4", "strength.hamstrings.R = 5"}},
+      {"MMT L: quads 4/5\nhamstrings 5/5",
+       {"strength.quadriceps.L = 4", "strength.hamstrings = 5"}},
+      {"MMT: quads 4/5", {"strength.quadriceps = 4"}},
+      {"Pain L knee: quads 4/5", {"strength.quadriceps = 4"}},
+  });
 }
 
 TEST(ExtractLanguage, LimitedAndLackingRanges) {
