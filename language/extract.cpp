@@ -165,12 +165,18 @@ class Accepted {
   mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
 
+// A measurement of `kind` in the unit its words gave.
 Measurement make(MeasurementKind kind, double value, std::string unit) {
   Measurement m;
   m.kind = kind;
   m.value = value;
   m.unit = std::move(unit);
   return m;
+}
+
+// A measurement of `kind` in the unit the kind is stored with.
+Measurement make(MeasurementKind kind, double value) {
+  return make(kind, value, std::string(measurementFacts(kind).unit));
 }
 
 // The rest of the clause after `end`: up to ".", ";" or a line break, at most `limit` code
@@ -256,7 +262,7 @@ void bloodPressure(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
-    Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)), "mmHg");
+    Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
     bp.value2 = toNumber(m.group(2));
     acc.accept(std::move(bp), base + m.start(), base + m.end());
   });
@@ -264,7 +270,6 @@ void bloodPressure(Accepted& acc, const SearchPlan& plan) {
 
 struct VitalSign {
   MeasurementKind kind;
-  const char* unit;
   double low;
   double high;
   char bareLetter;         // a match that begins with this lone letter needs its unit; 0 for none
@@ -326,7 +331,7 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
   const std::string_view text = acc.text();
   plan.forEachMatch(pattern, sign.required | kDigit, [&](const Match& m, std::size_t base) {
     const double value = toNumber(m.group(1));
-    std::string unit = sign.unit;
+    std::string unit(measurementFacts(sign.kind).unit);
     double low = sign.low;
     double high = sign.high;
     const std::string said = m.has(2) ? asciiLower(trimSpace(m.group(2))) : std::string();
@@ -375,26 +380,25 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
-  vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, "bpm", 30, 220, 'p', kHeartRateWord});
+  vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
   vitalSign(acc, plan, vitals, kRr,
-            {MeasurementKind::Rr, "/min", -kNoBound, kNoBound, 0, kRespirationWord});
-  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, "/min", 4, 60, 'r', kLetterR});
-  vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, "%", 70, 100, 0, kSaturationWord});
-  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, "%", 70, 100, 0, kPercentSign});
-  vitalSign(acc, plan, vitals, kTemp,
-            {MeasurementKind::Temp, "°F", 90, 108, 't', kTemperatureWord});
+            {MeasurementKind::Rr, -kNoBound, kNoBound, 0, kRespirationWord});
+  vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, 4, 60, 'r', kLetterR});
+  vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, 70, 100, 0, kSaturationWord});
+  vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, 70, 100, 0, kPercentSign});
+  vitalSign(acc, plan, vitals, kTemp, {MeasurementKind::Temp, 90, 108, 't', kTemperatureWord});
   // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
   static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
                               Pattern::kCaseless);
-  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, "°F", 90, 108, 0, kDegreeSign});
+  vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, 90, 108, 0, kDegreeSign});
   vitalSign(acc, plan, vitals, kWeight,
-            {MeasurementKind::Weight, "lb", -kNoBound, kNoBound, 0, kWeightWord});
+            {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
 }
 
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
-    acc.accept(make(kind, toNumber(m.group(1)), "%"), base + m.start(), base + m.end());
+    acc.accept(make(kind, toNumber(m.group(1))), base + m.start(), base + m.end());
   });
 }
 
@@ -424,7 +428,7 @@ void indicesTakenAgain(Accepted& acc) {
       if (!m) continue;
       const double value = toNumber(m->group(1));
       if (value > 100) continue;
-      acc.accept(make(kind, value, "%"), index->end + m->groupStart(1), index->end + m->end());
+      acc.accept(make(kind, value), index->end + m->groupStart(1), index->end + m->end());
     }
   }
 }
@@ -460,7 +464,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   // A grade's words begin at its muscle, or at the side said right before it.
   plan.forEachMatchNear(kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
                         [&](const Match& m, std::size_t base) {
-                          Measurement s = make(MeasurementKind::Strength, 0, "/5");
+                          Measurement s = make(MeasurementKind::Strength, 0);
                           s.muscle = canonicalMuscle(m.group(2));
                           s.side = firstSide(m, {1, 3, 6, 7});
                           setGrade(s, m.group(4), m.group(5));
@@ -494,7 +498,7 @@ void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
         R"((?<![\w'])(?!(?:and|but|with|vs|versus|on|the|is|was|while|then)\b)[a-z][a-z'-]*\s*$)",
         Pattern::kCaseless);
     if (kNamedBefore.test(between)) return;
-    Measurement s = make(MeasurementKind::Strength, 0, "/5");
+    Measurement s = make(MeasurementKind::Strength, 0);
     s.muscle = before->muscle;
     s.side = canonicalSide(m.group(1));
     setGrade(s, m.group(2), m.group(3));
@@ -537,7 +541,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     if (const auto& m = next) {
       auto side = canonicalSide(m->group(3));
       if (!side || side == s->side) continue;
-      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      Measurement other = make(MeasurementKind::Strength, 0);
       other.muscle = s->muscle;
       other.side = side;
       setGrade(other, m->group(1), m->group(2));
@@ -545,7 +549,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     } else if (const auto spoken = kSpoken.search(rest)) {
       auto side = canonicalSide(spoken->group(1));
       if (!side || side == s->side) continue;
-      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      Measurement other = make(MeasurementKind::Strength, 0);
       other.muscle = s->muscle;
       other.side = side;
       setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
@@ -553,7 +557,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     } else if (const auto whole = kSpokenWhole.search(rest)) {
       auto side = canonicalSide(whole->group(1));
       if (!side || side == s->side) continue;
-      Measurement other = make(MeasurementKind::Strength, 0, "/5");
+      Measurement other = make(MeasurementKind::Strength, 0);
       other.muscle = s->muscle;
       other.side = side;
       setGrade(other, whole->group(2), "");
@@ -569,7 +573,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
-                      Measurement g = make(MeasurementKind::Strength, 0, "/5");
+                      Measurement g = make(MeasurementKind::Strength, 0);
                       g.muscle = canonicalMuscle(m.group(1));
                       g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
@@ -583,7 +587,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     if (!spoken) continue;
     auto side = canonicalSide(spoken->group(1));
     if (!side || side == first->side) continue;
-    Measurement other = make(MeasurementKind::Strength, 0, "/5");
+    Measurement other = make(MeasurementKind::Strength, 0);
     other.muscle = first->muscle;
     other.side = side;
     setGrade(other, spoken->group(2), asciiLower(spoken->group(3)) == "plus" ? "+" : "-");
@@ -675,7 +679,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) {
                       const double score = toNumber(m.group(1));
                       if (score > 10) return;
-                      Measurement pain = make(MeasurementKind::Pain, score, "/10");
+                      Measurement pain = make(MeasurementKind::Pain, score);
                       pain.qualifier = qualifierNamed(m.group(3));
                       acc.accept(std::move(pain), base + m.start(), base + m.end());
                     });
@@ -707,7 +711,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
         if (m.group(0).find('\n') != std::string_view::npos) return;
         if (isOrderedFor(text, base + m.start(), base + m.end())) return;
       }
-      Measurement pain = make(MeasurementKind::Pain, score, "/10");
+      Measurement pain = make(MeasurementKind::Pain, score);
       pain.qualifier = painQualifier(m);
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
@@ -779,7 +783,7 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
         if (score > 10) return;
         std::string qualifier = asciiLower(m.group(1));
         if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-        Measurement pain = make(MeasurementKind::Pain, score, "/10");
+        Measurement pain = make(MeasurementKind::Pain, score);
         pain.qualifier = qualifier;
         acc.accept(std::move(pain), start, base + m.end());
       });
@@ -830,7 +834,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
-    Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)), "/10");
+    Measurement pain = make(MeasurementKind::Pain, toNumber(m.group(1)));
     pain.qualifier = qualifier;
     acc.accept(std::move(pain), start, end);
   });
@@ -868,7 +872,7 @@ void painContinuations(Accepted& acc) {
     if (score > 10) continue;
     const std::string_view after = rest.substr(m->end());
     if (m->has(2) ? kDoseUnit.test(after) : !kCircumstance.test(after)) continue;
-    Measurement pain = make(MeasurementKind::Pain, score, "/10");
+    Measurement pain = make(MeasurementKind::Pain, score);
     const std::size_t start = from + m->groupStart(1);
     std::size_t end = from + m->end();
     if (auto q = qualifierAfterScore(text, end)) {
@@ -911,7 +915,7 @@ void vitalsTakenAgain(Accepted& acc) {
     const std::string_view rest = clauseAfter(text, bp->end, 48);
     const auto m = kAgainBp.search(rest);
     if (!m) continue;
-    Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)), "mmHg");
+    Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)));
     again.value2 = toNumber(m->group(2));
     if (again.value <= *again.value2) continue;
     acc.accept(std::move(again), bp->end + m->groupStart(1), bp->end + m->end());
@@ -925,8 +929,7 @@ void vitalsTakenAgain(Accepted& acc) {
     const bool said = m->has(3) || kCircumstance.test(rest.substr(0, m->groupStart(2))) ||
                       kCircumstanceAfter.test(rest.substr(m->end()));
     if (!said) continue;
-    acc.accept(make(MeasurementKind::Hr, value, "bpm"), hr->end + m->groupStart(2),
-               hr->end + m->end());
+    acc.accept(make(MeasurementKind::Hr, value), hr->end + m->groupStart(2), hr->end + m->end());
   }
 }
 
@@ -1125,7 +1128,7 @@ void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
     }
     const auto normal = m.has(5) ? std::nullopt : normalAfter(text, base + m.groupEnd(4));
     if (!normal && valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
-    Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)), "deg");
+    Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)));
     rom.region = region;
     rom.motion = motion;
     rom.side = firstSide(m, {3});
@@ -1287,7 +1290,7 @@ void valueAfterArrow(Accepted& acc, std::size_t index) {
   const std::size_t valueEnd = rom.end + m->groupEnd(1);
   if (value > 200 || value < -30) return;
   if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
-  Measurement next = make(MeasurementKind::Rom, value, "deg");
+  Measurement next = make(MeasurementKind::Rom, value);
   next.region = rom.region;
   next.motion = rom.motion;
   next.side = rom.side;
@@ -1438,7 +1441,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                          std::size_t motionStart,
                          std::optional<double> normal = std::nullopt) -> const Measurement* {
       const RegionMention* r = regionAt(motionStart);
-      Measurement rom = make(MeasurementKind::Rom, value, "deg");
+      Measurement rom = make(MeasurementKind::Rom, value);
       rom.value2 = normal;
       rom.region = r ? r->region : "unspecified";
       rom.motion = canonicalMotion(motionText);
@@ -1465,7 +1468,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
           return;
         }
         const std::size_t start = rom->end + m->start();
-        Measurement next = make(MeasurementKind::Rom, value, "deg");
+        Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
         next.motion = rom->motion;
         next.side = sideSaid;

@@ -11,6 +11,7 @@
 //   ndi.vital;      // false
 //   ndi.homeRole;   // "objective"
 //   ndi.phrasing;   // "NDI {v}%"
+//   ndi.unit;       // "%": stored with every NDI score
 //   quillary::meaningfulChange(MeasurementKind::Rom, 60);  // 6: a tenth, at least 5
 //   quillary::kindFromName("bp");                          // MeasurementKind::Bp
 
@@ -59,6 +60,9 @@ struct MeasurementFacts {
   // its own.
   std::string_view label;
   ImprovementDirection better;
+  // The unit a value of this kind is stored with when its words give none of their own ("/10",
+  // "deg", "mmHg"); empty for girth and walking distance, whose unit is always read with them.
+  std::string_view unit;
   // Vital signs and weight are shown in every view but never judged as progress.
   bool vital;
   // The stored name of the section role a composed note puts the kind in, unless the
