@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -219,15 +220,27 @@ std::size_t Match::groupEnd(std::size_t i) const {
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
-  bool jit = false;         // compiled to machine code
+  bool wantsJit = false;    // to be compiled to machine code before its first match
+  bool jit = false;         // compiled to machine code (read only after `jitOnce`)
   std::uint32_t pairs = 1;  // whole match plus capture groups
+  mutable std::once_flag jitOnce;
 
   ~Compiled() { pcre2_code_free(code); }
+
+  // Machine code is made on a pattern's first match, not when it is built: a short run (one
+  // line through `quillary extract`) then pays only for the patterns it uses.
+  void ensureJit() const {
+    std::call_once(jitOnce, [this] {
+      auto* self = const_cast<Compiled*>(this);
+      if (wantsJit) self->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    });
+  }
 
   // One match attempt on text already known to be valid UTF-8.
   std::optional<Match> matchAt(std::string_view text, std::size_t from,
                                std::uint32_t extraOptions = 0) const {
     if (from > text.size()) return std::nullopt;
+    ensureJit();
     ThreadMatchState& state = threadState();
     pcre2_match_data* data = state.dataFor(pairs);
     // An empty view may carry no address at all; the machine code needs a real one even then.
@@ -289,9 +302,7 @@ Pattern::Pattern(std::string_view source, unsigned flags)
                                 " of the compiled form)");
   }
   // Without JIT support the interpreter is used; matching stays correct, only slower.
-  if (!(flags & kInterpreted)) {
-    compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
-  }
+  compiled_->wantsJit = !(flags & kInterpreted);
   std::uint32_t captures = 0;
   pcre2_pattern_info(compiled_->code, PCRE2_INFO_CAPTURECOUNT, &captures);
   compiled_->pairs = captures + 1;
