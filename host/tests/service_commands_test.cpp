@@ -17,6 +17,7 @@
 
 #include "capture/http_client.h"
 #include "host/commands/command_table.h"
+#include "host/testing/command_fixture.h"
 #include "records/meta_db.h"
 #include "records/record_types.h"
 #include "records/testing/temp_dir.h"
@@ -111,24 +112,22 @@ class StandIn {
   std::string printed_;
 };
 
-class ServiceCommands : public ::testing::Test {
+class ServiceCommands : public quillary::test_support::CommandFixture {
  protected:
   void SetUp() override {
-    context.dataDir = root / "data";
-    context.homeDir = root / "home";
-    context.caller = "test";
-    fs::create_directories(context.dataDir);
+    CommandFixture::SetUp();
     standIn = std::make_unique<StandIn>();
     ::setenv("QUILLARY_SERVICE_URL", standIn->base().c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("QUILLARY_SERVICE_URL");
     standIn.reset();
+    CommandFixture::TearDown();
   }
 
   // The command's value; every reply is kept to look for secrets in afterwards.
   Json call(const std::string& name, const Json& args = Json::object()) {
-    const CommandReply reply = commandTable().dispatch(name, args, context);
+    const CommandReply reply = CommandFixture::call(name, args);
     replies += reply.toJson().dump() + "\n";
     EXPECT_TRUE(reply.ok) << name << ": " << reply.error.code << " " << reply.error.message;
     return reply.value;
@@ -142,9 +141,6 @@ class ServiceCommands : public ::testing::Test {
     return standIn->requests()["signInLinks"].back().get<std::string>();
   }
 
-  quillary::test_support::TempDir rootFolder;
-  const fs::path& root = rootFolder.path();
-  CommandContext context;
   std::unique_ptr<StandIn> standIn;
   std::string replies;
 };
