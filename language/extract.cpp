@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "common/pattern.h"
 #include "common/text.h"
@@ -342,6 +343,14 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       low = 32;
       high = 42.2;
     }
+    // Said without its scale, a body temperature with tenths below any Fahrenheit one is in
+    // Celsius ("temp 36.8"); a whole number ("Temp 37") is too easily a word cut short.
+    if (sign.kind == MeasurementKind::Temp && said.find_first_of("cf") == std::string::npos &&
+        m.group(1).find('.') != std::string_view::npos && value >= 34 && value <= 42.2) {
+      unit = "°C";
+      low = 34;
+      high = 42.2;
+    }
     // A weight said in kilograms stays in kilograms.
     if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
     if (value < low || value > high) return;
@@ -366,8 +375,9 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
+  // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*%)?)",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|oxygen saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
@@ -413,6 +423,33 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   disabilityIndex(acc, plan, kOdi, MeasurementKind::Odi, kOswestryWord);
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
+  // Words between the index and its percentage: "Oswestry came back at 34%", "ODI (completed via
+  // portal): 28%", "NDI this visit 22%". Words of a change, an earlier visit or a goal leave the
+  // number to the passes that read those ("ODI improved from 40% to 28%").
+  static const std::string kBetween =
+      R"((?:\s*\([^()\d\n]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
+  // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
+  static const std::string kScored =
+      R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
+  static const Pattern kOdiScored(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kNdiScored(R"(\b(?:ndi|neck disability index)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kOdiWords(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  for (const auto& [pattern, kind, required] :
+       {std::tuple{&kOdiWords, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiWords, MeasurementKind::Ndi, kNeckIndexWord},
+        std::tuple{&kOdiScored, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiScored, MeasurementKind::Ndi, kNeckIndexWord}}) {
+    plan.forEachMatch(*pattern, required | kDigit, [&](const Match& m, std::size_t base) {
+      const double value = toNumber(m.group(1));
+      if (value > 100) return;
+      acc.accept(make(kind, value), base + m.start(), base + m.end());
+    });
+  }
 }
 
 // A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
@@ -894,6 +931,45 @@ void painContinuations(Accepted& acc) {
 // ---------------------------------------------------------------------------------------------
 // Vital signs taken again
 
+// A saturation or temperature taken again, said after the first without its name: "sats
+// dropped to 91% and came back to 95", "Temperature was 99.1 at the surgeon's office last week,
+// today it's 98.4". A saturation needs its percent sign or a word of change before it; a
+// temperature a word of now ("today", "now", "on recheck") and the first one's scale.
+void saturationAndTemperatureTakenAgain(Accepted& acc) {
+  static const Pattern kAgainSpo2(
+      R"(^[^\d.;]{0,30}?(?:,|\band\b|\bthen\b|\bbut\b)\s*((?:(?:it\s+)?(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased|back|up|down|to|at|about|around|was|is|now)\s+){0,4})(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      Pattern::kCaseless);
+  static const Pattern kChange(
+      R"(\b(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased)\b)",
+      Pattern::kCaseless);
+  static const Pattern kAgainTemp(
+      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|repeat(?:ed)?|later)\b[\s,:]*(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* spo2 : acc.ofKind(MeasurementKind::Spo2)) {
+    const std::string_view rest = clauseAfter(text, spo2->end, 60);
+    const auto m = kAgainSpo2.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(2));
+    if (value < 70 || value > 100) continue;
+    if (!m->has(3) && !kChange.test(m->group(1))) continue;
+    acc.accept(make(MeasurementKind::Spo2, value), spo2->end + m->groupStart(2),
+               spo2->end + m->end());
+  }
+  for (const Measurement* temp : acc.ofKind(MeasurementKind::Temp)) {
+    const std::string_view rest = clauseAfter(text, temp->end, 80);
+    const auto m = kAgainTemp.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(1));
+    const std::string said = m->has(2) ? asciiLower(trimSpace(m->group(2))) : std::string();
+    const bool celsius = said.find('c') != std::string::npos ||
+                         (said.find('f') == std::string::npos && temp->unit == "°C");
+    if (celsius ? value < 32 || value > 42.2 : value < 90 || value > 108) continue;
+    acc.accept(make(MeasurementKind::Temp, value, celsius ? "°C" : temp->unit),
+               temp->end + m->groupStart(1), temp->end + m->end());
+  }
+}
+
 // A blood pressure or heart rate taken again, said right after the first without its name:
 // "BP sitting 118/72, standing 114/70", "HR 78 pre, 104 post", "heart rate at rest 68, after the
 // walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
@@ -931,6 +1007,7 @@ void vitalsTakenAgain(Accepted& acc) {
     if (!said) continue;
     acc.accept(make(MeasurementKind::Hr, value), hr->end + m->groupStart(2), hr->end + m->end());
   }
+  saturationAndTemperatureTakenAgain(acc);
 }
 
 // ---------------------------------------------------------------------------------------------

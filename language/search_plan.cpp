@@ -67,7 +67,7 @@ class WordTable {
     add({"bp", "b", "blood"}, kBloodPressureWord);
     add({"hr", "heart", "pulse", "p"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
-    add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "pulse"}, kSaturationWord);
+    add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
     add({"weight", "wt", "weighs", "weighed"}, kWeightWord);
     add({"odi", "oswestry"}, kOswestryWord);

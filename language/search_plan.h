@@ -28,7 +28,7 @@ enum SearchFeature : std::uint32_t {
   kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood
   kHeartRateWord = 1u << 2,       // hr, heart, pulse, p
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
-  kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, pulse
+  kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
   kWeightWord = 1u << 6,          // weight, wt, weighs, weighed
   kOswestryWord = 1u << 7,        // odi, oswestry

@@ -489,6 +489,47 @@ TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
   EXPECT_EQ(readSpoken("she's ninety seven percent on room air"), V{"spo2 = 97"});
 }
 
+TEST(ExtractLanguage, SaturationAndTemperatureSaidInOtherWays) {
+  expectAll({
+      {"6MWT with RW, SpO2 nadir 91%, RPE 13/20", {"spo2 = 91"}},
+      {"sats dropped to 91% and came back to 95 within two minutes", {"spo2 = 91", "spo2 = 95"}},
+      {"sat'ing 95 on room air", {"spo2 = 95"}},
+      {"sats stayed at 96 on RA", {"spo2 = 96"}},
+      // "sat" the verb, and a count after a saturation, are no saturation.
+      {"pt sat at 90 degrees on the edge of the mat", {}},
+      {"SpO2 97% and 12 reps", {"spo2 = 97"}},
+      {"SpO2 98% at rest and 3 min after stairs", {"spo2 = 98"}},
+      // A body temperature with tenths and no scale, below any in Fahrenheit, is in Celsius.
+      {"temp 36.8", {"temp.celsius = 36.8 °C"}},
+      {"Temp 36.8 degrees", {"temp.celsius = 36.8 °C"}},
+      {"Temp 37", {}},
+      {"temp 98.6", {"temp = 98.6 °F"}},
+      // A temperature taken again today, in the first one's scale.
+      {"Temperature was 99.1 at the surgeon's office last week, today it's 98.4.",
+       {"temp = 98.4 °F"}},
+      {"Temp 37.9 C on arrival, now 37.2", {"temp.celsius = 37.9 °C", "temp.celsius = 37.2 °C"}},
+      {"Temp 98.6, today 40 minutes of ther ex", {"temp = 98.6 °F"}},
+  });
+  EXPECT_EQ(readSpoken("resting vitals, heart rate eighty eight, temp thirty six point eight"),
+            (V{"hr = 88", "temp.celsius = 36.8 °C"}));
+}
+
+TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
+  expectAll({
+      {"NDI came out at 28%.", {"ndi = 28"}},
+      {"ODI (completed via portal): 28%", {"odi = 28"}},
+      {"Oswestry came back at 34, it was 42 last time", {"odi = 34"}},
+      {"Oswestry, retested today, 34%", {"odi = 34"}},
+      {"NDI scored 22 today", {"ndi = 22"}},
+      // A change, a goal, a count or a share of something else is no score of today.
+      {"ODI improved from 40% to 28%", {}},
+      {"NDI under 10% by discharge", {}},
+      {"ODI not completed, 30% of visits missed", {}},
+      {"ODI scored 12 of 50 items", {}},
+      {"NDI came back at 3 sections missing", {}},
+  });
+}
+
 TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
   expectAll({
       {"calf girth 37 cm, left 35.5", {"girth.calf = 37", "girth.calf.L = 35.5"}},
