@@ -522,6 +522,25 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"forearm circumference is 1 cm larger on the left", {}},
       {"calf girth 15 cm below the joint line", {}},
       {"calf girth 37 cm, left 4/5", {"girth.calf = 37"}},
+      // Where the tape was laid, then each side's value with its side before or after it.
+      {"Girth at joint line: L 41.5 cm, R 39 cm", {"girth.L = 41.5", "girth.R = 39"}},
+      {"Wrist circumference at ulnar styloid: R 16.2 cm, L 15.6 cm.",
+       {"girth.wrist.R = 16.2", "girth.wrist.L = 15.6"}},
+      {"wrist circumference at the styloid is 16.5 centimeters on the right, 15 on the left",
+       {"girth.wrist.R = 16.5", "girth.wrist.L = 15"}},
+      {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
+      // A value without its unit takes the unit of the place when its side is said.
+      {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
+       {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
+      {"Calf girth measured 10 cm below the joint line, 36 on the left, 37.5 on the right",
+       {"girth.calf.L = 36", "girth.calf.R = 37.5"}},
+      {"Thigh girth 15 cm proximal to patella: L 52.0 cm, R 54.5 cm",
+       {"girth.thigh.L = 52", "girth.thigh.R = 54.5"}},
+      // The place's own number, a value with no side or unit, and a figure-8 drill are none.
+      {"Thigh girth 10 cm above the patella, 46.5", {}},
+      {"Calf girth measured 10 cm below the joint line, 4/5 with heel raises", {}},
+      {"figure 8 walking drills x 3 laps", {}},
+      {"knee circumference at the joint line is 2 cm larger on the left", {}},
   });
 }
 
