@@ -936,86 +936,108 @@ void vitalsTakenAgain(Accepted& acc) {
 // ---------------------------------------------------------------------------------------------
 // Girth and walking distance
 
+// The unit a girth's unit word names ("cm", "centimeters", "in", "inches", the inch mark).
+std::string girthUnit(std::string_view word) {
+  return (word[0] | 0x20) == 'c' ? "cm" : "in";
+}
+
+// Words after a number that make it a place or a difference rather than a girth: "10 cm above
+// the patella", "1 cm larger".
+bool isPlaceOrDifference(std::string_view text, std::size_t end) {
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/|%|°|º|x\b))",
+      Pattern::kCaseless);
+  return kNotGirth.test(firstCodePoints(text.substr(end), 16));
+}
+
+// A girth is a limb's circumference: centimetres or inches within a limb's size.
+bool isPlausibleGirth(double value, std::string_view unit) {
+  return unit == "cm" ? value >= 3 && value <= 120 : value >= 1 && value <= 48;
+}
+
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end);
 
-// A girth said with where it was taken ("at the joint line"), and the side said after its unit
-// ("37 cm on the right"). A number that a place follows ("10 cm above the patella") or a
-// difference ("1 cm larger") is no girth.
+// A girth, with where the tape was laid and the side said before or after its value: "R knee
+// girth at joint line 42.5 cm", "circumference at ulnar styloid: R 16.2 cm", "Thigh girth 10
+// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm". The number that
+// places the tape ("10 cm above the patella") is part of the place, never a girth; a value without
+// its unit is read only with its side, after a place measured in a unit that it then takes.
 void girth(Accepted& acc, const SearchPlan& plan) {
-  // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
-  // carries no unit.
+  static const std::string kUnit = R"((cm\b|centimet(?:er|re)s\b|inches\b|in\b|\x22))";
   static const std::string kSource =
+      // The measure: a limb and a side around "girth", "circumference" or "figure-of-8".
       "(?:\\b(" + std::string(kSideWords) +
-      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)(?:\\s*(" +
+      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
+      "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
+      "(?:\\s*(" +
       std::string(kSideWords) +
-      "))?(?:\\s+(?:at|@)\\s+(?:the\\s+)?(?:joint line|jt line|mid[- ]?patella|patella|malleoli|"
-      "mid[- ]?thigh|mid[- ]?calf|widest point))?[\\s:=]*(?:is|was|at|of|measures|measured)?\\s*"
-      "(\\d{1,3}(?:\\.\\d)?)\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)"
-      "(?:\\s+on the\\s+(left|right)\\b)?";
+      "))?"
+      // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
+      "(?:(?:\\s+(?:measured|taken)(?:\\s+at)?)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
+      kUnit +
+      "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
+      "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
+      "|(?:\\s+(?:measured|taken))?\\s+(?:at|@|across|around|through)\\s+(?:the\\s+)?(?:level\\s+"
+      "of\\s+"
+      "(?:the\\s+)?)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?)?"
+      // The value: its side before it, or its unit and side after it.
+      "\\s*[:=,]?\\s*(?:(?:is|was|measures|measured|measuring|of|at)\\s+)?(?:(?<![a-z])(" +
+      std::string(kSideWords) +
+      ")\\s*(?:side\\s+)?(?:(?:is|was|at|of)\\s+|:\\s*)?)?(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.])"
+      "(?:\\s*" +
+      kUnit + ")?(?:\\s+(?:on\\s+the\\s+)?(left|right|lt|rt|L|R)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
-  static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
-      Pattern::kCaseless);
-  // Where the tape was laid, said before the girth: "thigh girth 10 cm above the patella is 48".
-  static const std::string kPlacedSource =
-      "(?:\\b(" + std::string(kSideWords) +
-      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)\\s+"
-      "\\d{1,2}(?:\\.\\d)?\\s*(cm|centimeters|in|inches)\\s+(?:above|below|proximal to|distal "
-      "to|from)\\s+(?:the\\s+)?(?:[a-z]+\\s+){0,2}?(?:is|was|measures|measured|:)\\s*"
-      "(\\d{1,3}(?:\\.\\d)?)(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?"
-      "(?:\\s+on the\\s+(left|right)\\b)?";
-  static const Pattern kPlaced(kPlacedSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPlaced, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::string_view unit = m.has(5) ? m.group(5) : m.group(3);
-    Measurement g =
-        make(MeasurementKind::Girth, toNumber(m.group(4)), (unit[0] | 0x20) == 'c' ? "cm" : "in");
-    if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 6});
-    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
-  });
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t unitEnd = base + m.groupEnd(5);
-    if (kNotGirth.test(firstCodePoints(text.substr(unitEnd), 16))) return;
-    const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
-    Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
+    const std::size_t valueEnd = base + (m.has(8) ? m.groupEnd(8) : m.groupEnd(7));
+    if (isPlaceOrDifference(text, valueEnd)) return;
+    const bool sideAtValue = m.has(6) || m.has(9);
+    std::string unit;
+    if (m.has(8)) {
+      unit = girthUnit(m.group(8));
+    } else if (sideAtValue && m.has(5)) {
+      unit = girthUnit(m.group(5));  // the unit the place was measured in
+    } else {
+      return;
+    }
+    const double value = toNumber(m.group(7));
+    if (!isPlausibleGirth(value, unit)) return;
+    Measurement g = make(MeasurementKind::Girth, value, unit);
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 3, 6});
+    g.side = firstSide(m, {6, 9, 1, 3});
     acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
 }
 
-// Accepts a girth and the other side's girth said right after it.
+// Accepts a girth and the other side's girth said right after it: ", L 39 cm", ", left 35.5",
+// "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
-  static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
-      Pattern::kCaseless);
-  // The other side's girth right after: ", L 39 cm", ", left 35.5", "15 on the right".
   static const std::string kOtherSource =
       "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
-      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d)?)(?![\\d.]|\\s*[+-]?\\s*\\/)|"
-      "(\\d{1,3}(?:\\.\\d)?)"
-      "(?:\\s*(?:cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?\\s+on the\\s+(left|right)\\b)"
-      "(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?";
+      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
+      "\\/)|"
+      "(\\d{1,3}(?:\\.\\d{1,2})?)"
+      "(?:\\s*(?:cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?\\s+(?:on\\s+the\\s+)?(left|"
+      "right|lt|rt|L|R)\\b)"
+      "(?:\\s*(cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?";
   static const Pattern kOther(kOtherSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
-  {
-    const std::optional<std::string> region = g.region;
-    std::optional<std::string> side = g.side;
-    const std::string unit = g.unit;
-    if (!acc.accept(std::move(g), start, end)) return;
-    const auto o = kOther.search(clauseAfter(text, end, 40));
-    if (!o) return;
-    auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
-    if (!otherSide || otherSide == side) return;
-    if (kNotGirth.test(firstCodePoints(text.substr(end + o->end()), 16))) return;
-    Measurement other =
-        make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
-    if (o->has(5)) other.unit = (o->group(5)[0] | 0x20) == 'c' ? "cm" : "in";
-    other.region = region;
-    other.side = otherSide;
-    acc.accept(std::move(other), end + o->start(), end + o->end());
-  }
+  const std::optional<std::string> region = g.region;
+  const std::optional<std::string> side = g.side;
+  const std::string unit = g.unit;
+  if (!acc.accept(std::move(g), start, end)) return;
+  const auto o = kOther.search(clauseAfter(text, end, 40));
+  if (!o) return;
+  auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
+  if (!otherSide || otherSide == side) return;
+  if (isPlaceOrDifference(text, end + o->end())) return;
+  Measurement other =
+      make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
+  if (o->has(5)) other.unit = girthUnit(o->group(5));
+  if (!isPlausibleGirth(other.value, other.unit)) return;
+  other.region = region;
+  other.side = otherSide;
+  acc.accept(std::move(other), end + o->start(), end + o->end());
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
@@ -1273,6 +1295,16 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// Where a motion was measured, said between the motion and its value: "external rotation in
+// the scapular plane 25", "dorsiflexion with the knee straight is 10", "ER (arm at side) 40",
+// "IR at 90° flex 10°" (the position's own number is closed by rotationPositions, so such a
+// value is accepted from its number on).
+constexpr std::string_view kPlaneOrPosition =
+    R"((?:(?:in|at)\s+(?:the\s+)?(?:scapular\s+plane|plane\s+of\s+(?:the\s+)?scapula|scaption|supine|prone|sitting|standing|side\s*lying)\b)"
+    R"(|with\s+(?:the\s+)?(?:knee|elbow|arm|hip)\s+(?:straight|bent|extended|flexed|at\s+(?:the\s+|his\s+|her\s+)?side)\b)"
+    R"(|\(\s*(?:knee|elbow|arm|hip)\s+(?:ext|extended|straight|flex|flexed|bent|at\s+side)\s*\))"
+    R"(|\(?(?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b\)?))";
+
 bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
@@ -1310,8 +1342,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
-      "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
+      motion + ")\\b(?:\\s+(?:to the\\s+|on the\\s+)?(" + side + "))?(?:\\s+" +
+      std::string(kPlaneOrPosition) +
+      ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
@@ -1331,14 +1364,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
-      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
           ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
-      "^\\s*(?:,|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+)?(?:\\b(" + side +
+      "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
           ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
           "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
       Pattern::kCaseless);
@@ -1467,6 +1500,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
           return;
         }
+        // "and the left is 0 extension, 145 flexion": the number is the next motion's.
+        static const Pattern kMotionNext(
+            "^\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" + motion + ")\\b",
+            Pattern::kCaseless);
+        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
         const std::size_t start = rom->end + m->start();
         Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
@@ -1492,9 +1530,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                                       plan.valueStarts(searchStart, searchEnd));
     bool regionSeen = false;
     for (const Match& m : clauseMatches) {
-      const std::size_t start = searchStart + m.start();
+      std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
-      if (acc.overlaps(start, end)) continue;
+      if (acc.overlaps(start, end)) {
+        // A position closed between the motion and its value leaves the value to the motion.
+        const std::size_t motionEnd = searchStart + (m.has(5) ? m.groupEnd(5) : m.groupEnd(4));
+        const std::size_t valueStart = searchStart + m.groupStart(7);
+        if (acc.overlaps(start, motionEnd) || acc.overlaps(valueStart, end)) continue;
+        start = valueStart;
+      }
       const bool named = m.has(2) && canonicalRegion(m.group(2));
       const std::size_t motionStart = searchStart + m.groupStart(4);
       const RegionMention* r = regionAt(motionStart);

@@ -72,6 +72,7 @@ class WordTable {
     add({"weight", "wt", "weighs", "weighed"}, kWeightWord);
     add({"odi", "oswestry"}, kOswestryWord);
     add({"ndi", "neck"}, kNeckIndexWord);
+    add({"figure"}, kGirthWord);
     add({"grip",          "quadriceps",     "quad",        "quads",
          "hamstring",     "hamstrings",     "deltoid",     "deltoids",
          "biceps",        "triceps",        "hip",         "glute",

@@ -40,7 +40,7 @@ enum SearchFeature : std::uint32_t {
   kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5
-  kGirthWord = 1u << 16,          // a word containing girth or circumference
+  kGirthWord = 1u << 16,          // a word containing girth or circumference, or figure
   kWalkWord = 1u << 17,           // 6mwt, six, 6, gait, ambulat..., walk...
   kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
   kMotionWord = 1u << 19,         // the first word of any motion name

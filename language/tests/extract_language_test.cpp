@@ -257,9 +257,19 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       {"Tx: eccentric wrist ext 3x15 w/ 2 lb DB", {}},
       {"Lumbar ROM: flex 60, LB L 20 deg",
        {"rom.lumbar.flexion = 60", "rom.lumbar.lateral flexion.L = 20"}},
-      {"Shoulder ER at 0° abd: 30°", {}},
+      // The rotation measured in a position has the value after the position, never the
+      // position's number.
+      {"Shoulder ER at 0° abd: 30°", {"rom.shoulder.external rotation = 30"}},
       {"shoulder IR measured in 90 degrees of abduction", {}},
-      {"R shoulder: abd 150, ER at 90 abd 70", {"rom.shoulder.abduction.R = 150"}},
+      {"R shoulder: abd 150, ER at 90 abd 70",
+       {"rom.shoulder.abduction.R = 150", "rom.shoulder.external rotation.R = 70"}},
+      {"PROM L hip: flexion 85°, IR at 90° flex 10°",
+       {"rom.hip.flexion.L = 85", "rom.hip.internal rotation.L = 10"}},
+      {"IR (in 90° abd) 45°, ER (arm at side) 40°",
+       {"rom.unspecified.internal rotation = 45", "rom.unspecified.external rotation = 40"}},
+      {"external rotation in the scapular plane 25 degrees",
+       {"rom.unspecified.external rotation = 25"}},
+      {"L ankle dorsiflexion with the knee straight is 10°", {"rom.ankle.dorsiflexion.L = 10"}},
       {"shoulder flexion at 120 degrees, abduction 100",
        {"rom.shoulder.flexion = 120", "rom.shoulder.abduction = 100"}},
       {"R shoulder IR 45°, tested in 90 degrees of abduction",
@@ -357,6 +367,17 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Cervical rotation 70 to the left and 65 to the right",
        {"rom.cervical.rotation.L = 70", "rom.cervical.rotation.R = 65"}},
       {"R ankle DF 8°, L 18°.", {"rom.ankle.dorsiflexion.R = 8", "rom.ankle.dorsiflexion.L = 18"}},
+      {"T-spine rot L 30° / R 40°, ext 15°",
+       {"rom.thoracic.rotation.L = 30", "rom.thoracic.rotation.R = 40",
+        "rom.thoracic.extension = 15"}},
+      {"Ankle dorsiflexion on the left is 8 degrees, right is 15",
+       {"rom.ankle.dorsiflexion.L = 8", "rom.ankle.dorsiflexion.R = 15"}},
+      {"left ankle dorsiflexion is 8 degrees, sorry, I mean 10 degrees, and the right is 15",
+       {"rom.ankle.dorsiflexion.L = 10", "rom.ankle.dorsiflexion.R = 15"}},
+      // A number that its own motion follows is not the other side's.
+      {"Knee flexion on the right is 130 degrees and the left is 0 extension",
+       {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
+      {"hip IR L 20° / 4/5 with pain", {"rom.hip.internal rotation.L = 20"}},
       // Counts, times, grades and units after the first score are not scores.
       {"pain 3/10 and 2 sets of 10 bridges", {"pain.current = 3"}},
       {"pain 5/10, 3 weeks since the fall", {"pain.current = 5"}},
@@ -501,6 +522,25 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"forearm circumference is 1 cm larger on the left", {}},
       {"calf girth 15 cm below the joint line", {}},
       {"calf girth 37 cm, left 4/5", {"girth.calf = 37"}},
+      // Where the tape was laid, then each side's value with its side before or after it.
+      {"Girth at joint line: L 41.5 cm, R 39 cm", {"girth.L = 41.5", "girth.R = 39"}},
+      {"Wrist circumference at ulnar styloid: R 16.2 cm, L 15.6 cm.",
+       {"girth.wrist.R = 16.2", "girth.wrist.L = 15.6"}},
+      {"wrist circumference at the styloid is 16.5 centimeters on the right, 15 on the left",
+       {"girth.wrist.R = 16.5", "girth.wrist.L = 15"}},
+      {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
+      // A value without its unit takes the unit of the place when its side is said.
+      {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
+       {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
+      {"Calf girth measured 10 cm below the joint line, 36 on the left, 37.5 on the right",
+       {"girth.calf.L = 36", "girth.calf.R = 37.5"}},
+      {"Thigh girth 15 cm proximal to patella: L 52.0 cm, R 54.5 cm",
+       {"girth.thigh.L = 52", "girth.thigh.R = 54.5"}},
+      // The place's own number, a value with no side or unit, and a figure-8 drill are none.
+      {"Thigh girth 10 cm above the patella, 46.5", {}},
+      {"Calf girth measured 10 cm below the joint line, 4/5 with heel raises", {}},
+      {"figure 8 walking drills x 3 laps", {}},
+      {"knee circumference at the joint line is 2 cm larger on the left", {}},
   });
 }
 
