@@ -1372,6 +1372,16 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// Where a motion was measured, said between the motion and its value: "external rotation in
+// the scapular plane 25", "dorsiflexion with the knee straight is 10", "ER (arm at side) 40",
+// "IR at 90° flex 10°" (the position's own number is closed by rotationPositions, so such a
+// value is accepted from its number on).
+constexpr std::string_view kPlaneOrPosition =
+    R"((?:(?:in|at)\s+(?:the\s+)?(?:scapular\s+plane|plane\s+of\s+(?:the\s+)?scapula|scaption|supine|prone|sitting|standing|side\s*lying)\b)"
+    R"(|with\s+(?:the\s+)?(?:knee|elbow|arm|hip)\s+(?:straight|bent|extended|flexed|at\s+(?:the\s+|his\s+|her\s+)?side)\b)"
+    R"(|\(\s*(?:knee|elbow|arm|hip)\s+(?:ext|extended|straight|flex|flexed|bent|at\s+side)\s*\))"
+    R"(|\(?(?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b\)?))";
+
 bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
@@ -1409,8 +1419,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
-      "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
+      motion + ")\\b(?:\\s+(?:to the\\s+|on the\\s+)?(" + side + "))?(?:\\s+" +
+      std::string(kPlaneOrPosition) +
+      ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
@@ -1430,14 +1441,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
-      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
           ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
-      "^\\s*(?:,|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+)?(?:\\b(" + side +
+      "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
           ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
           "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
       Pattern::kCaseless);
@@ -1566,6 +1577,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
           return;
         }
+        // "and the left is 0 extension, 145 flexion": the number is the next motion's.
+        static const Pattern kMotionNext(
+            "^\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" + motion + ")\\b",
+            Pattern::kCaseless);
+        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
         const std::size_t start = rom->end + m->start();
         Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
@@ -1591,9 +1607,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                                       plan.valueStarts(searchStart, searchEnd));
     bool regionSeen = false;
     for (const Match& m : clauseMatches) {
-      const std::size_t start = searchStart + m.start();
+      std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
-      if (acc.overlaps(start, end)) continue;
+      if (acc.overlaps(start, end)) {
+        // A position closed between the motion and its value leaves the value to the motion.
+        const std::size_t motionEnd = searchStart + (m.has(5) ? m.groupEnd(5) : m.groupEnd(4));
+        const std::size_t valueStart = searchStart + m.groupStart(7);
+        if (acc.overlaps(start, motionEnd) || acc.overlaps(valueStart, end)) continue;
+        start = valueStart;
+      }
       const bool named = m.has(2) && canonicalRegion(m.group(2));
       const std::size_t motionStart = searchStart + m.groupStart(4);
       const RegionMention* r = regionAt(motionStart);
