@@ -15,6 +15,7 @@
 #include "language/goal_statements.h"
 #include "language/normalise.h"
 #include "language/search_plan.h"
+#include "language/unit_words.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -327,6 +328,30 @@ bool followedByOtherUnit(std::string_view text, std::size_t end) {
   return kOther.test(firstCodePoints(text.substr(end), 8));
 }
 
+// The unit a weight is said in, and where its words end.
+struct WeightUnit {
+  std::string unit;
+  std::size_t end;
+};
+
+// Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
+// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
+// a weight is never taken in a unit it was not given in.
+std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
+  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
+                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+    return std::nullopt;
+  }
+  const auto said = unitWordAfter(text, valueEnd);
+  if (!said)
+    return WeightUnit{std::string(measurementFacts(MeasurementKind::Weight).unit), valueEnd};
+  if (said->quantity == Quantity::Mass && (said->unit == "lb" || said->unit == "kg")) {
+    return WeightUnit{std::string(said->unit), said->end};
+  }
+  return std::nullopt;
+}
+
 void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const Pattern& pattern,
                const VitalSign& sign) {
   const std::string_view text = acc.text();
@@ -351,14 +376,19 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       low = 34;
       high = 42.2;
     }
-    // A weight said in kilograms stays in kilograms.
-    if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
+    std::size_t end = base + m.end();
+    if (sign.kind == MeasurementKind::Weight) {
+      const auto weight = weightSaid(text, base + m.groupEnd(1));
+      if (!weight) return;
+      unit = weight->unit;
+      end = std::max(end, weight->end);
+    }
     if (value < low || value > high) return;
     if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
       if (!vitals.at(base + m.start())) return;
       if (followedByOtherUnit(text, base + m.end())) return;
     }
-    acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
+    acc.accept(make(sign.kind, value, unit), base + m.start(), end);
   });
 }
 
@@ -1149,18 +1179,35 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
   acc.accept(std::move(other), end + o->start(), end + o->end());
 }
 
+// Between the walking word and the value stands a distance in a unit the measure does not
+// keep: "walks 2 km then 300 ft" walked 2 km, and the 300 ft is no walking distance of its own.
+bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+    std::size_t end = i;
+    while (end < to && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (const auto unit = unitWordAfter(text, end); unit && unit->quantity == Quantity::Length) {
+      return true;
+    }
+    i = end;
+  }
+  return false;
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
+  const std::string_view text = acc.text();
   plan.forEachMatchNear(
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
+        if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
+        if (unit.starts_with("met")) unit = "m";
         if (unit == "yards") unit = "yd";
         // "1,310", and "1 thousand 200" as spoken numbers are written.
         std::string digits(m.group(2));
@@ -1182,18 +1229,16 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Range of motion
 
-// A grade ("4/5", "4-/4-"), a share ("70%") or a length ("26 cm") that happens to follow a
-// motion word is not a range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
-// position, "10 in, fingertip to floor" a length).
+// A grade ("4/5", "4-/4-"), a share ("70%"), a length ("26 cm") or any other unit but an angle
+// ("3 lb", "30 sec") that happens to follow a motion word is not a range of motion. "in" counts
+// as inches only when no word follows it ("90 in supine" is a position, "10 in, fingertip to
+// floor" a length).
 bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   auto skipSpace = [&](std::size_t at) {
     while (at < text.size() && isUnicodeSpace(codePointAt(text, at))) {
       at += codePointSize(text, at);
     }
     return at;
-  };
-  auto isWordChar = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
   // "/" and a digit, after an optional sign.
   std::size_t at = valueEnd;
@@ -1205,21 +1250,8 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
     at = skipSpace(at + 1);
     if (at < text.size() && text[at] >= '0' && text[at] <= '9') return true;
   }
-  // A unit of length as a whole word.
-  at = skipSpace(valueEnd);
-  std::size_t wordEnd = at;
-  while (wordEnd < text.size() && isWordChar(text[wordEnd])) ++wordEnd;
-  const std::string unit = asciiLower(text.substr(at, wordEnd - at));
-  if (unit == "cm" || unit == "mm" || unit == "centimeters" || unit == "centimetres" ||
-      unit == "inches") {
-    return true;
-  }
-  if (unit == "in") {
-    const std::size_t next = skipSpace(wordEnd);
-    const char c = next < text.size() ? static_cast<char>(text[next] | 0x20) : '\0';
-    return !(c >= 'a' && c <= 'z');
-  }
-  return false;
+  const auto unit = unitWordAfter(text, valueEnd);
+  return unit && unit->quantity != Quantity::Angle;
 }
 
 // A range of motion written over its normal ("flexion 60/90", "C-rot: 70/80 deg"): the normal

@@ -579,6 +579,33 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
   });
 }
 
+// A value is recorded in the unit its words give, or not at all: never in its measure's own
+// unit when the words name another.
+TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
+  expectAll({
+      {"weight 64 kilos", {"weight = 64 kg"}},
+      {"Wt: 70 kilograms, BP 120/80", {"weight = 70 kg", "bp = 120/80"}},
+      {"weight 82.5 kgs", {"weight = 82.5 kg"}},
+      {"Weight 160 pounds", {"weight = 160 lb"}},
+      {"Weight: 172 lb (78 kg)", {"weight = 172 lb"}},
+      {"weight 180", {"weight = 180 lb"}},
+      // Another unit, or a number cut short, gives no weight.
+      {"weight 11 stone", {}},
+      {"weight 64.55 kg", {}},
+      {"weight loss 10 lbs over 3 months", {}},
+      {"weight 20 percent of body weight through the limb", {}},
+      // A load, a time or a length after a motion is no angle; an angle, or a word that is no
+      // unit, leaves the range of motion as it was.
+      {"Shoulder flexion 3 lb 2x10", {}},
+      {"Hip abduction 2 kg cuff weight", {}},
+      {"Lumbar flexion 15 cms fingertip to floor", {}},
+      {"Knee flexion 30 sec hold", {}},
+      {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
+      {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
+      {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
+  });
+}
+
 TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
   expectAll({
       {"calf girth 37 cm, left 35.5", {"girth.calf = 37", "girth.calf.L = 35.5"}},
