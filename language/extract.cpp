@@ -1380,6 +1380,29 @@ std::optional<RegionMention> headingRegion(std::string_view line) {
   return mentions.back();
 }
 
+// The region mentions of a clause, without those that only say how the limb was placed for the
+// test: "DF lacks 5° (knee ext), PF 40°" and "DF 15° with the knee bent, PF 45" measure the
+// ankle, and the knee named in passing does not become the region of the values after it.
+std::vector<RegionMention> withoutTestPositions(std::string_view clause,
+                                                std::vector<RegionMention> mentions) {
+  static const Pattern kBefore(
+      R"((?:\(\s*(?:(?:with|in|at)\s+)?|\bwith\s+)(?:(?:the|his|her|their)\s+)?(?:(?:l|r|lt|rt|left|right)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kAfter(
+      R"(^[a-z]*\s+(?:ext(?:ended|ension)?|straight|flex(?:ed|ion)?|bent|at\s+(?:\d{1,3}|(?:the\s+|his\s+|her\s+)?side|neutral)|in\s+(?:\d{1,3}|full|neutral))\b)",
+      Pattern::kCaseless);
+  std::erase_if(mentions, [&](const RegionMention& r) {
+    // Every such mention follows "(" or "with".
+    const std::string_view before = codePointsBefore(clause, r.start, 32);
+    if (before.find('(') == std::string_view::npos &&
+        asciiLower(before).find("with") == std::string_view::npos) {
+      return false;
+    }
+    return kBefore.test(before) && kAfter.test(firstCodePoints(clause.substr(r.start), 40));
+  });
+  return mentions;
+}
+
 // The value is followed by a motion word that has no value of its own: the value belongs to that
 // motion ("-5 degrees extension, 130 flexion"), not to the motion before it.
 bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
@@ -1571,11 +1594,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
     const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
-    const std::vector<RegionMention> mentions =
-        plan.mayHoldRegion(clauseStart, clauseEnd)
-            ? regionMentions(plan, clause, clauseStart,
-                             plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
-            : std::vector<RegionMention>();
+    const std::vector<RegionMention> mentions = withoutTestPositions(
+        clause, plan.mayHoldRegion(clauseStart, clauseEnd)
+                    ? regionMentions(plan, clause, clauseStart,
+                                     plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+                    : std::vector<RegionMention>());
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {

@@ -422,6 +422,20 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
        {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
         "rom.hip.external rotation.R = 40"}},
       {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
+      // A joint named only to say how the limb was placed for the test is no region of the
+      // values after it; a joint named as the values' own region, or measured, still is.
+      {"AROM R ankle: DF lacks 5° to neutral (knee ext), PF 40 °, INV 20°",
+       {"rom.ankle.dorsiflexion.R = -5", "rom.ankle.plantarflexion.R = 40"}},
+      {"Ankle DF 15° with the knee bent, PF 45°",
+       {"rom.ankle.dorsiflexion = 15", "rom.ankle.plantarflexion = 45"}},
+      {"Shoulder ER 40° (elbow at side), flexion 150°",
+       {"rom.shoulder.external rotation = 40", "rom.shoulder.flexion = 150"}},
+      {"Ankle DF 10° (knee flexed), knee flexion 120°",
+       {"rom.ankle.dorsiflexion = 10", "rom.knee.flexion = 120"}},
+      {"AROM (R knee): flexion 110, extension -5",
+       {"rom.knee.flexion.R = 110", "rom.knee.extension.R = -5"}},
+      {"Ankle DF 10°, with knee pain, flexion 120°",
+       {"rom.ankle.dorsiflexion = 10", "rom.knee.flexion = 120"}},
   });
 }
 
