@@ -590,6 +590,10 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"ODI not completed, 30% of visits missed", {}},
       {"ODI scored 12 of 50 items", {}},
       {"NDI came back at 3 sections missing", {}},
+      // A raw score out of 50 is half the index; out of another total it is none.
+      {"NDI: 24/50 (48%).", {"ndi = 48"}},
+      {"ODI 17/50", {"odi = 34"}},
+      {"NDI 12/30", {}},
   });
 }
 
@@ -696,6 +700,27 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
+  });
+}
+
+TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
+  expectAll({
+      {"Plantar flexors left 4-/5 right 5/5",
+       {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
+      {"knee extensors 4/5, hip extensors 4-/5",
+       {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      // B before the grade is both sides; after it, as "bilaterally", it is not read.
+      {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
+      // Muscles named together share the grade after the last.
+      {"Grip L 5/5; biceps and triceps 5/5 B.",
+       {"strength.grip.L = 5", "strength.bicep = 5", "strength.tricep = 5"}},
+      {"Biceps/triceps 5/5 bilat.", {"strength.bicep = 5", "strength.tricep = 5"}},
+      {"quads, 3 sets of 10, hamstrings 4/5", {"strength.hamstrings = 4"}},
+      {"R biceps and L triceps 5/5", {"strength.tricep.L = 5"}},
+      // A spoken grade with no side said.
+      {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
+      {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
+      {"hip flexors 3 plus sets of 10", {}},
   });
 }
 
