@@ -435,10 +435,47 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
 }
 
+// An index score written over its maximum: the percentage it comes to and where its words end.
+struct ScoreOverMaximum {
+  std::optional<double> percent;  // none when the words do not give it
+  std::size_t end;
+};
+
+// "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
+// 100 the score is its own percentage; out of anything else only the percentage written with it
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
+// follows the number ending at `valueEnd`.
+std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
+                                                 double score) {
+  static const Pattern kMaximum(
+      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
+      Pattern::kCaseless);
+  const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
+  if (!m) return std::nullopt;
+  const double maximum = toNumber(m->group(1));
+  ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
+  if (maximum == 100) {
+    over.percent = score;
+    over.end = valueEnd + m->groupEnd(1);
+  } else if (m->has(2) && maximum > 0 &&
+             std::abs(toNumber(m->group(2)) - score * 100 / maximum) <= 1) {
+    over.percent = toNumber(m->group(2));
+  }
+  return over;
+}
+
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
+  const std::string_view text = acc.text();
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
-    acc.accept(make(kind, toNumber(m.group(1))), base + m.start(), base + m.end());
+    double value = toNumber(m.group(1));
+    std::size_t end = base + m.end();
+    if (const auto over = scoreOverMaximum(text, base + m.groupEnd(1), value)) {
+      if (!over->percent || *over->percent > 100) return;
+      value = *over->percent;
+      end = over->end;
+    }
+    acc.accept(make(kind, value), base + m.start(), end);
   });
 }
 

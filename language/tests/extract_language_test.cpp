@@ -592,6 +592,24 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
   });
 }
 
+// A disability index written as a raw score over its maximum is recorded as the percentage it
+// comes to, and only where the words give that percentage or the maximum is 100.
+TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
+  expectAll({
+      {"NDI: 24/50 (48%).", {"ndi = 48"}},
+      {"ODI 12 out of 50 = 24%", {"odi = 24"}},
+      {"Oswestry 18/50 pts (36 percent)", {"odi = 36"}},
+      {"NDI 24/45 (53%)", {"ndi = 53"}},
+      {"ODI 30/100", {"odi = 30"}},
+      {"NDI 48% (24/50)", {"ndi = 48"}},
+      // Without its percentage, or with one that the score does not come to, a raw score gives
+      // nothing.
+      {"NDI 24/50", {}},
+      {"ODI: 20/50, 84%", {}},
+      {"Oswestry came back at 24/50", {}},
+  });
+}
+
 TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
   expectAll({
       {"calf girth 37 cm, left 35.5", {"girth.calf = 37", "girth.calf.L = 35.5"}},
