@@ -752,7 +752,7 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
@@ -761,17 +761,44 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
   return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
+// An activity said right after a score that it comes with: "5/10 with walking", "8/10 going
+// down stairs", "5 on the stairs", "6/10 typing".
+bool activityAfterScore(std::string_view text, std::size_t end) {
+  static const Pattern kActivityAfter(
+      R"(^[ \t]+(?:(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b|(?:going|walking|climbing|running)[ \t]+(?:up|down)[ \t]+(?:the[ \t]+)?(?:stairs|steps|hills?)\b|(?:on|with)[ \t]+(?:the[ \t]+)?(?:stairs|steps)\b|(?:walking|running|jogging|lifting|bending|squatting|kneeling|climbing|reaching|typing|gripping|throwing)\b))",
+      Pattern::kCaseless);
+  return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
+}
+
+// A pain with its activity said between the pain word and the score: "pain with throwing is
+// about 3/10", "pain w/ resisted wrist ext 4/10". The score is out of ten, and the activity's
+// own score whatever else was scored with activity.
+void painWithActivity(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPainWith(
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      Pattern::kCaseless);
+  static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
+                                  Pattern::kCaseless);
+  plan.forEachMatch(kPainWith, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(2));
+    if (score > 10) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
+    acc.accept(std::move(pain), base + m.start(), base + m.end());
+  });
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
+  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
@@ -820,13 +847,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
         // A score followed by an activity it comes with: "pain 5/10 with walking".
-        static const Pattern kWithActivity(
-            R"(^[ \t]+(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b)",
-            Pattern::kCaseless);
         if (auto after = qualifierAfterScore(text, end)) {
           pain.qualifier = after->first;
           end = after->second;
-        } else if (kWithActivity.test(firstCodePoints(text.substr(end), 40))) {
+        } else if (activityAfterScore(text, end)) {
           pain.qualifier = "with activity";
         }
       }
@@ -869,7 +893,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -920,8 +944,11 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
     // after the part that hurts ("Neck 4/10 avg this wk").
-    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
-                                            Pattern::kCaseless);
+    // The part may be said with its verb: "the elbow was a 2/10 during".
+    static const Pattern kRegionRightBefore(
+        "\\b(?:" + std::string(kRegionWords) +
+            ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
+        Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
       return;
@@ -933,6 +960,8 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
       end = after->second;
     } else if (auto before = qualifierEarlierInSentence(windowView)) {
       qualifier = *before;
+    } else if (activityAfterScore(text, end)) {
+      qualifier = "with activity";
     }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
@@ -950,10 +979,10 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
@@ -961,6 +990,9 @@ void painContinuations(Accepted& acc) {
       Pattern::kCaseless);
   static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
+  // "..., at rest 0": the circumstance said before the further score.
+  static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
+                                       Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -984,9 +1016,9 @@ void painContinuations(Accepted& acc) {
       end = q->second;
     } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = *said;
-    } else if (kRest.test(after)) {
+    } else if (kRest.test(after) || kRestJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "at rest";
-    } else if (kActivity.test(after)) {
+    } else if (kActivity.test(after) || activityAfterScore(text, end)) {
       pain.qualifier = "with activity";
     } else {
       pain.qualifier = "current";
@@ -1901,6 +1933,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
   painScores(acc, plan);
+  painWithActivity(acc, plan);
   painByQualifier(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
   painContinuations(acc);

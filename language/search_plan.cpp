@@ -225,6 +225,7 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       break;
     case 'l':
       if (startsWith(word, "least")) features |= kQualifierWord;
+      if (word == "lbp") features |= kPainWord;
       features |= kSideWord;
       break;
     case 'r':

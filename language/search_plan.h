@@ -35,7 +35,7 @@ enum SearchFeature : std::uint32_t {
   kNeckIndexWord = 1u << 8,       // ndi, neck
   kMuscleWord = 1u << 9,          // the first word of any muscle name
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
-  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas
+  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas; lbp
   kRatesWord = 1u << 12,          // rate, rates
   kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10

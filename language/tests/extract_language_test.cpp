@@ -116,7 +116,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
        {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
       {"her pain is about a 3/10 now compared to a 6 when we started", {"pain.current = 3"}},
-      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.current = 4"}},
+      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.with activity = 4"}},
       {"Pain 4/10, improved from 8/10", {"pain.current = 4"}},
       {"Lumbar flexion 40° → 65° since IE.", {"rom.lumbar.flexion = 65"}},
       {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
@@ -522,6 +522,34 @@ TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
       {"60% on RA", {}},
   });
   EXPECT_EQ(readSpoken("she's ninety seven percent on room air"), V{"spo2 = 97"});
+}
+
+TEST(ExtractLanguage, PainSaidInOtherWays) {
+  expectAll({
+      {"pain right now is 5/10 worst is 8/10 best is 2",
+       {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      {"After the session today pain was down to 2", {"pain.current = 2"}},
+      {"Pt reports LBP is \"about a 4\" on the 0-10 scale today", {"pain.current = 4"}},
+      {"R leg numbness resolved, LBP 3/10.", {"pain.current = 3"}},
+      // The activity said between the pain word and its score, or right after the score.
+      {"pain with throwing is about 3/10 now, at rest 0.",
+       {"pain.with activity = 3", "pain.at rest = 0"}},
+      {"her pain is a 6/10 on average and it gets up to 8/10 going down stairs.",
+       {"pain.average = 6", "pain.with activity = 8"}},
+      // A qualifier with the time it covers said before its score.
+      {"Average over the past week 5/10, worst 7/10 on Sunday after gardening.",
+       {"pain.average = 5", "pain.worst = 7"}},
+      {"Neck pain is 3/10. Worst in the last week maybe 5/10 after moving furniture.",
+       {"pain.current = 3", "pain.worst = 5"}},
+      {"She reports pain about 2/10 at rest and 5/10 with gripping, worst at night sometimes 6.",
+       {"pain.current = 2", "pain.with activity = 5", "pain.worst = 6"}},
+      {"The elbow was a 2/10 during and a 5 afterward.", {"pain.current = 2", "pain.current = 5"}},
+      // Another scale, a qualifier that is not the score's, a count and a time are no pain scores.
+      {"Average effort rated 6/10 on the bike.", {}},
+      {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
+      {"pain with 3 sets of 10 reps", {}},
+      {"pain 2/10, worst in the last 2 weeks", {"pain.current = 2"}},
+  });
 }
 
 TEST(ExtractLanguage, SaturationAndTemperatureSaidInOtherWays) {
