@@ -931,6 +931,54 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   return qualifierNamed(m->group(1));
 }
 
+// The highest a pain reaches is its worst, never its score of now: "it gets up to 8/10", "pain
+// can reach 9/10 at night", "peaks at 7", "pain up to 6/10 with stairs" (with activity when the
+// activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
+// read here. A score without "/10" needs a pain score before it in its sentence and the end of
+// its clause or a word of circumstance after it.
+void painPeaks(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPeak(
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
+                                Pattern::kCaseless);
+  static const Pattern kLeastBefore(R"(\b(?:best|least|lowest)\b)", Pattern::kCaseless);
+  static const Pattern kClauseGoesOn(
+      R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t scoreEnd = base + m.groupEnd(1);
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    std::string_view before = codePointsBefore(text, start, 80);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+      before.remove_prefix(stop + 1);
+    }
+    // "at best it gets to 2/10" is read with its own qualifier.
+    if (kLeastBefore.test(lastCodePoints(before, 24))) return;
+    const bool scoreBefore = painScoreEarlierInSentence(acc, start);
+    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+    if (!m.has(2)) {
+      if (!scoreBefore) return;
+      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) return;
+      if (unitWordAfter(text, scoreEnd)) return;
+    }
+    std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
+    if (acc.hasPainQualifier(qualifier)) {
+      // Another score holds that qualifier; this one is still no score of now.
+      acc.block(base + m.groupStart(1), end);
+      return;
+    }
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = std::move(qualifier);
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  });
+}
+
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -1935,6 +1983,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   painScores(acc, plan);
   painWithActivity(acc, plan);
   painByQualifier(acc, plan);
+  painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
   painContinuations(acc);
   girth(acc, plan);

@@ -226,6 +226,28 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
 }
 
 // Either end of a range of scores would put a value in the trend the patient never gave.
+// The highest a pain gets is its worst (with activity when the activity is said), never its
+// score of now; a rise over time and the least it gets keep their own reading.
+TEST(ExtractLanguage, TheHighestAPainReachesIsItsWorst) {
+  expectAll({
+      {"pain goes up to 7/10 by evening", {"pain.worst = 7"}},
+      {"Pain 4/10, peaks at 8/10", {"pain.current = 4", "pain.worst = 8"}},
+      {"pain can reach 9/10 at night", {"pain.worst = 9"}},
+      {"Neck pain 2/10, can get to 8/10 at the end of a work day",
+       {"pain.current = 2", "pain.worst = 8"}},
+      {"pain is 3, gets up to 7", {"pain.current = 3", "pain.worst = 7"}},
+      {"Pain 2/10 at rest, up to 6/10 with stairs", {"pain.current = 2", "pain.with activity = 6"}},
+      {"pain is 3/10 and it gets up to 8/10 going down stairs",
+       {"pain.current = 3", "pain.with activity = 8"}},
+      // Another worst already read: the peak is still no score of now.
+      {"Pain 5/10, worst 9/10, can reach 8/10 at night", {"pain.current = 5", "pain.worst = 9"}},
+      {"pain increased to 6/10 since last week", {"pain.current = 6"}},
+      {"at best it gets to 2/10, pain wise", {"pain.best = 2"}},
+      {"Pain 3/10, reaches 2 shelves up", {"pain.current = 3"}},
+      {"Knee gets up to 90 degrees", {}},
+  });
+}
+
 TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
   expectAll({
       {"pain ranges 2-6/10 depending on activity", {}},
