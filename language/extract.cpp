@@ -435,22 +435,45 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
 }
 
+// An index score written over its maximum: the percentage it comes to and where its words end.
+struct ScoreOverMaximum {
+  std::optional<double> percent;  // none when the words do not give it
+  std::size_t end;
+};
+
+// "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
+// 100 the score is its own percentage; out of anything else only the percentage written with it
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
+// follows the number ending at `valueEnd`.
+std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
+                                                 double score) {
+  static const Pattern kMaximum(
+      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
+      Pattern::kCaseless);
+  const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
+  if (!m) return std::nullopt;
+  const double maximum = toNumber(m->group(1));
+  ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
+  if (maximum == 100) {
+    over.percent = score;
+    over.end = valueEnd + m->groupEnd(1);
+  } else if (m->has(2) && maximum > 0 &&
+             std::abs(toNumber(m->group(2)) - score * 100 / maximum) <= 1) {
+    over.percent = toNumber(m->group(2));
+  }
+  return over;
+}
+
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
-  // The raw score out of 50 is half the index: "NDI: 24/50 (48%)" and "ODI 17/50" are 48% and
-  // 34%. Out of any other total the number is no index.
-  static const Pattern kOutOf(
-      R"(^\s*\/\s*(\d{1,3})\b(?:\s*\(\s*(\d{1,3})\s*(?:%|percent\b)\s*\))?)", Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
     double value = toNumber(m.group(1));
     std::size_t end = base + m.end();
-    if (const auto total = kOutOf.search(firstCodePoints(text.substr(end), 24))) {
-      const double outOf = toNumber(total->group(1));
-      if (outOf != 50 && outOf != 100) return;
-      if (value > outOf) return;
-      value = total->has(2) ? toNumber(total->group(2)) : value * 100 / outOf;
-      end += total->end();
+    if (const auto over = scoreOverMaximum(text, base + m.groupEnd(1), value)) {
+      if (!over->percent || *over->percent > 100) return;
+      value = *over->percent;
+      end = over->end;
     }
     acc.accept(make(kind, value), base + m.start(), end);
   });
@@ -927,6 +950,54 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   const auto m = kQualifier.search(before);
   if (!m) return std::nullopt;
   return qualifierNamed(m->group(1));
+}
+
+// The highest a pain reaches is its worst, never its score of now: "it gets up to 8/10", "pain
+// can reach 9/10 at night", "peaks at 7", "pain up to 6/10 with stairs" (with activity when the
+// activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
+// read here. A score without "/10" needs a pain score before it in its sentence and the end of
+// its clause or a word of circumstance after it.
+void painPeaks(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPeak(
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
+                                Pattern::kCaseless);
+  static const Pattern kLeastBefore(R"(\b(?:best|least|lowest)\b)", Pattern::kCaseless);
+  static const Pattern kClauseGoesOn(
+      R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t scoreEnd = base + m.groupEnd(1);
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    std::string_view before = codePointsBefore(text, start, 80);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+      before.remove_prefix(stop + 1);
+    }
+    // "at best it gets to 2/10" is read with its own qualifier.
+    if (kLeastBefore.test(lastCodePoints(before, 24))) return;
+    const bool scoreBefore = painScoreEarlierInSentence(acc, start);
+    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+    if (!m.has(2)) {
+      if (!scoreBefore) return;
+      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) return;
+      if (unitWordAfter(text, scoreEnd)) return;
+    }
+    std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
+    if (acc.hasPainQualifier(qualifier)) {
+      // Another score holds that qualifier; this one is still no score of now.
+      acc.block(base + m.groupStart(1), end);
+      return;
+    }
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = std::move(qualifier);
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  });
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -1463,6 +1534,36 @@ bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
   return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
 }
 
+// The arc a motion was measured over, said after its first number: where the motion reached
+// and where the words end.
+struct RomArc {
+  std::optional<double> reach;  // none for two estimates of one value
+  std::size_t end;
+};
+
+// "Flexion 0-135°", "abduction 0 to 100 degrees", "flexion 10-120": an arc from where the motion
+// starts (`start`, the number ending at `valueEnd`) to where it reaches. The motion reached the
+// arc's end. Two numbers that cannot be an arc ("rotation 60-70", a start above 20 or a reach
+// less than 40 beyond it) are estimates of one value, and two numbers of another unit ("flexion
+// 2-3 reps") no range of motion at all: both give an arc with no reach. None when no second
+// number follows.
+std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start) {
+  static const Pattern kArc(
+      R"(^\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:-|–|—|to\b)\s*(\d{1,3})(?![\d.\/])(\s*(?:°|º|˚|deg(?:rees)?\b))?)",
+      Pattern::kCaseless);
+  if (start < 0) return std::nullopt;
+  const auto m = kArc.search(firstCodePoints(text.substr(valueEnd), 24));
+  if (!m) return std::nullopt;
+  const std::size_t reachEnd = valueEnd + m->groupEnd(1);
+  RomArc arc{std::nullopt, valueEnd + m->end()};
+  if (!m->has(2) && (valueIsGradeOrLength(text, reachEnd) || valueIsDosage(text, reachEnd))) {
+    return arc;
+  }
+  const double reach = toNumber(m->group(1));
+  if (start <= 20 && reach >= start + 40 && reach <= 200) arc.reach = reach;
+  return arc;
+}
+
 // A number (with an optional degree unit) stands right before the motion word, belonging to no
 // accepted value: it is that motion's value.
 bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Accepted& acc) {
@@ -1755,12 +1856,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(7));
       if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
+      const auto arc = normal ? std::nullopt : arcAfter(text, valueEnd, value);
+      if (arc && !arc->reach) continue;
+      if (arc) value = *arc->reach;
       if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
         continue;
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      std::size_t valueSpanEnd = normal ? normal->end : end;
+      std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
       if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
@@ -1933,6 +2037,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   painScores(acc, plan);
   painWithActivity(acc, plan);
   painByQualifier(acc, plan);
+  painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
   painContinuations(acc);
   girth(acc, plan);

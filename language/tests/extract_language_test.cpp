@@ -226,6 +226,28 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
 }
 
 // Either end of a range of scores would put a value in the trend the patient never gave.
+// The highest a pain gets is its worst (with activity when the activity is said), never its
+// score of now; a rise over time and the least it gets keep their own reading.
+TEST(ExtractLanguage, TheHighestAPainReachesIsItsWorst) {
+  expectAll({
+      {"pain goes up to 7/10 by evening", {"pain.worst = 7"}},
+      {"Pain 4/10, peaks at 8/10", {"pain.current = 4", "pain.worst = 8"}},
+      {"pain can reach 9/10 at night", {"pain.worst = 9"}},
+      {"Neck pain 2/10, can get to 8/10 at the end of a work day",
+       {"pain.current = 2", "pain.worst = 8"}},
+      {"pain is 3, gets up to 7", {"pain.current = 3", "pain.worst = 7"}},
+      {"Pain 2/10 at rest, up to 6/10 with stairs", {"pain.current = 2", "pain.with activity = 6"}},
+      {"pain is 3/10 and it gets up to 8/10 going down stairs",
+       {"pain.current = 3", "pain.with activity = 8"}},
+      // Another worst already read: the peak is still no score of now.
+      {"Pain 5/10, worst 9/10, can reach 8/10 at night", {"pain.current = 5", "pain.worst = 9"}},
+      {"pain increased to 6/10 since last week", {"pain.current = 6"}},
+      {"at best it gets to 2/10, pain wise", {"pain.best = 2"}},
+      {"Pain 3/10, reaches 2 shelves up", {"pain.current = 3"}},
+      {"Knee gets up to 90 degrees", {}},
+  });
+}
+
 TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
   expectAll({
       {"pain ranges 2-6/10 depending on activity", {}},
@@ -333,6 +355,25 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
 
 // A range written over its normal: the normal is kept as the value's second number. Scores,
 // grades and shares of normal after a motion word are no ranges.
+// A motion measured over an arc reached the arc's end; two numbers that cannot be an arc are
+// estimates of one value, and numbers of another unit no range of motion.
+TEST(ExtractLanguage, AMotionMeasuredOverAnArc) {
+  expectAll({
+      {"L shoulder PROM (supine):\n   Flexion 0-135°\n   Abduction 0-100°",
+       {"rom.shoulder.flexion.L = 135", "rom.shoulder.abduction.L = 100"}},
+      {"Knee flexion 0 to 135 degrees", {"rom.knee.flexion = 135"}},
+      {"Knee flexion 0°-125°", {"rom.knee.flexion = 125"}},
+      {"Knee flexion 10-120°", {"rom.knee.flexion = 120"}},
+      {"Cervical rotation 60-70 degrees", {}},
+      {"Hip flexion 90 to 100 degrees", {}},
+      {"Knee flexion 2-3 reps", {}},
+      // A hyphen between two motions, or a sign, is no arc.
+      {"Shoulder flexion 120 - extension 40",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.extension = 40"}},
+      {"knee extension -5, flexion 120", {"rom.knee.extension = -5", "rom.knee.flexion = 120"}},
+  });
+}
+
 TEST(ExtractLanguage, RangesOverTheirNormal) {
   expectAll({
       {"ROM: flexion 60/90, extension 20/30",
@@ -590,10 +631,6 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"ODI not completed, 30% of visits missed", {}},
       {"ODI scored 12 of 50 items", {}},
       {"NDI came back at 3 sections missing", {}},
-      // A raw score out of 50 is half the index; out of another total it is none.
-      {"NDI: 24/50 (48%).", {"ndi = 48"}},
-      {"ODI 17/50", {"odi = 34"}},
-      {"NDI 12/30", {}},
   });
 }
 
@@ -621,6 +658,24 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
       {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
       {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
+  });
+}
+
+// A disability index written as a raw score over its maximum is recorded as the percentage it
+// comes to, and only where the words give that percentage or the maximum is 100.
+TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
+  expectAll({
+      {"NDI: 24/50 (48%).", {"ndi = 48"}},
+      {"ODI 12 out of 50 = 24%", {"odi = 24"}},
+      {"Oswestry 18/50 pts (36 percent)", {"odi = 36"}},
+      {"NDI 24/45 (53%)", {"ndi = 53"}},
+      {"ODI 30/100", {"odi = 30"}},
+      {"NDI 48% (24/50)", {"ndi = 48"}},
+      // Without its percentage, or with one that the score does not come to, a raw score gives
+      // nothing.
+      {"NDI 24/50", {}},
+      {"ODI: 20/50, 84%", {}},
+      {"Oswestry came back at 24/50", {}},
   });
 }
 
