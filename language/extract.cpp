@@ -8,12 +8,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "common/pattern.h"
 #include "common/text.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
 #include "language/search_plan.h"
+#include "language/unit_words.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -326,6 +328,30 @@ bool followedByOtherUnit(std::string_view text, std::size_t end) {
   return kOther.test(firstCodePoints(text.substr(end), 8));
 }
 
+// The unit a weight is said in, and where its words end.
+struct WeightUnit {
+  std::string unit;
+  std::size_t end;
+};
+
+// Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
+// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
+// a weight is never taken in a unit it was not given in.
+std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
+  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
+                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+    return std::nullopt;
+  }
+  const auto said = unitWordAfter(text, valueEnd);
+  if (!said)
+    return WeightUnit{std::string(measurementFacts(MeasurementKind::Weight).unit), valueEnd};
+  if (said->quantity == Quantity::Mass && (said->unit == "lb" || said->unit == "kg")) {
+    return WeightUnit{std::string(said->unit), said->end};
+  }
+  return std::nullopt;
+}
+
 void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const Pattern& pattern,
                const VitalSign& sign) {
   const std::string_view text = acc.text();
@@ -342,14 +368,27 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       low = 32;
       high = 42.2;
     }
-    // A weight said in kilograms stays in kilograms.
-    if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
+    // Said without its scale, a body temperature with tenths below any Fahrenheit one is in
+    // Celsius ("temp 36.8"); a whole number ("Temp 37") is too easily a word cut short.
+    if (sign.kind == MeasurementKind::Temp && said.find_first_of("cf") == std::string::npos &&
+        m.group(1).find('.') != std::string_view::npos && value >= 34 && value <= 42.2) {
+      unit = "°C";
+      low = 34;
+      high = 42.2;
+    }
+    std::size_t end = base + m.end();
+    if (sign.kind == MeasurementKind::Weight) {
+      const auto weight = weightSaid(text, base + m.groupEnd(1));
+      if (!weight) return;
+      unit = weight->unit;
+      end = std::max(end, weight->end);
+    }
     if (value < low || value > high) return;
     if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
       if (!vitals.at(base + m.start())) return;
       if (followedByOtherUnit(text, base + m.end())) return;
     }
-    acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
+    acc.accept(make(sign.kind, value, unit), base + m.start(), end);
   });
 }
 
@@ -366,8 +405,9 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
+  // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*%)?)",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|oxygen saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
@@ -395,10 +435,47 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
 }
 
+// An index score written over its maximum: the percentage it comes to and where its words end.
+struct ScoreOverMaximum {
+  std::optional<double> percent;  // none when the words do not give it
+  std::size_t end;
+};
+
+// "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
+// 100 the score is its own percentage; out of anything else only the percentage written with it
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
+// follows the number ending at `valueEnd`.
+std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
+                                                 double score) {
+  static const Pattern kMaximum(
+      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
+      Pattern::kCaseless);
+  const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
+  if (!m) return std::nullopt;
+  const double maximum = toNumber(m->group(1));
+  ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
+  if (maximum == 100) {
+    over.percent = score;
+    over.end = valueEnd + m->groupEnd(1);
+  } else if (m->has(2) && maximum > 0 &&
+             std::abs(toNumber(m->group(2)) - score * 100 / maximum) <= 1) {
+    over.percent = toNumber(m->group(2));
+  }
+  return over;
+}
+
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
+  const std::string_view text = acc.text();
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
-    acc.accept(make(kind, toNumber(m.group(1))), base + m.start(), base + m.end());
+    double value = toNumber(m.group(1));
+    std::size_t end = base + m.end();
+    if (const auto over = scoreOverMaximum(text, base + m.groupEnd(1), value)) {
+      if (!over->percent || *over->percent > 100) return;
+      value = *over->percent;
+      end = over->end;
+    }
+    acc.accept(make(kind, value), base + m.start(), end);
   });
 }
 
@@ -413,6 +490,33 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   disabilityIndex(acc, plan, kOdi, MeasurementKind::Odi, kOswestryWord);
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
+  // Words between the index and its percentage: "Oswestry came back at 34%", "ODI (completed via
+  // portal): 28%", "NDI this visit 22%". Words of a change, an earlier visit or a goal leave the
+  // number to the passes that read those ("ODI improved from 40% to 28%").
+  static const std::string kBetween =
+      R"((?:\s*\([^()\d\n]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
+  // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
+  static const std::string kScored =
+      R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
+  static const Pattern kOdiScored(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kNdiScored(R"(\b(?:ndi|neck disability index)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kOdiWords(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  for (const auto& [pattern, kind, required] :
+       {std::tuple{&kOdiWords, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiWords, MeasurementKind::Ndi, kNeckIndexWord},
+        std::tuple{&kOdiScored, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiScored, MeasurementKind::Ndi, kNeckIndexWord}}) {
+    plan.forEachMatch(*pattern, required | kDigit, [&](const Match& m, std::size_t base) {
+      const double value = toNumber(m.group(1));
+      if (value > 100) return;
+      acc.accept(make(kind, value), base + m.start(), base + m.end());
+    });
+  }
 }
 
 // A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
@@ -648,7 +752,7 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
@@ -657,17 +761,44 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
   return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
+// An activity said right after a score that it comes with: "5/10 with walking", "8/10 going
+// down stairs", "5 on the stairs", "6/10 typing".
+bool activityAfterScore(std::string_view text, std::size_t end) {
+  static const Pattern kActivityAfter(
+      R"(^[ \t]+(?:(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b|(?:going|walking|climbing|running)[ \t]+(?:up|down)[ \t]+(?:the[ \t]+)?(?:stairs|steps|hills?)\b|(?:on|with)[ \t]+(?:the[ \t]+)?(?:stairs|steps)\b|(?:walking|running|jogging|lifting|bending|squatting|kneeling|climbing|reaching|typing|gripping|throwing)\b))",
+      Pattern::kCaseless);
+  return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
+}
+
+// A pain with its activity said between the pain word and the score: "pain with throwing is
+// about 3/10", "pain w/ resisted wrist ext 4/10". The score is out of ten, and the activity's
+// own score whatever else was scored with activity.
+void painWithActivity(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPainWith(
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      Pattern::kCaseless);
+  static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
+                                  Pattern::kCaseless);
+  plan.forEachMatch(kPainWith, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(2));
+    if (score > 10) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
+    acc.accept(std::move(pain), base + m.start(), base + m.end());
+  });
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
+  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
@@ -716,13 +847,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
         // A score followed by an activity it comes with: "pain 5/10 with walking".
-        static const Pattern kWithActivity(
-            R"(^[ \t]+(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b)",
-            Pattern::kCaseless);
         if (auto after = qualifierAfterScore(text, end)) {
           pain.qualifier = after->first;
           end = after->second;
-        } else if (kWithActivity.test(firstCodePoints(text.substr(end), 40))) {
+        } else if (activityAfterScore(text, end)) {
           pain.qualifier = "with activity";
         }
       }
@@ -765,7 +893,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -803,6 +931,54 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   return qualifierNamed(m->group(1));
 }
 
+// The highest a pain reaches is its worst, never its score of now: "it gets up to 8/10", "pain
+// can reach 9/10 at night", "peaks at 7", "pain up to 6/10 with stairs" (with activity when the
+// activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
+// read here. A score without "/10" needs a pain score before it in its sentence and the end of
+// its clause or a word of circumstance after it.
+void painPeaks(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPeak(
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
+                                Pattern::kCaseless);
+  static const Pattern kLeastBefore(R"(\b(?:best|least|lowest)\b)", Pattern::kCaseless);
+  static const Pattern kClauseGoesOn(
+      R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t scoreEnd = base + m.groupEnd(1);
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    std::string_view before = codePointsBefore(text, start, 80);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+      before.remove_prefix(stop + 1);
+    }
+    // "at best it gets to 2/10" is read with its own qualifier.
+    if (kLeastBefore.test(lastCodePoints(before, 24))) return;
+    const bool scoreBefore = painScoreEarlierInSentence(acc, start);
+    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+    if (!m.has(2)) {
+      if (!scoreBefore) return;
+      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) return;
+      if (unitWordAfter(text, scoreEnd)) return;
+    }
+    std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
+    if (acc.hasPainQualifier(qualifier)) {
+      // Another score holds that qualifier; this one is still no score of now.
+      acc.block(base + m.groupStart(1), end);
+      return;
+    }
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = std::move(qualifier);
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  });
+}
+
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -816,8 +992,11 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
     // after the part that hurts ("Neck 4/10 avg this wk").
-    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
-                                            Pattern::kCaseless);
+    // The part may be said with its verb: "the elbow was a 2/10 during".
+    static const Pattern kRegionRightBefore(
+        "\\b(?:" + std::string(kRegionWords) +
+            ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
+        Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
       return;
@@ -829,6 +1008,8 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
       end = after->second;
     } else if (auto before = qualifierEarlierInSentence(windowView)) {
       qualifier = *before;
+    } else if (activityAfterScore(text, end)) {
+      qualifier = "with activity";
     }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
@@ -846,10 +1027,10 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
@@ -857,6 +1038,9 @@ void painContinuations(Accepted& acc) {
       Pattern::kCaseless);
   static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
+  // "..., at rest 0": the circumstance said before the further score.
+  static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
+                                       Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -880,9 +1064,9 @@ void painContinuations(Accepted& acc) {
       end = q->second;
     } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = *said;
-    } else if (kRest.test(after)) {
+    } else if (kRest.test(after) || kRestJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "at rest";
-    } else if (kActivity.test(after)) {
+    } else if (kActivity.test(after) || activityAfterScore(text, end)) {
       pain.qualifier = "with activity";
     } else {
       pain.qualifier = "current";
@@ -893,6 +1077,45 @@ void painContinuations(Accepted& acc) {
 
 // ---------------------------------------------------------------------------------------------
 // Vital signs taken again
+
+// A saturation or temperature taken again, said after the first without its name: "sats
+// dropped to 91% and came back to 95", "Temperature was 99.1 at the surgeon's office last week,
+// today it's 98.4". A saturation needs its percent sign or a word of change before it; a
+// temperature a word of now ("today", "now", "on recheck") and the first one's scale.
+void saturationAndTemperatureTakenAgain(Accepted& acc) {
+  static const Pattern kAgainSpo2(
+      R"(^[^\d.;]{0,30}?(?:,|\band\b|\bthen\b|\bbut\b)\s*((?:(?:it\s+)?(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased|back|up|down|to|at|about|around|was|is|now)\s+){0,4})(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      Pattern::kCaseless);
+  static const Pattern kChange(
+      R"(\b(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased)\b)",
+      Pattern::kCaseless);
+  static const Pattern kAgainTemp(
+      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|repeat(?:ed)?|later)\b[\s,:]*(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* spo2 : acc.ofKind(MeasurementKind::Spo2)) {
+    const std::string_view rest = clauseAfter(text, spo2->end, 60);
+    const auto m = kAgainSpo2.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(2));
+    if (value < 70 || value > 100) continue;
+    if (!m->has(3) && !kChange.test(m->group(1))) continue;
+    acc.accept(make(MeasurementKind::Spo2, value), spo2->end + m->groupStart(2),
+               spo2->end + m->end());
+  }
+  for (const Measurement* temp : acc.ofKind(MeasurementKind::Temp)) {
+    const std::string_view rest = clauseAfter(text, temp->end, 80);
+    const auto m = kAgainTemp.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(1));
+    const std::string said = m->has(2) ? asciiLower(trimSpace(m->group(2))) : std::string();
+    const bool celsius = said.find('c') != std::string::npos ||
+                         (said.find('f') == std::string::npos && temp->unit == "°C");
+    if (celsius ? value < 32 || value > 42.2 : value < 90 || value > 108) continue;
+    acc.accept(make(MeasurementKind::Temp, value, celsius ? "°C" : temp->unit),
+               temp->end + m->groupStart(1), temp->end + m->end());
+  }
+}
 
 // A blood pressure or heart rate taken again, said right after the first without its name:
 // "BP sitting 118/72, standing 114/70", "HR 78 pre, 104 post", "heart rate at rest 68, after the
@@ -931,105 +1154,145 @@ void vitalsTakenAgain(Accepted& acc) {
     if (!said) continue;
     acc.accept(make(MeasurementKind::Hr, value), hr->end + m->groupStart(2), hr->end + m->end());
   }
+  saturationAndTemperatureTakenAgain(acc);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Girth and walking distance
 
+// The unit a girth's unit word names ("cm", "centimeters", "in", "inches", the inch mark).
+std::string girthUnit(std::string_view word) {
+  return (word[0] | 0x20) == 'c' ? "cm" : "in";
+}
+
+// Words after a number that make it a place or a difference rather than a girth: "10 cm above
+// the patella", "1 cm larger".
+bool isPlaceOrDifference(std::string_view text, std::size_t end) {
+  static const Pattern kNotGirth(
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/|%|°|º|x\b))",
+      Pattern::kCaseless);
+  return kNotGirth.test(firstCodePoints(text.substr(end), 16));
+}
+
+// A girth is a limb's circumference: centimetres or inches within a limb's size.
+bool isPlausibleGirth(double value, std::string_view unit) {
+  return unit == "cm" ? value >= 3 && value <= 120 : value >= 1 && value <= 48;
+}
+
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end);
 
-// A girth said with where it was taken ("at the joint line"), and the side said after its unit
-// ("37 cm on the right"). A number that a place follows ("10 cm above the patella") or a
-// difference ("1 cm larger") is no girth.
+// A girth, with where the tape was laid and the side said before or after its value: "R knee
+// girth at joint line 42.5 cm", "circumference at ulnar styloid: R 16.2 cm", "Thigh girth 10
+// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm". The number that
+// places the tape ("10 cm above the patella") is part of the place, never a girth; a value without
+// its unit is read only with its side, after a place measured in a unit that it then takes.
 void girth(Accepted& acc, const SearchPlan& plan) {
-  // Word units end at a word boundary, so that "inches" is not read as "in" and "38 inflamed"
-  // carries no unit.
+  static const std::string kUnit = R"((cm\b|centimet(?:er|re)s\b|inches\b|in\b|\x22))";
   static const std::string kSource =
+      // The measure: a limb and a side around "girth", "circumference" or "figure-of-8".
       "(?:\\b(" + std::string(kSideWords) +
-      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)(?:\\s*(" +
+      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
+      "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
+      "(?:\\s*(" +
       std::string(kSideWords) +
-      "))?(?:\\s+(?:at|@)\\s+(?:the\\s+)?(?:joint line|jt line|mid[- ]?patella|patella|malleoli|"
-      "mid[- ]?thigh|mid[- ]?calf|widest point))?[\\s:=]*(?:is|was|at|of|measures|measured)?\\s*"
-      "(\\d{1,3}(?:\\.\\d)?)\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22)"
-      "(?:\\s+on the\\s+(left|right)\\b)?";
+      "))?"
+      // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
+      "(?:(?:\\s+(?:measured|taken)(?:\\s+at)?)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
+      kUnit +
+      "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
+      "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
+      "|(?:\\s+(?:measured|taken))?\\s+(?:at|@|across|around|through)\\s+(?:the\\s+)?(?:level\\s+"
+      "of\\s+"
+      "(?:the\\s+)?)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?)?"
+      // The value: its side before it, or its unit and side after it.
+      "\\s*[:=,]?\\s*(?:(?:is|was|measures|measured|measuring|of|at)\\s+)?(?:(?<![a-z])(" +
+      std::string(kSideWords) +
+      ")\\s*(?:side\\s+)?(?:(?:is|was|at|of)\\s+|:\\s*)?)?(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.])"
+      "(?:\\s*" +
+      kUnit + ")?(?:\\s+(?:on\\s+the\\s+)?(left|right|lt|rt|L|R)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
-  static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
-      Pattern::kCaseless);
-  // Where the tape was laid, said before the girth: "thigh girth 10 cm above the patella is 48".
-  static const std::string kPlacedSource =
-      "(?:\\b(" + std::string(kSideWords) +
-      ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference)\\s+"
-      "\\d{1,2}(?:\\.\\d)?\\s*(cm|centimeters|in|inches)\\s+(?:above|below|proximal to|distal "
-      "to|from)\\s+(?:the\\s+)?(?:[a-z]+\\s+){0,2}?(?:is|was|measures|measured|:)\\s*"
-      "(\\d{1,3}(?:\\.\\d)?)(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?"
-      "(?:\\s+on the\\s+(left|right)\\b)?";
-  static const Pattern kPlaced(kPlacedSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPlaced, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::string_view unit = m.has(5) ? m.group(5) : m.group(3);
-    Measurement g =
-        make(MeasurementKind::Girth, toNumber(m.group(4)), (unit[0] | 0x20) == 'c' ? "cm" : "in");
-    if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 6});
-    acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
-  });
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t unitEnd = base + m.groupEnd(5);
-    if (kNotGirth.test(firstCodePoints(text.substr(unitEnd), 16))) return;
-    const bool centimetres = (m.group(5)[0] | 0x20) == 'c';
-    Measurement g = make(MeasurementKind::Girth, toNumber(m.group(4)), centimetres ? "cm" : "in");
+    const std::size_t valueEnd = base + (m.has(8) ? m.groupEnd(8) : m.groupEnd(7));
+    if (isPlaceOrDifference(text, valueEnd)) return;
+    const bool sideAtValue = m.has(6) || m.has(9);
+    std::string unit;
+    if (m.has(8)) {
+      unit = girthUnit(m.group(8));
+    } else if (sideAtValue && m.has(5)) {
+      unit = girthUnit(m.group(5));  // the unit the place was measured in
+    } else {
+      return;
+    }
+    const double value = toNumber(m.group(7));
+    if (!isPlausibleGirth(value, unit)) return;
+    Measurement g = make(MeasurementKind::Girth, value, unit);
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {1, 3, 6});
+    g.side = firstSide(m, {6, 9, 1, 3});
     acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
 }
 
-// Accepts a girth and the other side's girth said right after it.
+// Accepts a girth and the other side's girth said right after it: ", L 39 cm", ", left 35.5",
+// "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
-  static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b)",
-      Pattern::kCaseless);
-  // The other side's girth right after: ", L 39 cm", ", left 35.5", "15 on the right".
   static const std::string kOtherSource =
       "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
-      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d)?)(?![\\d.]|\\s*[+-]?\\s*\\/)|"
-      "(\\d{1,3}(?:\\.\\d)?)"
-      "(?:\\s*(?:cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?\\s+on the\\s+(left|right)\\b)"
-      "(?:\\s*(cm\\b|centimeters\\b|inches\\b|in\\b|\\x22))?";
+      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
+      "\\/)|"
+      "(\\d{1,3}(?:\\.\\d{1,2})?)"
+      "(?:\\s*(?:cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?\\s+(?:on\\s+the\\s+)?(left|"
+      "right|lt|rt|L|R)\\b)"
+      "(?:\\s*(cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?";
   static const Pattern kOther(kOtherSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
-  {
-    const std::optional<std::string> region = g.region;
-    std::optional<std::string> side = g.side;
-    const std::string unit = g.unit;
-    if (!acc.accept(std::move(g), start, end)) return;
-    const auto o = kOther.search(clauseAfter(text, end, 40));
-    if (!o) return;
-    auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
-    if (!otherSide || otherSide == side) return;
-    if (kNotGirth.test(firstCodePoints(text.substr(end + o->end()), 16))) return;
-    Measurement other =
-        make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
-    if (o->has(5)) other.unit = (o->group(5)[0] | 0x20) == 'c' ? "cm" : "in";
-    other.region = region;
-    other.side = otherSide;
-    acc.accept(std::move(other), end + o->start(), end + o->end());
+  const std::optional<std::string> region = g.region;
+  const std::optional<std::string> side = g.side;
+  const std::string unit = g.unit;
+  if (!acc.accept(std::move(g), start, end)) return;
+  const auto o = kOther.search(clauseAfter(text, end, 40));
+  if (!o) return;
+  auto otherSide = canonicalSide(o->has(1) ? o->group(1) : o->group(4));
+  if (!otherSide || otherSide == side) return;
+  if (isPlaceOrDifference(text, end + o->end())) return;
+  Measurement other =
+      make(MeasurementKind::Girth, toNumber(o->has(2) ? o->group(2) : o->group(3)), unit);
+  if (o->has(5)) other.unit = girthUnit(o->group(5));
+  if (!isPlausibleGirth(other.value, other.unit)) return;
+  other.region = region;
+  other.side = otherSide;
+  acc.accept(std::move(other), end + o->start(), end + o->end());
+}
+
+// Between the walking word and the value stands a distance in a unit the measure does not
+// keep: "walks 2 km then 300 ft" walked 2 km, and the 300 ft is no walking distance of its own.
+bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+    std::size_t end = i;
+    while (end < to && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (const auto unit = unitWordAfter(text, end); unit && unit->quantity == Quantity::Length) {
+      return true;
+    }
+    i = end;
   }
+  return false;
 }
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
+  const std::string_view text = acc.text();
   plan.forEachMatchNear(
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
+        if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
+        if (unit.starts_with("met")) unit = "m";
         if (unit == "yards") unit = "yd";
         // "1,310", and "1 thousand 200" as spoken numbers are written.
         std::string digits(m.group(2));
@@ -1051,18 +1314,16 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Range of motion
 
-// A grade ("4/5", "4-/4-"), a share ("70%") or a length ("26 cm") that happens to follow a
-// motion word is not a range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
-// position, "10 in, fingertip to floor" a length).
+// A grade ("4/5", "4-/4-"), a share ("70%"), a length ("26 cm") or any other unit but an angle
+// ("3 lb", "30 sec") that happens to follow a motion word is not a range of motion. "in" counts
+// as inches only when no word follows it ("90 in supine" is a position, "10 in, fingertip to
+// floor" a length).
 bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   auto skipSpace = [&](std::size_t at) {
     while (at < text.size() && isUnicodeSpace(codePointAt(text, at))) {
       at += codePointSize(text, at);
     }
     return at;
-  };
-  auto isWordChar = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
   // "/" and a digit, after an optional sign.
   std::size_t at = valueEnd;
@@ -1074,21 +1335,8 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
     at = skipSpace(at + 1);
     if (at < text.size() && text[at] >= '0' && text[at] <= '9') return true;
   }
-  // A unit of length as a whole word.
-  at = skipSpace(valueEnd);
-  std::size_t wordEnd = at;
-  while (wordEnd < text.size() && isWordChar(text[wordEnd])) ++wordEnd;
-  const std::string unit = asciiLower(text.substr(at, wordEnd - at));
-  if (unit == "cm" || unit == "mm" || unit == "centimeters" || unit == "centimetres" ||
-      unit == "inches") {
-    return true;
-  }
-  if (unit == "in") {
-    const std::size_t next = skipSpace(wordEnd);
-    const char c = next < text.size() ? static_cast<char>(text[next] | 0x20) : '\0';
-    return !(c >= 'a' && c <= 'z');
-  }
-  return false;
+  const auto unit = unitWordAfter(text, valueEnd);
+  return unit && unit->quantity != Quantity::Angle;
 }
 
 // A range of motion written over its normal ("flexion 60/90", "C-rot: 70/80 deg"): the normal
@@ -1217,6 +1465,29 @@ std::optional<RegionMention> headingRegion(std::string_view line) {
   return mentions.back();
 }
 
+// The region mentions of a clause, without those that only say how the limb was placed for the
+// test: "DF lacks 5° (knee ext), PF 40°" and "DF 15° with the knee bent, PF 45" measure the
+// ankle, and the knee named in passing does not become the region of the values after it.
+std::vector<RegionMention> withoutTestPositions(std::string_view clause,
+                                                std::vector<RegionMention> mentions) {
+  static const Pattern kBefore(
+      R"((?:\(\s*(?:(?:with|in|at)\s+)?|\bwith\s+)(?:(?:the|his|her|their)\s+)?(?:(?:l|r|lt|rt|left|right)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kAfter(
+      R"(^[a-z]*\s+(?:ext(?:ended|ension)?|straight|flex(?:ed|ion)?|bent|at\s+(?:\d{1,3}|(?:the\s+|his\s+|her\s+)?side|neutral)|in\s+(?:\d{1,3}|full|neutral))\b)",
+      Pattern::kCaseless);
+  std::erase_if(mentions, [&](const RegionMention& r) {
+    // Every such mention follows "(" or "with".
+    const std::string_view before = codePointsBefore(clause, r.start, 32);
+    if (before.find('(') == std::string_view::npos &&
+        asciiLower(before).find("with") == std::string_view::npos) {
+      return false;
+    }
+    return kBefore.test(before) && kAfter.test(firstCodePoints(clause.substr(r.start), 40));
+  });
+  return mentions;
+}
+
 // The value is followed by a motion word that has no value of its own: the value belongs to that
 // motion ("-5 degrees extension, 130 flexion"), not to the motion before it.
 bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
@@ -1273,6 +1544,16 @@ void rotationPositions(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// Where a motion was measured, said between the motion and its value: "external rotation in
+// the scapular plane 25", "dorsiflexion with the knee straight is 10", "ER (arm at side) 40",
+// "IR at 90° flex 10°" (the position's own number is closed by rotationPositions, so such a
+// value is accepted from its number on).
+constexpr std::string_view kPlaneOrPosition =
+    R"((?:(?:in|at)\s+(?:the\s+)?(?:scapular\s+plane|plane\s+of\s+(?:the\s+)?scapula|scaption|supine|prone|sitting|standing|side\s*lying)\b)"
+    R"(|with\s+(?:the\s+)?(?:knee|elbow|arm|hip)\s+(?:straight|bent|extended|flexed|at\s+(?:the\s+|his\s+|her\s+)?side)\b)"
+    R"(|\(\s*(?:knee|elbow|arm|hip)\s+(?:ext|extended|straight|flex|flexed|bent|at\s+side)\s*\))"
+    R"(|\(?(?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b\)?))";
+
 bool isSpine(std::string_view region) {
   return region == "cervical" || region == "thoracic" || region == "lumbar" || region == "trunk";
 }
@@ -1310,8 +1591,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s+(?:to the\\s+)?(" + side +
-      "))?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
+      motion + ")\\b(?:\\s+(?:to the\\s+|on the\\s+)?(" + side + "))?(?:\\s+" +
+      std::string(kPlaneOrPosition) +
+      ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
       "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
@@ -1331,14 +1613,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
-      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:(" + motion +
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
           ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
-      "^\\s*(?:,|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+)?(?:\\b(" + side +
+      "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
           ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
           "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
       Pattern::kCaseless);
@@ -1397,11 +1679,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
     const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
-    const std::vector<RegionMention> mentions =
-        plan.mayHoldRegion(clauseStart, clauseEnd)
-            ? regionMentions(plan, clause, clauseStart,
-                             plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
-            : std::vector<RegionMention>();
+    const std::vector<RegionMention> mentions = withoutTestPositions(
+        clause, plan.mayHoldRegion(clauseStart, clauseEnd)
+                    ? regionMentions(plan, clause, clauseStart,
+                                     plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+                    : std::vector<RegionMention>());
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
@@ -1467,6 +1749,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
           return;
         }
+        // "and the left is 0 extension, 145 flexion": the number is the next motion's.
+        static const Pattern kMotionNext(
+            "^\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" + motion + ")\\b",
+            Pattern::kCaseless);
+        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
         const std::size_t start = rom->end + m->start();
         Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
@@ -1492,9 +1779,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
                                       plan.valueStarts(searchStart, searchEnd));
     bool regionSeen = false;
     for (const Match& m : clauseMatches) {
-      const std::size_t start = searchStart + m.start();
+      std::size_t start = searchStart + m.start();
       const std::size_t end = searchStart + m.end();
-      if (acc.overlaps(start, end)) continue;
+      if (acc.overlaps(start, end)) {
+        // A position closed between the motion and its value leaves the value to the motion.
+        const std::size_t motionEnd = searchStart + (m.has(5) ? m.groupEnd(5) : m.groupEnd(4));
+        const std::size_t valueStart = searchStart + m.groupStart(7);
+        if (acc.overlaps(start, motionEnd) || acc.overlaps(valueStart, end)) continue;
+        start = valueStart;
+      }
       const bool named = m.has(2) && canonicalRegion(m.group(2));
       const std::size_t motionStart = searchStart + m.groupStart(4);
       const RegionMention* r = regionAt(motionStart);
@@ -1688,7 +1981,9 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
   painScores(acc, plan);
+  painWithActivity(acc, plan);
   painByQualifier(acc, plan);
+  painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
   painContinuations(acc);
   girth(acc, plan);
