@@ -1513,6 +1513,36 @@ bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
   return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
 }
 
+// The arc a motion was measured over, said after its first number: where the motion reached
+// and where the words end.
+struct RomArc {
+  std::optional<double> reach;  // none for two estimates of one value
+  std::size_t end;
+};
+
+// "Flexion 0-135°", "abduction 0 to 100 degrees", "flexion 10-120": an arc from where the motion
+// starts (`start`, the number ending at `valueEnd`) to where it reaches. The motion reached the
+// arc's end. Two numbers that cannot be an arc ("rotation 60-70", a start above 20 or a reach
+// less than 40 beyond it) are estimates of one value, and two numbers of another unit ("flexion
+// 2-3 reps") no range of motion at all: both give an arc with no reach. None when no second
+// number follows.
+std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start) {
+  static const Pattern kArc(
+      R"(^\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:-|–|—|to\b)\s*(\d{1,3})(?![\d.\/])(\s*(?:°|º|˚|deg(?:rees)?\b))?)",
+      Pattern::kCaseless);
+  if (start < 0) return std::nullopt;
+  const auto m = kArc.search(firstCodePoints(text.substr(valueEnd), 24));
+  if (!m) return std::nullopt;
+  const std::size_t reachEnd = valueEnd + m->groupEnd(1);
+  RomArc arc{std::nullopt, valueEnd + m->end()};
+  if (!m->has(2) && (valueIsGradeOrLength(text, reachEnd) || valueIsDosage(text, reachEnd))) {
+    return arc;
+  }
+  const double reach = toNumber(m->group(1));
+  if (start <= 20 && reach >= start + 40 && reach <= 200) arc.reach = reach;
+  return arc;
+}
+
 // A number (with an optional degree unit) stands right before the motion word, belonging to no
 // accepted value: it is that motion's value.
 bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Accepted& acc) {
@@ -1805,12 +1835,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(7));
       if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
+      const auto arc = normal ? std::nullopt : arcAfter(text, valueEnd, value);
+      if (arc && !arc->reach) continue;
+      if (arc) value = *arc->reach;
       if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
         continue;
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      std::size_t valueSpanEnd = normal ? normal->end : end;
+      std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
       if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {

@@ -355,6 +355,25 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
 
 // A range written over its normal: the normal is kept as the value's second number. Scores,
 // grades and shares of normal after a motion word are no ranges.
+// A motion measured over an arc reached the arc's end; two numbers that cannot be an arc are
+// estimates of one value, and numbers of another unit no range of motion.
+TEST(ExtractLanguage, AMotionMeasuredOverAnArc) {
+  expectAll({
+      {"L shoulder PROM (supine):\n   Flexion 0-135°\n   Abduction 0-100°",
+       {"rom.shoulder.flexion.L = 135", "rom.shoulder.abduction.L = 100"}},
+      {"Knee flexion 0 to 135 degrees", {"rom.knee.flexion = 135"}},
+      {"Knee flexion 0°-125°", {"rom.knee.flexion = 125"}},
+      {"Knee flexion 10-120°", {"rom.knee.flexion = 120"}},
+      {"Cervical rotation 60-70 degrees", {}},
+      {"Hip flexion 90 to 100 degrees", {}},
+      {"Knee flexion 2-3 reps", {}},
+      // A hyphen between two motions, or a sign, is no arc.
+      {"Shoulder flexion 120 - extension 40",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.extension = 40"}},
+      {"knee extension -5, flexion 120", {"rom.knee.extension = -5", "rom.knee.flexion = 120"}},
+  });
+}
+
 TEST(ExtractLanguage, RangesOverTheirNormal) {
   expectAll({
       {"ROM: flexion 60/90, extension 20/30",
