@@ -963,9 +963,14 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
     const bool scoreBefore = painScoreEarlierInSentence(acc, start);
     if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
     if (!m.has(2)) {
-      if (!scoreBefore) return;
-      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) return;
-      if (unitWordAfter(text, scoreEnd)) return;
+      if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+      static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
+      if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
+      // "can get up to 7 or 8": estimates of the worst, and still no score of now.
+      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
+        acc.block(base + m.groupStart(1), scoreEnd);
+        return;
+      }
     }
     std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
     if (acc.hasPainQualifier(qualifier)) {
@@ -1358,6 +1363,15 @@ std::optional<RomNormal> normalAfter(std::string_view text, std::size_t valueEnd
   return RomNormal{normal, valueEnd + m->end()};
 }
 
+// The arc a motion was measured over, said after its first number: where the motion reached
+// and where the words end.
+struct RomArc {
+  std::optional<double> reach;  // none for two estimates of one value
+  std::size_t end;
+};
+
+std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start);
+
 void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b([CTL]|Cx|Lx|Tx)[-/ ]?(" + group(kMotionWords) +
@@ -1376,12 +1390,18 @@ void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
     }
     const auto normal = m.has(5) ? std::nullopt : normalAfter(text, base + m.groupEnd(4));
     if (!normal && valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
-    Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)));
+    const auto arc =
+        normal ? std::nullopt : arcAfter(text, base + m.groupEnd(4), toNumber(m.group(4)));
+    if (arc && !arc->reach) return;
+    Measurement rom = make(MeasurementKind::Rom, arc ? *arc->reach : toNumber(m.group(4)));
     rom.region = region;
     rom.motion = motion;
     rom.side = firstSide(m, {3});
     if (normal) rom.value2 = normal->value;
-    acc.accept(std::move(rom), base + m.start(), normal ? normal->end : base + m.end());
+    acc.accept(std::move(rom), base + m.start(),
+               arc      ? arc->end
+               : normal ? normal->end
+                        : base + m.end());
   });
 }
 
@@ -1513,19 +1533,12 @@ bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
   return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
 }
 
-// The arc a motion was measured over, said after its first number: where the motion reached
-// and where the words end.
-struct RomArc {
-  std::optional<double> reach;  // none for two estimates of one value
-  std::size_t end;
-};
-
 // "Flexion 0-135°", "abduction 0 to 100 degrees", "flexion 10-120": an arc from where the motion
 // starts (`start`, the number ending at `valueEnd`) to where it reaches. The motion reached the
-// arc's end. Two numbers that cannot be an arc ("rotation 60-70", a start above 20 or a reach
-// less than 40 beyond it) are estimates of one value, and two numbers of another unit ("flexion
-// 2-3 reps") no range of motion at all: both give an arc with no reach. None when no second
-// number follows.
+// arc's end. An arc starts at 0, or short of it by at most 20 with a reach at least 40 beyond;
+// two other numbers ("rotation 60-70") are estimates of one value, and two numbers of another
+// unit ("flexion 2-3 reps") no range of motion at all: both give an arc with no reach. None when
+// no second number follows.
 std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start) {
   static const Pattern kArc(
       R"(^\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:-|–|—|to\b)\s*(\d{1,3})(?![\d.\/])(\s*(?:°|º|˚|deg(?:rees)?\b))?)",
@@ -1539,7 +1552,9 @@ std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, doub
     return arc;
   }
   const double reach = toNumber(m->group(1));
-  if (start <= 20 && reach >= start + 40 && reach <= 200) arc.reach = reach;
+  if (reach <= 200 && (start == 0 ? reach > 0 : start <= 20 && reach >= start + 40)) {
+    arc.reach = reach;
+  }
   return arc;
 }
 

@@ -244,6 +244,8 @@ TEST(ExtractLanguage, TheHighestAPainReachesIsItsWorst) {
       {"pain increased to 6/10 since last week", {"pain.current = 6"}},
       {"at best it gets to 2/10, pain wise", {"pain.best = 2"}},
       {"Pain 3/10, reaches 2 shelves up", {"pain.current = 3"}},
+      {"pain is about a 3, and can get up to 7 or 8 by the end of the day", {"pain.current = 3"}},
+      {"pain 3/10, can get up to 7-8/10 with lifting", {"pain.current = 3"}},
       {"Knee gets up to 90 degrees", {}},
   });
 }
@@ -364,6 +366,7 @@ TEST(ExtractLanguage, AMotionMeasuredOverAnArc) {
       {"Knee flexion 0 to 135 degrees", {"rom.knee.flexion = 135"}},
       {"Knee flexion 0°-125°", {"rom.knee.flexion = 125"}},
       {"Knee flexion 10-120°", {"rom.knee.flexion = 120"}},
+      {"C-flex 0-50°, L-ext 0-20°", {"rom.cervical.flexion = 50", "rom.lumbar.extension = 20"}},
       {"Cervical rotation 60-70 degrees", {}},
       {"Hip flexion 90 to 100 degrees", {}},
       {"Knee flexion 2-3 reps", {}},
