@@ -1,7 +1,6 @@
 #include "capture/session_store.h"
 
 #include <fcntl.h>
-#include <libsecret/secret.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+
+#include "capture/keyring_module.h"
+#include "common/module.h"
 
 namespace quillary {
 namespace {
@@ -94,23 +96,12 @@ class FileSessionStore final : public SessionStore {
   std::filesystem::path path_;
 };
 
-const SecretSchema* sessionSchema() {
-  static const SecretSchema schema = {"org.quillary.SignInSession",
-                                      SECRET_SCHEMA_NONE,
-                                      {
-                                          {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                          {"data-folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                      },
-                                      0,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
-  return &schema;
+// The keyring's module, opened when a keyring is first asked for; none when it cannot be loaded,
+// and then no keyring answers.
+const KeyringModule* keyringModule() {
+  static const Outcome<const KeyringModule*> keyring =
+      loadModule<KeyringModule>(kKeyringModuleName, kKeyringEntryPoint);
+  return keyring ? *keyring : nullptr;
 }
 
 class KeyringSessionStore final : public SessionStore {
@@ -119,31 +110,17 @@ class KeyringSessionStore final : public SessionStore {
       : folder_(std::filesystem::absolute(dataDir).lexically_normal().string()) {}
 
   std::optional<std::string> load() override {
-    GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(sessionSchema(), nullptr, &error, "key", kSessionKey,
-                                    "data-folder", folder_.c_str(), nullptr);
-    if (error) g_error_free(error);
-    if (!secret) return std::nullopt;
-    std::string text(secret);
-    secret_password_free(secret);
-    return text;
+    const KeyringModule* keyring = keyringModule();
+    return keyring ? keyring->lookup(folder_) : std::nullopt;
   }
 
   bool save(const std::string& secret) override {
-    GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(
-        sessionSchema(), SECRET_COLLECTION_DEFAULT, "Quillary sign-in", secret.c_str(), nullptr,
-        &error, "key", kSessionKey, "data-folder", folder_.c_str(), nullptr);
-    if (error) g_error_free(error);
-    return stored;
+    const KeyringModule* keyring = keyringModule();
+    return keyring && keyring->store(folder_, "Quillary sign-in", secret);
   }
 
   void remove() override {
-    GError* error = nullptr;
-    secret_password_clear_sync(sessionSchema(), nullptr, &error, "key", kSessionKey, "data-folder",
-                               folder_.c_str(), nullptr);
-    if (error) g_error_free(error);
+    if (const KeyringModule* keyring = keyringModule()) keyring->clear(folder_);
   }
 
   const char* kind() const override { return "keyring"; }
@@ -201,26 +178,8 @@ bool keyringRunning() {
   }
   if (!haveBus) return false;
 
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    if (error) g_error_free(error);
-    return false;
-  }
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-      g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-      G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-  bool owned = false;
-  if (reply) {
-    gboolean value = FALSE;
-    g_variant_get(reply, "(b)", &value);
-    owned = value;
-    g_variant_unref(reply);
-  }
-  if (error) g_error_free(error);
-  g_object_unref(bus);
-  return owned;
+  const KeyringModule* keyring = keyringModule();
+  return keyring && keyring->running();
 }
 
 std::unique_ptr<SessionStore> openSessionStore(const std::filesystem::path& dataDir,

@@ -2,7 +2,9 @@
 # install rules (scripts/package does all of it). Its dependencies come from dpkg-shlibdeps.
 #
 #   /usr/bin/quillary                        the executable
-#   /usr/lib/quillary/quillary-window.so     the window, opened on demand
+#   /usr/lib/quillary/quillary-window.so     the window, opened on demand, and the other modules
+#                                            (quillary-pdf-reader.so, quillary-keyring.so,
+#                                            quillary-serve.so)
 #   /usr/share/applications/quillary.desktop, /usr/share/icons/hicolor/*/apps/quillary.*
 #   /usr/share/metainfo/com.orvane.quillary.metainfo.xml
 #   /usr/share/man/man1/quillary.1.gz, /usr/share/bash-completion/completions/quillary

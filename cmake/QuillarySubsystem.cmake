@@ -32,3 +32,32 @@ function(quillary_subsystem name)
     endforeach()
   endif()
 endfunction()
+
+# quillary_module(<target> <file name> FOR <target> SOURCES files... [LIBS targets...]
+#                 [BINDS_EXECUTABLE] [TEST_ONLY])
+#
+# A module (common/module.h): a shared library that <library> opens on first use, so that the
+# libraries it links are bound only by a process that needs them. It is built into
+# <build>/lib/quillary/, where the executable (<build>/host/) and every test and benchmark
+# (<build>/<folder>/) find it as ../lib/quillary/<file name>, and installed in lib/quillary/.
+# Building <library> builds the module too. A module resolves every symbol in its own libraries,
+# unless BINDS_EXECUTABLE: then it calls the core the executable exports (window_exports.list).
+# A TEST_ONLY module is opened by tests and not installed.
+function(quillary_module target file_name)
+  cmake_parse_arguments(M "BINDS_EXECUTABLE;TEST_ONLY" "FOR" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${M_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME ${file_name}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/quillary
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${M_LIBS} quillary_build_flags)
+  if(NOT M_BINDS_EXECUTABLE AND NOT QUILLARY_SANITIZE AND NOT QUILLARY_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  if(NOT M_TEST_ONLY)
+    install(TARGETS ${target} LIBRARY DESTINATION lib/quillary)
+  endif()
+  if(M_FOR)
+    add_dependencies(${M_FOR} ${target})
+  endif()
+endfunction()

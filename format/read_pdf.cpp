@@ -2,13 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <poppler/GfxFont.h>
-#include <poppler/GfxState.h>
-#include <poppler/GlobalParams.h>
-#include <poppler/OutputDev.h>
-#include <poppler/PDFDoc.h>
-#include <poppler/Stream.h>
-#include <poppler/goo/GooString.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,11 +13,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
+#include "common/module.h"
 #include "common/pattern.h"
 #include "common/text.h"
+#include "format/pdf_reader_module.h"
 #include "format/reading_internal.h"
 
 namespace quillary {
@@ -148,115 +142,31 @@ void appendPageLines(const PdfPageItems& page, std::vector<SampleLine>& lines) {
 // ---------------------------------------------------------------------------------------------
 // From PDF bytes to text items
 
-constexpr const char* kTookTooLong = "This PDF took too long to read and was not read.";
-constexpr const char* kNeedsTooMuchMemory =
-    "This PDF needs more memory than a note and was not read.";
-constexpr const char* kDamaged = "This PDF is damaged and cannot be read.";
 constexpr const char* kCouldNotRead = "This PDF could not be read just now; try again.";
 
-void ignorePopplerMessage(ErrorCategory, Goffset, const char*) {}
-
-// Poppler's global parameters are checked on every read, not once: another user of the
-// library in the same process (its C++ wrapper) deletes them when its last document closes.
-void preparePoppler() {
-  static std::mutex mutex;
-  const std::lock_guard<std::mutex> lock(mutex);
-  setErrorCallback(ignorePopplerMessage);
-  if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+// The PDF library, opened on the first read; a failure says why PDF files cannot be read here.
+const Outcome<const PdfReaderModule*>& pdfReader() {
+  static const Outcome<const PdfReaderModule*> reader =
+      loadModule<PdfReaderModule>(kPdfReaderModuleName, kPdfReaderEntryPoint);
+  return reader;
 }
 
-struct Budget {
-  std::chrono::steady_clock::time_point deadline;
-  std::size_t charactersLeft = 0;
-  bool outOfTime = false;
-  bool outOfCharacters = false;
-
-  bool exhausted() {
-    if (!outOfTime && std::chrono::steady_clock::now() > deadline) outOfTime = true;
-    return outOfTime || outOfCharacters;
-  }
-};
-
-bool abortWhenExhausted(void* data) {
-  return static_cast<Budget*>(data)->exhausted();
-}
-
-bool skipAnnotation(Annot*, void*) {
-  return false;
-}
-
-// Collects one text item per shown string, in the page's coordinates (points, y upwards).
-class TextItemCollector : public OutputDev {
- public:
-  explicit TextItemCollector(Budget& budget) : budget_(budget) {}
-
-  bool upsideDown() override { return false; }
-  bool useDrawChar() override { return true; }
-  bool interpretType3Chars() override { return false; }
-  bool needNonText() override { return false; }
-
-  void startPage(int, GfxState*, XRef*) override {
-    items_.clear();
-    open_ = false;
-  }
-  void endPage() override { close(); }
-  void beginString(GfxState*, const GooString*) override { close(); }
-  void endString(GfxState*) override { close(); }
-
-  void drawChar(GfxState* state, double x, double y, double dx, double dy, double, double, CharCode,
-                int, const Unicode* u, int uLen) override {
-    if (budget_.outOfCharacters) return;
-    double startX = 0;
-    double startY = 0;
-    double endX = 0;
-    double endY = 0;
-    state->transform(x, y, &startX, &startY);
-    state->transform(x + dx, y + dy, &endX, &endY);
-    if (!std::isfinite(startX) || !std::isfinite(startY) || !std::isfinite(endX)) return;
-    if (open_ && std::fabs(startY - current_.y) > 0.5) close();
-    if (!open_) {
-      current_ = PdfTextItem{};
-      current_.x = startX;
-      current_.y = startY;
-      const double* tm = state->getTextMat();
-      const double* ctm = state->getCTM();
-      current_.scaleY = state->getFontSize() * (tm[2] * ctm[1] + tm[3] * ctm[3]);
-      if (!std::isfinite(current_.scaleY)) current_.scaleY = 0;
-      if (const auto& font = state->getFont(); font && font->getName()) {
-        current_.fontName = *font->getName();
+// The runs' code points as UTF-8, anything that is not a character shown as U+FFFD.
+std::vector<PdfPageItems> itemsOf(std::vector<PdfPageRuns>&& pages) {
+  std::vector<PdfPageItems> items(pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    items[p].reserve(pages[p].size());
+    for (PdfTextRun& run : pages[p]) {
+      PdfTextItem item{{}, run.x, run.y, run.width, run.scaleY, std::move(run.fontName)};
+      for (char32_t cp : run.text) {
+        if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        appendCodePoint(item.str, cp);
       }
-      open_ = true;
-    }
-    current_.width = endX - current_.x;
-    for (int i = 0; i < uLen; ++i) {
-      char32_t cp = u[i];
-      if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-      appendCodePoint(current_.str, cp);
-    }
-    if (budget_.charactersLeft <= static_cast<std::size_t>(std::max(uLen, 1))) {
-      budget_.outOfCharacters = true;
-      budget_.charactersLeft = 0;
-    } else {
-      budget_.charactersLeft -= static_cast<std::size_t>(std::max(uLen, 1));
+      items[p].push_back(std::move(item));
     }
   }
-
-  std::vector<PdfTextItem> takeItems() {
-    close();
-    return std::move(items_);
-  }
-
- private:
-  void close() {
-    if (open_) items_.push_back(std::move(current_));
-    open_ = false;
-  }
-
-  Budget& budget_;
-  std::vector<PdfTextItem> items_;
-  PdfTextItem current_;
-  bool open_ = false;
-};
+  return items;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Claims about the file's size, checked before the parser believes them
@@ -383,37 +293,14 @@ Extraction extractHere(std::string_view bytes, const PdfReadLimits& limits, bool
                 " and cannot be read as a note.");
   }
   if (!ClaimScanner(bytes, limits.maxObjects).plausible()) {
-    return fail("This PDF is damaged and cannot be read.");
+    return fail(kPdfDamaged);
   }
-  if (prepare) preparePoppler();
-  auto* stream =
-      new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
-  PDFDoc doc(stream);  // takes the stream
-  if (!doc.isOk()) {
-    if (doc.getErrorCode() == errEncrypted) {
-      return fail("This PDF is password-protected and cannot be read.");
-    }
-    return fail("This PDF is damaged and cannot be read.");
-  }
-  const int pageCount = doc.getNumPages();
-  if (pageCount <= 0) return fail("This PDF has no pages.");
-  if (pageCount > limits.maxPages) {
-    return fail("This PDF has " + std::to_string(pageCount) + " pages; a note can have at most " +
-                std::to_string(limits.maxPages) + ".");
-  }
-
-  Budget budget{std::chrono::steady_clock::now() + limits.timeBudget, limits.maxCharacters};
-  TextItemCollector collector(budget);
-  std::vector<PdfPageItems> pages;
-  for (int page = 1; page <= pageCount; ++page) {
-    if (budget.exhausted()) break;
-    doc.displayPage(&collector, page, 72, 72, 0, true, false, false, abortWhenExhausted, &budget,
-                    skipAnnotation, nullptr);
-    pages.push_back(collector.takeItems());
-  }
-  if (budget.outOfCharacters) return fail("This PDF holds more text than a note and was not read.");
-  if (budget.exhausted()) return fail(kTookTooLong);
-  return pages;
+  const Outcome<const PdfReaderModule*>& reader = pdfReader();
+  if (!reader) return fail("PDF files cannot be read: " + reader.message());
+  if (prepare) (*reader)->prepare();
+  Outcome<std::vector<PdfPageRuns>> pages = (*reader)->extract(bytes, limits);
+  if (!pages) return fail(pages.message());
+  return itemsOf(std::move(*pages));
 }
 
 // The result travels from the reading process as: ok byte, message, page count, and for each
@@ -527,13 +414,13 @@ std::size_t addressSpaceInUse() {
   const rlimit memory{addressSpaceInUse() + limits.maxMemoryBytes,
                       addressSpaceInUse() + limits.maxMemoryBytes};
   ::setrlimit(RLIMIT_AS, &memory);
-  Extraction result = Failure{std::string(kDamaged)};
+  Extraction result = Failure{std::string(kPdfDamaged)};
   try {
     result = extractHere(bytes, limits, /*prepare=*/false);
   } catch (const std::bad_alloc&) {
-    result = Failure{std::string(kNeedsTooMuchMemory)};
+    result = Failure{std::string(kPdfNeedsTooMuchMemory)};
   } catch (...) {
-    result = Failure{std::string(kDamaged)};
+    result = Failure{std::string(kPdfDamaged)};
   }
   const std::string message = serialise(result);
   std::size_t done = 0;
@@ -548,7 +435,10 @@ std::size_t addressSpaceInUse() {
 
 Extraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
   auto fail = [](std::string message) { return Failure{std::move(message)}; };
-  preparePoppler();  // here, so that the child need not take the preparation's lock
+  // The library is opened and prepared here, so that the child need not take the lock of either.
+  const Outcome<const PdfReaderModule*>& reader = pdfReader();
+  if (!reader) return fail("PDF files cannot be read: " + reader.message());
+  (*reader)->prepare();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return fail(kCouldNotRead);
   const pid_t child = ::fork();
@@ -594,9 +484,9 @@ Extraction extractInChild(std::string_view bytes, const PdfReadLimits& limits) {
   }
   if (timedOut ||
       (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
-    return fail(kTookTooLong);
+    return fail(kPdfTookTooLong);
   }
-  return fail(kDamaged);
+  return fail(kPdfDamaged);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "common/pattern.h"
 #include "common/text.h"
@@ -15,6 +16,7 @@
 #include "language/normalise.h"
 #include "language/row_layout.h"
 #include "language/search_plan.h"
+#include "language/unit_words.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -327,6 +329,30 @@ bool followedByOtherUnit(std::string_view text, std::size_t end) {
   return kOther.test(firstCodePoints(text.substr(end), 8));
 }
 
+// The unit a weight is said in, and where its words end.
+struct WeightUnit {
+  std::string unit;
+  std::size_t end;
+};
+
+// Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
+// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
+// a weight is never taken in a unit it was not given in.
+std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
+  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
+                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+    return std::nullopt;
+  }
+  const auto said = unitWordAfter(text, valueEnd);
+  if (!said)
+    return WeightUnit{std::string(measurementFacts(MeasurementKind::Weight).unit), valueEnd};
+  if (said->quantity == Quantity::Mass && (said->unit == "lb" || said->unit == "kg")) {
+    return WeightUnit{std::string(said->unit), said->end};
+  }
+  return std::nullopt;
+}
+
 void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const Pattern& pattern,
                const VitalSign& sign) {
   const std::string_view text = acc.text();
@@ -343,14 +369,27 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       low = 32;
       high = 42.2;
     }
-    // A weight said in kilograms stays in kilograms.
-    if (sign.kind == MeasurementKind::Weight && said == "kg") unit = "kg";
+    // Said without its scale, a body temperature with tenths below any Fahrenheit one is in
+    // Celsius ("temp 36.8"); a whole number ("Temp 37") is too easily a word cut short.
+    if (sign.kind == MeasurementKind::Temp && said.find_first_of("cf") == std::string::npos &&
+        m.group(1).find('.') != std::string_view::npos && value >= 34 && value <= 42.2) {
+      unit = "°C";
+      low = 34;
+      high = 42.2;
+    }
+    std::size_t end = base + m.end();
+    if (sign.kind == MeasurementKind::Weight) {
+      const auto weight = weightSaid(text, base + m.groupEnd(1));
+      if (!weight) return;
+      unit = weight->unit;
+      end = std::max(end, weight->end);
+    }
     if (value < low || value > high) return;
     if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
       if (!vitals.at(base + m.start())) return;
       if (followedByOtherUnit(text, base + m.end())) return;
     }
-    acc.accept(make(sign.kind, value, unit), base + m.start(), base + m.end());
+    acc.accept(make(sign.kind, value, unit), base + m.start(), end);
   });
 }
 
@@ -367,8 +406,9 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
+  // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?|oxygen saturation|sats?|pulse ox(?:imetry)?)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*%)?)",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|oxygen saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
@@ -396,10 +436,47 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
 }
 
+// An index score written over its maximum: the percentage it comes to and where its words end.
+struct ScoreOverMaximum {
+  std::optional<double> percent;  // none when the words do not give it
+  std::size_t end;
+};
+
+// "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
+// 100 the score is its own percentage; out of anything else only the percentage written with it
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
+// follows the number ending at `valueEnd`.
+std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
+                                                 double score) {
+  static const Pattern kMaximum(
+      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
+      Pattern::kCaseless);
+  const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
+  if (!m) return std::nullopt;
+  const double maximum = toNumber(m->group(1));
+  ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
+  if (maximum == 100) {
+    over.percent = score;
+    over.end = valueEnd + m->groupEnd(1);
+  } else if (m->has(2) && maximum > 0 &&
+             std::abs(toNumber(m->group(2)) - score * 100 / maximum) <= 1) {
+    over.percent = toNumber(m->group(2));
+  }
+  return over;
+}
+
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
+  const std::string_view text = acc.text();
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
-    acc.accept(make(kind, toNumber(m.group(1))), base + m.start(), base + m.end());
+    double value = toNumber(m.group(1));
+    std::size_t end = base + m.end();
+    if (const auto over = scoreOverMaximum(text, base + m.groupEnd(1), value)) {
+      if (!over->percent || *over->percent > 100) return;
+      value = *over->percent;
+      end = over->end;
+    }
+    acc.accept(make(kind, value), base + m.start(), end);
   });
 }
 
@@ -414,6 +491,33 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   disabilityIndex(acc, plan, kOdi, MeasurementKind::Odi, kOswestryWord);
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
+  // Words between the index and its percentage: "Oswestry came back at 34%", "ODI (completed via
+  // portal): 28%", "NDI this visit 22%". Words of a change, an earlier visit or a goal leave the
+  // number to the passes that read those ("ODI improved from 40% to 28%").
+  static const std::string kBetween =
+      R"((?:\s*\([^()\d\n]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
+  // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
+  static const std::string kScored =
+      R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
+  static const Pattern kOdiScored(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kNdiScored(R"(\b(?:ndi|neck disability index)\b)" + kScored,
+                                  Pattern::kCaseless);
+  static const Pattern kOdiWords(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
+                                 Pattern::kCaseless);
+  for (const auto& [pattern, kind, required] :
+       {std::tuple{&kOdiWords, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiWords, MeasurementKind::Ndi, kNeckIndexWord},
+        std::tuple{&kOdiScored, MeasurementKind::Odi, kOswestryWord},
+        std::tuple{&kNdiScored, MeasurementKind::Ndi, kNeckIndexWord}}) {
+    plan.forEachMatch(*pattern, required | kDigit, [&](const Match& m, std::size_t base) {
+      const double value = toNumber(m.group(1));
+      if (value > 100) return;
+      acc.accept(make(kind, value), base + m.start(), base + m.end());
+    });
+  }
 }
 
 // A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now
@@ -649,7 +753,7 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*\d))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 24);
   const auto m = kAfter.search(after);
@@ -658,17 +762,44 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
   return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
 }
 
+// An activity said right after a score that it comes with: "5/10 with walking", "8/10 going
+// down stairs", "5 on the stairs", "6/10 typing".
+bool activityAfterScore(std::string_view text, std::size_t end) {
+  static const Pattern kActivityAfter(
+      R"(^[ \t]+(?:(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b|(?:going|walking|climbing|running)[ \t]+(?:up|down)[ \t]+(?:the[ \t]+)?(?:stairs|steps|hills?)\b|(?:on|with)[ \t]+(?:the[ \t]+)?(?:stairs|steps)\b|(?:walking|running|jogging|lifting|bending|squatting|kneeling|climbing|reaching|typing|gripping|throwing)\b))",
+      Pattern::kCaseless);
+  return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
+}
+
+// A pain with its activity said between the pain word and the score: "pain with throwing is
+// about 3/10", "pain w/ resisted wrist ext 4/10". The score is out of ten, and the activity's
+// own score whatever else was scored with activity.
+void painWithActivity(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPainWith(
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      Pattern::kCaseless);
+  static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
+                                  Pattern::kCaseless);
+  plan.forEachMatch(kPainWith, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(2));
+    if (score > 10) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
+    acc.accept(std::move(pain), base + m.start(), base + m.end());
+  });
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas)\b)", Pattern::kCaseless);
+  static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:at\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|least|average|avg)(?:\s+(?:was|is|of|at))?\s*()(\d{1,2})(\s*\/\s*10))",
+      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))",
       Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
@@ -717,13 +848,10 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       std::size_t end = base + m.end();
       if (m.has(4) && pain.qualifier == "current") {
         // A score followed by an activity it comes with: "pain 5/10 with walking".
-        static const Pattern kWithActivity(
-            R"(^[ \t]+(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b)",
-            Pattern::kCaseless);
         if (auto after = qualifierAfterScore(text, end)) {
           pain.qualifier = after->first;
           end = after->second;
-        } else if (kWithActivity.test(firstCodePoints(text.substr(end), 40))) {
+        } else if (activityAfterScore(text, end)) {
           pain.qualifier = "with activity";
         }
       }
@@ -766,7 +894,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -804,6 +932,59 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   return qualifierNamed(m->group(1));
 }
 
+// The highest a pain reaches is its worst, never its score of now: "it gets up to 8/10", "pain
+// can reach 9/10 at night", "peaks at 7", "pain up to 6/10 with stairs" (with activity when the
+// activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
+// read here. A score without "/10" needs a pain score before it in its sentence and the end of
+// its clause or a word of circumstance after it.
+void painPeaks(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPeak(
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+      Pattern::kCaseless);
+  static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
+                                Pattern::kCaseless);
+  static const Pattern kLeastBefore(R"(\b(?:best|least|lowest)\b)", Pattern::kCaseless);
+  static const Pattern kClauseGoesOn(
+      R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t scoreEnd = base + m.groupEnd(1);
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    std::string_view before = codePointsBefore(text, start, 80);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+      before.remove_prefix(stop + 1);
+    }
+    // "at best it gets to 2/10" is read with its own qualifier.
+    if (kLeastBefore.test(lastCodePoints(before, 24))) return;
+    const bool scoreBefore = painScoreEarlierInSentence(acc, start);
+    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+    if (!m.has(2)) {
+      if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+      static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
+      if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
+      // "can get up to 7 or 8": estimates of the worst, and still no score of now.
+      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
+        acc.block(base + m.groupStart(1), scoreEnd);
+        return;
+      }
+    }
+    std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
+    if (acc.hasPainQualifier(qualifier)) {
+      // Another score holds that qualifier; this one is still no score of now.
+      acc.block(base + m.groupStart(1), end);
+      return;
+    }
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = std::move(qualifier);
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  });
+}
+
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kOutOfTen(R"((?<![\d/])(\d{1,2})\s*\/\s*10\b)", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -817,8 +998,11 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
     // after the part that hurts ("Neck 4/10 avg this wk").
-    static const Pattern kRegionRightBefore("\\b(?:" + std::string(kRegionWords) + ")\\s*:?\\s*$",
-                                            Pattern::kCaseless);
+    // The part may be said with its verb: "the elbow was a 2/10 during".
+    static const Pattern kRegionRightBefore(
+        "\\b(?:" + std::string(kRegionWords) +
+            ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
+        Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
       return;
@@ -830,6 +1014,8 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
       end = after->second;
     } else if (auto before = qualifierEarlierInSentence(windowView)) {
       qualifier = *before;
+    } else if (activityAfterScore(text, end)) {
+      qualifier = "with activity";
     }
     if (acc.hasPainQualifier(qualifier)) return;
     // "Norco 5/10 mg" is a dose.
@@ -847,10 +1033,10 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
-      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
+      R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
       Pattern::kCaseless);
   static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
   static const Pattern kRest(
@@ -858,6 +1044,9 @@ void painContinuations(Accepted& acc) {
       Pattern::kCaseless);
   static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
+  // "..., at rest 0": the circumstance said before the further score.
+  static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
+                                       Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -881,9 +1070,9 @@ void painContinuations(Accepted& acc) {
       end = q->second;
     } else if (auto said = qualifierEarlierInSentence(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = *said;
-    } else if (kRest.test(after)) {
+    } else if (kRest.test(after) || kRestJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "at rest";
-    } else if (kActivity.test(after)) {
+    } else if (kActivity.test(after) || activityAfterScore(text, end)) {
       pain.qualifier = "with activity";
     } else {
       pain.qualifier = "current";
@@ -894,6 +1083,45 @@ void painContinuations(Accepted& acc) {
 
 // ---------------------------------------------------------------------------------------------
 // Vital signs taken again
+
+// A saturation or temperature taken again, said after the first without its name: "sats
+// dropped to 91% and came back to 95", "Temperature was 99.1 at the surgeon's office last week,
+// today it's 98.4". A saturation needs its percent sign or a word of change before it; a
+// temperature a word of now ("today", "now", "on recheck") and the first one's scale.
+void saturationAndTemperatureTakenAgain(Accepted& acc) {
+  static const Pattern kAgainSpo2(
+      R"(^[^\d.;]{0,30}?(?:,|\band\b|\bthen\b|\bbut\b)\s*((?:(?:it\s+)?(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased|back|up|down|to|at|about|around|was|is|now)\s+){0,4})(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      Pattern::kCaseless);
+  static const Pattern kChange(
+      R"(\b(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased)\b)",
+      Pattern::kCaseless);
+  static const Pattern kAgainTemp(
+      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|repeat(?:ed)?|later)\b[\s,:]*(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  for (const Measurement* spo2 : acc.ofKind(MeasurementKind::Spo2)) {
+    const std::string_view rest = clauseAfter(text, spo2->end, 60);
+    const auto m = kAgainSpo2.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(2));
+    if (value < 70 || value > 100) continue;
+    if (!m->has(3) && !kChange.test(m->group(1))) continue;
+    acc.accept(make(MeasurementKind::Spo2, value), spo2->end + m->groupStart(2),
+               spo2->end + m->end());
+  }
+  for (const Measurement* temp : acc.ofKind(MeasurementKind::Temp)) {
+    const std::string_view rest = clauseAfter(text, temp->end, 80);
+    const auto m = kAgainTemp.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(1));
+    const std::string said = m->has(2) ? asciiLower(trimSpace(m->group(2))) : std::string();
+    const bool celsius = said.find('c') != std::string::npos ||
+                         (said.find('f') == std::string::npos && temp->unit == "°C");
+    if (celsius ? value < 32 || value > 42.2 : value < 90 || value > 108) continue;
+    acc.accept(make(MeasurementKind::Temp, value, celsius ? "°C" : temp->unit),
+               temp->end + m->groupStart(1), temp->end + m->end());
+  }
+}
 
 // A blood pressure or heart rate taken again, said right after the first without its name:
 // "BP sitting 118/72, standing 114/70", "HR 78 pre, 104 post", "heart rate at rest 68, after the
@@ -932,6 +1160,7 @@ void vitalsTakenAgain(Accepted& acc) {
     if (!said) continue;
     acc.accept(make(MeasurementKind::Hr, value), hr->end + m->groupStart(2), hr->end + m->end());
   }
+  saturationAndTemperatureTakenAgain(acc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1041,18 +1270,35 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
   acc.accept(std::move(other), end + o->start(), end + o->end());
 }
 
+// Between the walking word and the value stands a distance in a unit the measure does not
+// keep: "walks 2 km then 300 ft" walked 2 km, and the 300 ft is no walking distance of its own.
+bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+    std::size_t end = i;
+    while (end < to && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (const auto unit = unitWordAfter(text, end); unit && unit->quantity == Quantity::Length) {
+      return true;
+    }
+    i = end;
+  }
+  return false;
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
+  const std::string_view text = acc.text();
   plan.forEachMatchNear(
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
+        if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
-        if (unit == "meters") unit = "m";
+        if (unit.starts_with("met")) unit = "m";
         if (unit == "yards") unit = "yd";
         // "1,310", and "1 thousand 200" as spoken numbers are written.
         std::string digits(m.group(2));
@@ -1074,18 +1320,16 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Range of motion
 
-// A grade ("4/5", "4-/4-"), a share ("70%") or a length ("26 cm") that happens to follow a
-// motion word is not a range of motion. "in" counts as inches only when no word follows it ("90 in supine" is a
-// position, "10 in, fingertip to floor" a length).
+// A grade ("4/5", "4-/4-"), a share ("70%"), a length ("26 cm") or any other unit but an angle
+// ("3 lb", "30 sec") that happens to follow a motion word is not a range of motion. "in" counts
+// as inches only when no word follows it ("90 in supine" is a position, "10 in, fingertip to
+// floor" a length).
 bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
   auto skipSpace = [&](std::size_t at) {
     while (at < text.size() && isUnicodeSpace(codePointAt(text, at))) {
       at += codePointSize(text, at);
     }
     return at;
-  };
-  auto isWordChar = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   };
   // "/" and a digit, after an optional sign.
   std::size_t at = valueEnd;
@@ -1097,21 +1341,8 @@ bool valueIsGradeOrLength(std::string_view text, std::size_t valueEnd) {
     at = skipSpace(at + 1);
     if (at < text.size() && text[at] >= '0' && text[at] <= '9') return true;
   }
-  // A unit of length as a whole word.
-  at = skipSpace(valueEnd);
-  std::size_t wordEnd = at;
-  while (wordEnd < text.size() && isWordChar(text[wordEnd])) ++wordEnd;
-  const std::string unit = asciiLower(text.substr(at, wordEnd - at));
-  if (unit == "cm" || unit == "mm" || unit == "centimeters" || unit == "centimetres" ||
-      unit == "inches") {
-    return true;
-  }
-  if (unit == "in") {
-    const std::size_t next = skipSpace(wordEnd);
-    const char c = next < text.size() ? static_cast<char>(text[next] | 0x20) : '\0';
-    return !(c >= 'a' && c <= 'z');
-  }
-  return false;
+  const auto unit = unitWordAfter(text, valueEnd);
+  return unit && unit->quantity != Quantity::Angle;
 }
 
 // A range of motion written over its normal ("flexion 60/90", "C-rot: 70/80 deg"): the normal
@@ -1133,6 +1364,15 @@ std::optional<RomNormal> normalAfter(std::string_view text, std::size_t valueEnd
   return RomNormal{normal, valueEnd + m->end()};
 }
 
+// The arc a motion was measured over, said after its first number: where the motion reached
+// and where the words end.
+struct RomArc {
+  std::optional<double> reach;  // none for two estimates of one value
+  std::size_t end;
+};
+
+std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start);
+
 void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b([CTL]|Cx|Lx|Tx)[-/ ]?(" + group(kMotionWords) +
@@ -1151,12 +1391,18 @@ void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
     }
     const auto normal = m.has(5) ? std::nullopt : normalAfter(text, base + m.groupEnd(4));
     if (!normal && valueIsGradeOrLength(text, base + m.groupEnd(4))) return;
-    Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(4)));
+    const auto arc =
+        normal ? std::nullopt : arcAfter(text, base + m.groupEnd(4), toNumber(m.group(4)));
+    if (arc && !arc->reach) return;
+    Measurement rom = make(MeasurementKind::Rom, arc ? *arc->reach : toNumber(m.group(4)));
     rom.region = region;
     rom.motion = motion;
     rom.side = firstSide(m, {3});
     if (normal) rom.value2 = normal->value;
-    acc.accept(std::move(rom), base + m.start(), normal ? normal->end : base + m.end());
+    acc.accept(std::move(rom), base + m.start(),
+               arc      ? arc->end
+               : normal ? normal->end
+                        : base + m.end());
   });
 }
 
@@ -1240,6 +1486,29 @@ std::optional<RegionMention> headingRegion(std::string_view line) {
   return mentions.back();
 }
 
+// The region mentions of a clause, without those that only say how the limb was placed for the
+// test: "DF lacks 5° (knee ext), PF 40°" and "DF 15° with the knee bent, PF 45" measure the
+// ankle, and the knee named in passing does not become the region of the values after it.
+std::vector<RegionMention> withoutTestPositions(std::string_view clause,
+                                                std::vector<RegionMention> mentions) {
+  static const Pattern kBefore(
+      R"((?:\(\s*(?:(?:with|in|at)\s+)?|\bwith\s+)(?:(?:the|his|her|their)\s+)?(?:(?:l|r|lt|rt|left|right)\s+)?$)",
+      Pattern::kCaseless);
+  static const Pattern kAfter(
+      R"(^[a-z]*\s+(?:ext(?:ended|ension)?|straight|flex(?:ed|ion)?|bent|at\s+(?:\d{1,3}|(?:the\s+|his\s+|her\s+)?side|neutral)|in\s+(?:\d{1,3}|full|neutral))\b)",
+      Pattern::kCaseless);
+  std::erase_if(mentions, [&](const RegionMention& r) {
+    // Every such mention follows "(" or "with".
+    const std::string_view before = codePointsBefore(clause, r.start, 32);
+    if (before.find('(') == std::string_view::npos &&
+        asciiLower(before).find("with") == std::string_view::npos) {
+      return false;
+    }
+    return kBefore.test(before) && kAfter.test(firstCodePoints(clause.substr(r.start), 40));
+  });
+  return mentions;
+}
+
 // The value is followed by a motion word that has no value of its own: the value belongs to that
 // motion ("-5 degrees extension, 130 flexion"), not to the motion before it.
 bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
@@ -1263,6 +1532,31 @@ bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
     return false;
   }
   return kDosage.test(firstCodePoints(text.substr(valueEnd), 16));
+}
+
+// "Flexion 0-135°", "abduction 0 to 100 degrees", "flexion 10-120": an arc from where the motion
+// starts (`start`, the number ending at `valueEnd`) to where it reaches. The motion reached the
+// arc's end. An arc starts at 0, or short of it by at most 20 with a reach at least 40 beyond;
+// two other numbers ("rotation 60-70") are estimates of one value, and two numbers of another
+// unit ("flexion 2-3 reps") no range of motion at all: both give an arc with no reach. None when
+// no second number follows.
+std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, double start) {
+  static const Pattern kArc(
+      R"(^\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:-|–|—|to\b)\s*(\d{1,3})(?![\d.\/])(\s*(?:°|º|˚|deg(?:rees)?\b))?)",
+      Pattern::kCaseless);
+  if (start < 0) return std::nullopt;
+  const auto m = kArc.search(firstCodePoints(text.substr(valueEnd), 24));
+  if (!m) return std::nullopt;
+  const std::size_t reachEnd = valueEnd + m->groupEnd(1);
+  RomArc arc{std::nullopt, valueEnd + m->end()};
+  if (!m->has(2) && (valueIsGradeOrLength(text, reachEnd) || valueIsDosage(text, reachEnd))) {
+    return arc;
+  }
+  const double reach = toNumber(m->group(1));
+  if (reach <= 200 && (start == 0 ? reach > 0 : start <= 20 && reach >= start + 40)) {
+    arc.reach = reach;
+  }
+  return arc;
 }
 
 // A number (with an optional degree unit) stands right before the motion word, belonging to no
@@ -1431,11 +1725,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     const std::size_t searchEnd = plan.rangeOfMotionEnd(clauseStart, clauseEnd);
     const std::string_view searched = text.substr(searchStart, searchEnd - searchStart);
 
-    const std::vector<RegionMention> mentions =
-        plan.mayHoldRegion(clauseStart, clauseEnd)
-            ? regionMentions(plan, clause, clauseStart,
-                             plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
-            : std::vector<RegionMention>();
+    const std::vector<RegionMention> mentions = withoutTestPositions(
+        clause, plan.mayHoldRegion(clauseStart, clauseEnd)
+                    ? regionMentions(plan, clause, clauseStart,
+                                     plan.regionMentionStart(clauseStart, clauseEnd) - clauseStart)
+                    : std::vector<RegionMention>());
     // The region (and the side said with it) in force at `offset`: the last one named before it
     // in the clause, else its line's label, else the heading's.
     auto regionAt = [&](std::size_t offset) -> const RegionMention* {
@@ -1557,12 +1851,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(7));
       if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
+      const auto arc = normal ? std::nullopt : arcAfter(text, valueEnd, value);
+      if (arc && !arc->reach) continue;
+      if (arc) value = *arc->reach;
       if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
         continue;
       }
       if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
-      std::size_t valueSpanEnd = normal ? normal->end : end;
+      std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
       if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
@@ -1750,7 +2047,9 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
   painScores(acc, plan);
+  painWithActivity(acc, plan);
   painByQualifier(acc, plan);
+  painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
   painContinuations(acc);
   girth(acc, plan);

@@ -1,6 +1,4 @@
 // `quillary serve [--port N] [--data-dir DIR] [--open]`
-#include "host/serve/serve.h"
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "common/module.h"
 #include "host/cli/subcommand.h"
 #include "host/serve/opener.h"
+#include "host/serve/serve_module.h"
 #include "records/data_dir.h"
 
 namespace {
@@ -28,6 +29,30 @@ void onStopSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
 }
+
+// The server of the serve module, closed when it goes.
+class ServedSite {
+ public:
+  explicit ServedSite(const quillary::serve::ServeOptions& options) {
+    const quillary::Outcome<const quillary::ServeModule*> loaded =
+        quillary::loadModule<quillary::ServeModule>(quillary::kServeModuleName,
+                                                    quillary::kServeEntryPoint);
+    if (!loaded) throw std::runtime_error(loaded.message());
+    module_ = *loaded;
+    server_ = module_->open(options);
+  }
+  ~ServedSite() { module_->close(server_); }
+  ServedSite(const ServedSite&) = delete;
+  ServedSite& operator=(const ServedSite&) = delete;
+
+  std::string address() const { return module_->address(*server_); }
+  bool run() { return module_->run(*server_); }
+  void stop() { module_->stop(*server_); }
+
+ private:
+  const quillary::ServeModule* module_ = nullptr;
+  quillary::serve::Server* server_ = nullptr;
+};
 
 int runServe(const std::vector<std::string>& args) {
   int port = 0;
@@ -67,7 +92,7 @@ int runServe(const std::vector<std::string>& args) {
     quillary::serve::ServeOptions options;
     options.port = port;
     options.dataDir = quillary::openDataDir(dataDirFlag);
-    quillary::serve::Server server(options);
+    ServedSite server(options);
     std::printf("Quillary is serving on %s\n", server.address().c_str());
     std::fflush(stdout);
     // The browser gets a private file that forwards to the address: the token never appears

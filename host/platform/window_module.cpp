@@ -7,7 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <system_error>
+
+#include "common/module.h"
 
 namespace quillary {
 namespace {
@@ -16,13 +17,6 @@ struct WindowModule {
   WindowSessionAvailableFn sessionAvailable = nullptr;
   WindowRunFn run = nullptr;
 };
-
-std::filesystem::path executableFolder() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw std::runtime_error("cannot find where the quillary executable is");
-  return self.parent_path();
-}
 
 // Opened once and kept for the life of the process: GTK cannot be unloaded.
 const WindowModule& windowModule() {
@@ -53,11 +47,7 @@ const WindowModule& windowModule() {
 }  // namespace
 
 std::filesystem::path windowModulePath() {
-  const std::filesystem::path folder = executableFolder();
-  const std::filesystem::path beside = folder / kWindowModuleName;
-  std::error_code error;
-  if (std::filesystem::exists(beside, error)) return beside;
-  return (folder / ".." / "lib" / "quillary" / kWindowModuleName).lexically_normal();
+  return modulePath(kWindowModuleName);
 }
 
 bool desktopSessionAvailable() {

@@ -116,7 +116,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"L knee AROM: ext -2°, flex 118° (IE: ext -15°, flex 78°).",
        {"rom.knee.extension.L = -2", "rom.knee.flexion.L = 118"}},
       {"her pain is about a 3/10 now compared to a 6 when we started", {"pain.current = 3"}},
-      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.current = 4"}},
+      {"Post-tx: pain w/ resisted wrist ext 4/10 (from 6/10).", {"pain.with activity = 4"}},
       {"Pain 4/10, improved from 8/10", {"pain.current = 4"}},
       {"Lumbar flexion 40° → 65° since IE.", {"rom.lumbar.flexion = 65"}},
       {"Pain 7/10 → 3/10 after treatment", {"pain.current = 7", "pain.current = 3"}},
@@ -226,6 +226,30 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
 }
 
 // Either end of a range of scores would put a value in the trend the patient never gave.
+// The highest a pain gets is its worst (with activity when the activity is said), never its
+// score of now; a rise over time and the least it gets keep their own reading.
+TEST(ExtractLanguage, TheHighestAPainReachesIsItsWorst) {
+  expectAll({
+      {"pain goes up to 7/10 by evening", {"pain.worst = 7"}},
+      {"Pain 4/10, peaks at 8/10", {"pain.current = 4", "pain.worst = 8"}},
+      {"pain can reach 9/10 at night", {"pain.worst = 9"}},
+      {"Neck pain 2/10, can get to 8/10 at the end of a work day",
+       {"pain.current = 2", "pain.worst = 8"}},
+      {"pain is 3, gets up to 7", {"pain.current = 3", "pain.worst = 7"}},
+      {"Pain 2/10 at rest, up to 6/10 with stairs", {"pain.current = 2", "pain.with activity = 6"}},
+      {"pain is 3/10 and it gets up to 8/10 going down stairs",
+       {"pain.current = 3", "pain.with activity = 8"}},
+      // Another worst already read: the peak is still no score of now.
+      {"Pain 5/10, worst 9/10, can reach 8/10 at night", {"pain.current = 5", "pain.worst = 9"}},
+      {"pain increased to 6/10 since last week", {"pain.current = 6"}},
+      {"at best it gets to 2/10, pain wise", {"pain.best = 2"}},
+      {"Pain 3/10, reaches 2 shelves up", {"pain.current = 3"}},
+      {"pain is about a 3, and can get up to 7 or 8 by the end of the day", {"pain.current = 3"}},
+      {"pain 3/10, can get up to 7-8/10 with lifting", {"pain.current = 3"}},
+      {"Knee gets up to 90 degrees", {}},
+  });
+}
+
 TEST(ExtractLanguage, ARangeOfScoresIsNoSingleScore) {
   expectAll({
       {"pain ranges 2-6/10 depending on activity", {}},
@@ -333,6 +357,26 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
 
 // A range written over its normal: the normal is kept as the value's second number. Scores,
 // grades and shares of normal after a motion word are no ranges.
+// A motion measured over an arc reached the arc's end; two numbers that cannot be an arc are
+// estimates of one value, and numbers of another unit no range of motion.
+TEST(ExtractLanguage, AMotionMeasuredOverAnArc) {
+  expectAll({
+      {"L shoulder PROM (supine):\n   Flexion 0-135°\n   Abduction 0-100°",
+       {"rom.shoulder.flexion.L = 135", "rom.shoulder.abduction.L = 100"}},
+      {"Knee flexion 0 to 135 degrees", {"rom.knee.flexion = 135"}},
+      {"Knee flexion 0°-125°", {"rom.knee.flexion = 125"}},
+      {"Knee flexion 10-120°", {"rom.knee.flexion = 120"}},
+      {"C-flex 0-50°, L-ext 0-20°", {"rom.cervical.flexion = 50", "rom.lumbar.extension = 20"}},
+      {"Cervical rotation 60-70 degrees", {}},
+      {"Hip flexion 90 to 100 degrees", {}},
+      {"Knee flexion 2-3 reps", {}},
+      // A hyphen between two motions, or a sign, is no arc.
+      {"Shoulder flexion 120 - extension 40",
+       {"rom.shoulder.flexion = 120", "rom.shoulder.extension = 40"}},
+      {"knee extension -5, flexion 120", {"rom.knee.extension = -5", "rom.knee.flexion = 120"}},
+  });
+}
+
 TEST(ExtractLanguage, RangesOverTheirNormal) {
   expectAll({
       {"ROM: flexion 60/90, extension 20/30",
@@ -422,6 +466,20 @@ TEST(ExtractLanguage, ARegionCarriesThroughItsClauseAndFromAHeading) {
        {"rom.hip.flexion.R = 110", "rom.hip.internal rotation.R = 30",
         "rom.hip.external rotation.R = 40"}},
       {"L hip pain: worse after walking. Flexion 100 degrees", {"rom.unspecified.flexion = 100"}},
+      // A joint named only to say how the limb was placed for the test is no region of the
+      // values after it; a joint named as the values' own region, or measured, still is.
+      {"AROM R ankle: DF lacks 5° to neutral (knee ext), PF 40 °, INV 20°",
+       {"rom.ankle.dorsiflexion.R = -5", "rom.ankle.plantarflexion.R = 40"}},
+      {"Ankle DF 15° with the knee bent, PF 45°",
+       {"rom.ankle.dorsiflexion = 15", "rom.ankle.plantarflexion = 45"}},
+      {"Shoulder ER 40° (elbow at side), flexion 150°",
+       {"rom.shoulder.external rotation = 40", "rom.shoulder.flexion = 150"}},
+      {"Ankle DF 10° (knee flexed), knee flexion 120°",
+       {"rom.ankle.dorsiflexion = 10", "rom.knee.flexion = 120"}},
+      {"AROM (R knee): flexion 110, extension -5",
+       {"rom.knee.flexion.R = 110", "rom.knee.extension.R = -5"}},
+      {"Ankle DF 10°, with knee pain, flexion 120°",
+       {"rom.ankle.dorsiflexion = 10", "rom.knee.flexion = 120"}},
   });
 }
 
@@ -581,6 +639,120 @@ TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
       {"60% on RA", {}},
   });
   EXPECT_EQ(readSpoken("she's ninety seven percent on room air"), V{"spo2 = 97"});
+}
+
+TEST(ExtractLanguage, PainSaidInOtherWays) {
+  expectAll({
+      {"pain right now is 5/10 worst is 8/10 best is 2",
+       {"pain.current = 5", "pain.worst = 8", "pain.best = 2"}},
+      {"After the session today pain was down to 2", {"pain.current = 2"}},
+      {"Pt reports LBP is \"about a 4\" on the 0-10 scale today", {"pain.current = 4"}},
+      {"R leg numbness resolved, LBP 3/10.", {"pain.current = 3"}},
+      // The activity said between the pain word and its score, or right after the score.
+      {"pain with throwing is about 3/10 now, at rest 0.",
+       {"pain.with activity = 3", "pain.at rest = 0"}},
+      {"her pain is a 6/10 on average and it gets up to 8/10 going down stairs.",
+       {"pain.average = 6", "pain.with activity = 8"}},
+      // A qualifier with the time it covers said before its score.
+      {"Average over the past week 5/10, worst 7/10 on Sunday after gardening.",
+       {"pain.average = 5", "pain.worst = 7"}},
+      {"Neck pain is 3/10. Worst in the last week maybe 5/10 after moving furniture.",
+       {"pain.current = 3", "pain.worst = 5"}},
+      {"She reports pain about 2/10 at rest and 5/10 with gripping, worst at night sometimes 6.",
+       {"pain.current = 2", "pain.with activity = 5", "pain.worst = 6"}},
+      {"The elbow was a 2/10 during and a 5 afterward.", {"pain.current = 2", "pain.current = 5"}},
+      // Another scale, a qualifier that is not the score's, a count and a time are no pain scores.
+      {"Average effort rated 6/10 on the bike.", {}},
+      {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
+      {"pain with 3 sets of 10 reps", {}},
+      {"pain 2/10, worst in the last 2 weeks", {"pain.current = 2"}},
+  });
+}
+
+TEST(ExtractLanguage, SaturationAndTemperatureSaidInOtherWays) {
+  expectAll({
+      {"6MWT with RW, SpO2 nadir 91%, RPE 13/20", {"spo2 = 91"}},
+      {"sats dropped to 91% and came back to 95 within two minutes", {"spo2 = 91", "spo2 = 95"}},
+      {"sat'ing 95 on room air", {"spo2 = 95"}},
+      {"sats stayed at 96 on RA", {"spo2 = 96"}},
+      // "sat" the verb, and a count after a saturation, are no saturation.
+      {"pt sat at 90 degrees on the edge of the mat", {}},
+      {"SpO2 97% and 12 reps", {"spo2 = 97"}},
+      {"SpO2 98% at rest and 3 min after stairs", {"spo2 = 98"}},
+      // A body temperature with tenths and no scale, below any in Fahrenheit, is in Celsius.
+      {"temp 36.8", {"temp.celsius = 36.8 °C"}},
+      {"Temp 36.8 degrees", {"temp.celsius = 36.8 °C"}},
+      {"Temp 37", {}},
+      {"temp 98.6", {"temp = 98.6 °F"}},
+      // A temperature taken again today, in the first one's scale.
+      {"Temperature was 99.1 at the surgeon's office last week, today it's 98.4.",
+       {"temp = 98.4 °F"}},
+      {"Temp 37.9 C on arrival, now 37.2", {"temp.celsius = 37.9 °C", "temp.celsius = 37.2 °C"}},
+      {"Temp 98.6, today 40 minutes of ther ex", {"temp = 98.6 °F"}},
+  });
+  EXPECT_EQ(readSpoken("resting vitals, heart rate eighty eight, temp thirty six point eight"),
+            (V{"hr = 88", "temp.celsius = 36.8 °C"}));
+}
+
+TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
+  expectAll({
+      {"NDI came out at 28%.", {"ndi = 28"}},
+      {"ODI (completed via portal): 28%", {"odi = 28"}},
+      {"Oswestry came back at 34, it was 42 last time", {"odi = 34"}},
+      {"Oswestry, retested today, 34%", {"odi = 34"}},
+      {"NDI scored 22 today", {"ndi = 22"}},
+      // A change, a goal, a count or a share of something else is no score of today.
+      {"ODI improved from 40% to 28%", {}},
+      {"NDI under 10% by discharge", {}},
+      {"ODI not completed, 30% of visits missed", {}},
+      {"ODI scored 12 of 50 items", {}},
+      {"NDI came back at 3 sections missing", {}},
+  });
+}
+
+// A value is recorded in the unit its words give, or not at all: never in its measure's own
+// unit when the words name another.
+TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
+  expectAll({
+      {"weight 64 kilos", {"weight = 64 kg"}},
+      {"Wt: 70 kilograms, BP 120/80", {"weight = 70 kg", "bp = 120/80"}},
+      {"weight 82.5 kgs", {"weight = 82.5 kg"}},
+      {"Weight 160 pounds", {"weight = 160 lb"}},
+      {"Weight: 172 lb (78 kg)", {"weight = 172 lb"}},
+      {"weight 180", {"weight = 180 lb"}},
+      // Another unit, or a number cut short, gives no weight.
+      {"weight 11 stone", {}},
+      {"weight 64.55 kg", {}},
+      {"weight loss 10 lbs over 3 months", {}},
+      {"weight 20 percent of body weight through the limb", {}},
+      // A load, a time or a length after a motion is no angle; an angle, or a word that is no
+      // unit, leaves the range of motion as it was.
+      {"Shoulder flexion 3 lb 2x10", {}},
+      {"Hip abduction 2 kg cuff weight", {}},
+      {"Lumbar flexion 15 cms fingertip to floor", {}},
+      {"Knee flexion 30 sec hold", {}},
+      {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
+      {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
+      {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
+  });
+}
+
+// A disability index written as a raw score over its maximum is recorded as the percentage it
+// comes to, and only where the words give that percentage or the maximum is 100.
+TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
+  expectAll({
+      {"NDI: 24/50 (48%).", {"ndi = 48"}},
+      {"ODI 12 out of 50 = 24%", {"odi = 24"}},
+      {"Oswestry 18/50 pts (36 percent)", {"odi = 36"}},
+      {"NDI 24/45 (53%)", {"ndi = 53"}},
+      {"ODI 30/100", {"odi = 30"}},
+      {"NDI 48% (24/50)", {"ndi = 48"}},
+      // Without its percentage, or with one that the score does not come to, a raw score gives
+      // nothing.
+      {"NDI 24/50", {}},
+      {"ODI: 20/50, 84%", {}},
+      {"Oswestry came back at 24/50", {}},
+  });
 }
 
 TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {

@@ -204,6 +204,14 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       {"walked 2 blocks",
        {"distance.walking distance | Walking Distance | 2 blocks | 2 | walked 2 blocks"}},
       {"walks. 40 feet", {}},
+      {"ambulated 150 metres with a frame",
+       {"distance.walking distance | Walking Distance | 150 m | 150 | ambulated 150 metres"}},
+      // A distance in a unit the measure does not keep is no walking distance, and the walking
+      // word does not reach past it to a later number.
+      {"walks 2 miles daily", {}},
+      {"walks 2 km then 300 ft on the track", {}},
+      {"walked 2 x 100 ft",
+       {"distance.walking distance | Walking Distance | 100 ft | 100 | walked 2 x 100 ft"}},
       // A comma between thousands is part of the number; any other comma ends it.
       {"6MWT: 1,310 ft, no device",
        {"distance.6-minute walk | 6-Minute Walk | 1310 ft | 1310 | 6MWT: 1,310 ft"}},

@@ -1,7 +1,8 @@
-# The executable starts without the window's libraries and keeps its hardening; the window
-# module beside it carries them.
+# The executable starts without the window's libraries, nor those of reading PDF files, the
+# keyring and the web server, and keeps its hardening; the modules carry them, hardened too.
 #
-#   cmake -DQUILLARY=... -DWINDOW_MODULE=... -DWORK=<scratch folder> -P linkage.cmake
+#   cmake -DQUILLARY=... -DWINDOW_MODULE=... "-DMODULES=<the other modules>" -DSAMPLES=<samples/>
+#         -DWORK=<scratch folder> -P linkage.cmake
 find_program(LDD ldd REQUIRED)
 find_program(READELF readelf REQUIRED)
 
@@ -9,7 +10,8 @@ execute_process(COMMAND ${LDD} ${QUILLARY} OUTPUT_VARIABLE loaded RESULT_VARIABL
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ldd could not read ${QUILLARY}")
 endif()
-foreach(library libwebkit2gtk libjavascriptcoregtk libgtk-3 libgdk-3 libgstreamer libsoup libcurl)
+foreach(library libwebkit2gtk libjavascriptcoregtk libgtk-3 libgdk-3 libgstreamer libsoup libcurl
+    libpoppler libfreetype libfontconfig libnss3 libsecret libglib libgio libcpp-httplib libssl)
   if(loaded MATCHES "${library}")
     message(FATAL_ERROR "the executable loads ${library} at start-up:\n${loaded}")
   endif()
@@ -22,7 +24,7 @@ endif()
 
 # Full RELRO (a read-only relocation segment, every symbol bound at start) and a
 # position-independent executable with a non-executable stack.
-foreach(file ${QUILLARY} ${WINDOW_MODULE})
+foreach(file ${QUILLARY} ${WINDOW_MODULE} ${MODULES})
   execute_process(COMMAND ${READELF} -W -l -d ${file} OUTPUT_VARIABLE elf)
   if(NOT elf MATCHES "GNU_RELRO" OR NOT elf MATCHES "\\(FLAGS\\)[^\n]*BIND_NOW")
     message(FATAL_ERROR "${file} is not linked with full RELRO:\n${elf}")
@@ -36,13 +38,13 @@ if(NOT header MATCHES "Type:[ ]+DYN" OR NOT header MATCHES "\\(FLAGS_1\\)[^\n]*P
   message(FATAL_ERROR "${QUILLARY} is not a position-independent executable:\n${header}")
 endif()
 
-# The module is found relative to the executable: in ../lib/quillary/ as installed, and a clear
-# line when it is missing. Without a display the module answers that there is none, which shows
-# that it was loaded.
+# The modules are found relative to the executable: in ../lib/quillary/ as installed, and a clear
+# line when one is missing. Without a display the window module answers that there is none, which
+# shows that it was loaded.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/usr/bin ${WORK}/usr/lib/quillary ${WORK}/alone)
+file(MAKE_DIRECTORY ${WORK}/usr/bin ${WORK}/usr/lib/quillary ${WORK}/alone ${WORK}/data)
 file(COPY ${QUILLARY} DESTINATION ${WORK}/usr/bin)
-file(COPY ${WINDOW_MODULE} DESTINATION ${WORK}/usr/lib/quillary)
+file(COPY ${WINDOW_MODULE} ${MODULES} DESTINATION ${WORK}/usr/lib/quillary)
 file(COPY ${QUILLARY} DESTINATION ${WORK}/alone)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${WORK}/usr/bin/quillary
@@ -56,6 +58,23 @@ execute_process(
 if(NOT status EQUAL 1 OR NOT errors MATCHES
    "^error while running the Orvane shell: cannot load the window module [^\n]*/lib/quillary/quillary-window\\.so")
   message(FATAL_ERROR "a missing window module gave status ${status} and:\n${errors}")
+endif()
+# A PDF is read, and the interface served, through the installed modules.
+execute_process(COMMAND ${WORK}/usr/bin/quillary read ${SAMPLES}/hollowbrook-note-2.pdf
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT out MATCHES "Owen Harrowgate")
+  message(FATAL_ERROR "the installed layout did not read a PDF (${status}):\n${out}${errors}")
+endif()
+execute_process(COMMAND ${WORK}/usr/bin/quillary serve --port 0 --data-dir ${WORK}/data
+  TIMEOUT 3 OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT out MATCHES "^Quillary is serving on http://127\\.0\\.0\\.1:[0-9]+/#token=")
+  message(FATAL_ERROR "the installed layout did not serve:\n${out}${errors}")
+endif()
+execute_process(COMMAND ${WORK}/alone/quillary read ${SAMPLES}/hollowbrook-note-2.pdf
+  RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 1 OR NOT errors MATCHES
+   "PDF files cannot be read: cannot load the module [^\n]*/lib/quillary/quillary-pdf-reader\\.so: ")
+  message(FATAL_ERROR "a missing PDF module gave status ${status} and:\n${errors}")
 endif()
 execute_process(COMMAND ${WORK}/alone/quillary --version RESULT_VARIABLE status OUTPUT_VARIABLE out)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "Quillary 1.0.0\n")
