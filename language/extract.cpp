@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
+#include "language/row_layout.h"
 #include "language/search_plan.h"
 #include "language/unit_words.h"
 #include "language/vocabulary.h"
@@ -2047,11 +2048,28 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
   }
 }
 
-std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
+std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool layouts = true);
+
+// Values laid out in tables and lists, each read as the words it stands for; the other columns
+// and rows of a table are closed to the passes after.
+void laidOutValues(Accepted& acc, bool exhaustive) {
+  const RowLayouts laid = findRowLayouts(acc.text());
+  for (const LaidOutValue& v : laid.values) {
+    for (Measurement& m : extract(v.words, exhaustive, false)) {
+      if (m.start > v.valueAt || m.end <= v.valueAt) continue;
+      acc.accept(std::move(m), v.start, v.end);
+      break;
+    }
+  }
+  for (const TextSpan& closed : laid.closed) acc.block(closed.start, closed.end);
+}
+
+std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool layouts) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
+  if (layouts) laidOutValues(acc, exhaustive);
   bloodPressure(acc, plan);
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);

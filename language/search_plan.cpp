@@ -423,10 +423,10 @@ std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) con
   if (exhaustive_) return end;
   const std::size_t after = motionWords_.lowerBound(end);
   if (after == 0 || motionWords_[after - 1] < start) return end;
-  // A match ends within nine words of its motion word (two of the motion, "to the", side,
-  // "limited to", the value, "degrees"), before the tenth word starts.
+  // A match ends within fourteen words from its motion word (two of the motion, "to the", side,
+  // four linking words, the value, "degrees", "to the left"), before the fifteenth word starts.
   std::size_t at = motionWords_[after - 1];
-  for (int words = 0; words < 9 && at < end; ++words) {
+  for (int words = 0; words < 14 && at < end; ++words) {
     while (at < end && isWordByte(text_[at])) ++at;
     while (at < end && !isWordByte(text_[at])) ++at;
   }
@@ -503,6 +503,53 @@ bool SearchPlan::motionWithin(std::size_t at, std::size_t end, int words) const 
          motionWords_[next] <= wordsAhead(at, end, words);
 }
 
+namespace {
+
+bool isAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// True when [from, to) holds no ASCII byte other than word bytes, white space and `allowed`.
+// Bytes of other characters (a degree sign, a wide space) pass.
+bool onlyWordsAndSpaces(std::string_view text, std::size_t from, std::size_t to,
+                        std::string_view allowed) {
+  for (std::size_t i = from; i < to; ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80 || isWordByte(c) || isAsciiSpace(c)) continue;
+    if (allowed.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t SearchPlan::wordEnd(std::size_t at) const {
+  while (at < text_.size() && isWordByte(text_[at])) ++at;
+  return at;
+}
+
+bool SearchPlan::valueFollowsMotion(std::size_t motion, std::size_t end) const {
+  // Between a motion word and its value stand at most the rest of the motion's name, "to the"
+  // and a side, and four linking words ("is limited to about"), with ":", "=", ",", "-", "~" and
+  // the brackets of "(L)" between them: one of the ten words after it holds the value.
+  std::size_t at = wordEnd(motion);
+  for (int words = 0; words < 10 && at < end; ++words) {
+    while (at < end && !isWordByte(text_[at])) {
+      const char c = text_[at];
+      if (static_cast<unsigned char>(c) < 0x80 && !isAsciiSpace(c) &&
+          std::string_view(":=,-~()").find(c) == std::string_view::npos) {
+        return false;
+      }
+      ++at;
+    }
+    // The value may be glued to a side letter before it ("rotation L3").
+    for (; at < end && isWordByte(text_[at]); ++at) {
+      if (isDigitByte(text_[at])) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_t end,
                                                    bool motions) const {
   std::vector<std::size_t> starts;
@@ -510,12 +557,19 @@ std::vector<std::size_t> SearchPlan::mentionStarts(std::size_t start, std::size_
   regionWords_.appendWithin(start, end, starts);
   if (motions) {
     // A range of motion names its motion within seven words of its start (side, a region of two
-    // words, "range of motion", side): other side and region words begin none.
+    // words, "range of motion", side), and none of those words names a motion: the first motion
+    // word from the start is its motion, and its value must follow it. Other side and region
+    // words begin none.
     std::erase_if(starts, [&](std::size_t at) {
       const std::size_t word = text_[at] == '(' ? at + 1 : at;
-      return !motionWords_.contains(word) && !motionWithin(word, end, 7);
+      if (motionWords_.contains(word)) return !valueFollowsMotion(word, end);
+      if (!motionWithin(word, end, 7)) return true;
+      return !valueFollowsMotion(motionWords_[motionWords_.lowerBound(word + 1)], end);
     });
-    motionWords_.appendWithin(start, end, starts);
+    for (std::size_t i = motionWords_.lowerBound(start);
+         i < motionWords_.size() && motionWords_[i] < end; ++i) {
+      if (valueFollowsMotion(motionWords_[i], end)) starts.push_back(motionWords_[i]);
+    }
   }
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -526,11 +580,14 @@ std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t 
   std::vector<std::size_t> starts;
   valueWords_.appendWithin(start, end, starts);
   // A value said first has its motion within four words ("35 degrees of full flexion"), six from
-  // "lacks about".
+  // "lacks about", with only white space and a degree sign between the words ("lacks -5" has its
+  // minus sign too).
   std::erase_if(starts, [&](std::size_t at) {
     const bool digit = isDigitByte(text_[at]) || text_[at] == '-';
     const std::size_t word = text_[at] == '-' ? at + 1 : at;
-    return !motionWithin(word, end, digit ? 4 : 6);
+    if (!motionWithin(word, end, digit ? 4 : 6)) return true;
+    const std::size_t motion = motionWords_[motionWords_.lowerBound(word + 1)];
+    return !onlyWordsAndSpaces(text_, wordEnd(word), motion, digit ? "" : "-");
   });
   return starts;
 }

@@ -138,7 +138,8 @@ class SearchPlan {
   std::size_t rangeOfMotionEnd(std::size_t start, std::size_t end) const;
   // Where in [start, end) a range-of-motion or region mention can begin, ascending: the starts
   // of side and region words, and of motion words when `motions` is set (a side letter in
-  // brackets, "(L)", from its bracket).
+  // brackets, "(L)", from its bracket). With `motions`, only the starts whose motion word a
+  // value may follow.
   std::vector<std::size_t> mentionStarts(std::size_t start, std::size_t end, bool motions) const;
   // Where in [start, end) a value said before its motion can begin, ascending: a word that opens
   // with a digit (or the minus sign glued before it), "lacks" or "lacking".
@@ -197,6 +198,11 @@ class SearchPlan {
   std::size_t wordsAhead(std::size_t at, std::size_t end, int count) const;
   // True when a motion word begins after the word at `at`, within `words` words and before `end`.
   bool motionWithin(std::size_t at, std::size_t end, int words) const;
+  // The end of the word at `at`.
+  std::size_t wordEnd(std::size_t at) const;
+  // True when a word opening with a digit may be the value of the motion word at `motion`,
+  // before `end`.
+  bool valueFollowsMotion(std::size_t motion, std::size_t end) const;
   // The starts of the stretch's words that hold `anchor` and of the `wordsBefore` words before
   // each, ascending.
   std::vector<std::size_t> anchorStarts(const Stretch& s, std::uint32_t anchor,

@@ -411,6 +411,11 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           "previouslywas 4/10 pain; pain initiallywas 6/10; Pain: 3/10 2 wks ago",
           std::string(78, 'x') + "ie: pain 3/10; " + std::string(76, 'y') + " ie: pain 2/10",
           "pain 4/10, sorry, 5/10; pain 6/10,sorry5/10; flexion 40 degrees, sorryy 45",
+          // The longest words between a motion and its value, and after it; a value glued to
+          // its side letter; what may and may not stand between a value and its motion.
+          "L knee lateral flexion to the left is limited to about 90 degrees to the right",
+          "internal rotation L3, ext (R)5; ER~ 40; flexion: = -10; abd, 20",
+          "lacks -5 degrees of full extension; 90, flexion; 35 ° of full flexion; 10/ext",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
