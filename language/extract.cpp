@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
+#include "language/row_layout.h"
 #include "language/search_plan.h"
 #include "language/unit_words.h"
 #include "language/vocabulary.h"
@@ -558,7 +559,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -567,15 +568,35 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
+  // Muscles named together share the grade after the last: "biceps and triceps 5/5",
+  // "Biceps/triceps 5/5 bilat".
+  static const Pattern kJoinedBefore(
+      "\\b(" + group(kMuscleWords) + ")\\s*(?:,|\\/|&|\\band\\b)\\s*(?:the\\s+)?$",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
   // A grade's words begin at its muscle, or at the side said right before it.
-  plan.forEachMatchNear(kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
-                        [&](const Match& m, std::size_t base) {
-                          Measurement s = make(MeasurementKind::Strength, 0);
-                          s.muscle = canonicalMuscle(m.group(2));
-                          s.side = firstSide(m, {1, 3, 6, 7});
-                          setGrade(s, m.group(4), m.group(5));
-                          acc.accept(std::move(s), base + m.start(), base + m.end());
-                        });
+  plan.forEachMatchNear(
+      kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+      [&](const Match& m, std::size_t base) {
+        Measurement s = make(MeasurementKind::Strength, 0);
+        s.muscle = canonicalMuscle(m.group(2));
+        s.side = firstSide(m, {1, 3, 6, 7});
+        setGrade(s, m.group(4), m.group(5));
+        const Measurement shared = s;
+        if (!acc.accept(std::move(s), base + m.start(), base + m.end()) || m.has(1)) return;
+        std::size_t start = base + m.start();
+        for (int named = 0; named < 3; ++named) {
+          const std::string_view before = codePointsBefore(text, start, 40);
+          const auto j = kJoinedBefore.search(before);
+          if (!j) return;
+          const std::size_t muscleStart = start - before.size() + j->groupStart(1);
+          const std::size_t muscleEnd = start - before.size() + j->groupEnd(1);
+          Measurement other = shared;
+          other.muscle = canonicalMuscle(j->group(1));
+          if (!acc.accept(std::move(other), muscleStart, muscleEnd)) return;
+          start = muscleStart;
+        }
+      });
 }
 
 void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
@@ -672,16 +693,17 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
   static const Pattern kMuscleSpoken(
-      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
+          ")\\s*)?(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
+  // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
+  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0);
                       g.muscle = canonicalMuscle(m.group(1));
-                      g.side = canonicalSide(m.group(2));
+                      if (m.has(2)) g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
                       if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
                       spokenGrades.push_back(acc.size() - 1);
@@ -2017,6 +2039,38 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   return found;
 }
 
+// A value said in the past tense and followed in its sentence by what it is now is no value of
+// now: "ODI was 40%, now it's 28%", "Pain was 6/10, now 3/10", "flexion was 90 and today is
+// 115". The value of now keeps its place.
+std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
+                                                    std::vector<Measurement> found) {
+  static const Pattern kPast(R"(\b(?:was|were|had\s+been|used\s+to\s+be)\b)", Pattern::kCaseless);
+  static const Pattern kNowFollows(
+      R"(^[^\d]{0,24}?(?:,|\band\b|\bbut\b)\s*(?:(?:it'?s|it\s+is|is|its|and)\s+)?(?:now|today|currently|presently|at\s+present|this\s+(?:visit|session))\b[^\d]{0,24}?\d)",
+      Pattern::kCaseless);
+  std::vector<bool> replaced(found.size(), false);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    if (!kPast.test(m.raw)) continue;
+    const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
+    if (!now) continue;
+    // The number said as now's must not be a value of another measure ("pain was 6/10, today
+    // knee flexion 120").
+    const std::size_t digit = m.end + now->end() - 1;
+    replaced[i] = std::none_of(found.begin(), found.end(), [&](const Measurement& n) {
+      return n.kind != m.kind && n.start <= digit && digit < n.end;
+    });
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (replaced[i]) continue;
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
+}
+
 // A grade with no side of its own takes the side of its line's label ("MMT L: shoulder flexion
 // 4/5, abduction 4-/5", "Strength (R): DF 3+/5") when no other side is said between them.
 void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& found) {
@@ -2039,11 +2093,28 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
   }
 }
 
-std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
+std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool layouts = true);
+
+// Values laid out in tables and lists, each read as the words it stands for; the other columns
+// and rows of a table are closed to the passes after.
+void laidOutValues(Accepted& acc, bool exhaustive) {
+  const RowLayouts laid = findRowLayouts(acc.text());
+  for (const LaidOutValue& v : laid.values) {
+    for (Measurement& m : extract(v.words, exhaustive, false)) {
+      if (m.start > v.valueAt || m.end <= v.valueAt) continue;
+      acc.accept(std::move(m), v.start, v.end);
+      break;
+    }
+  }
+  for (const TextSpan& closed : laid.closed) acc.block(closed.start, closed.end);
+}
+
+std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool layouts) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
+  if (layouts) laidOutValues(acc, exhaustive);
   bloodPressure(acc, plan);
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);
@@ -2066,6 +2137,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive) {
 
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
+  found = withoutValuesReplacedByNow(text, std::move(found));
   sidesFromStrengthLabels(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);

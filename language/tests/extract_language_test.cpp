@@ -128,6 +128,23 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
   });
 }
 
+// A value said as it was, followed in its sentence by what it is now, is no value of now.
+TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
+  expectAll({
+      {"ODI was 40%, now 28%", {"odi = 28"}},
+      {"ODI was 40%, now it's 28%", {}},
+      {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
+      {"Knee flexion was 90, now 115 degrees", {}},
+      {"weight was 180, now 175", {}},
+      // Said in the past tense of today, or followed by another measure or by no number.
+      {"Pain was 6/10 today", {"pain.current = 6"}},
+      {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
+      {"Pain was 6/10, today knee flexion 120 degrees",
+       {"pain.current = 6", "rom.knee.flexion = 120"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
@@ -501,10 +518,83 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
   });
 }
 
+TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
+  expectAll({
+      // A column of today beside a column of an earlier visit.
+      {"                      Initial    Today\n"
+       "NDI                   44%        22%\n"
+       "NPRS (current)        7/10       3/10\n"
+       "Cervical flexion      30°        45°\n"
+       "Rotation R            40°        65°\n"
+       "Thoracic rot R / L    30 / 35    40 / 45\n",
+       {"ndi = 22", "pain.current = 3", "rom.cervical.flexion = 45", "rom.cervical.rotation.R = 65",
+        "rom.thoracic.rotation.R = 40", "rom.thoracic.rotation.L = 45"}},
+      {"Measure | IE | Current | Goal\nKnee flexion | 95° | 120° | 135°\nODI | 40% | 22% | 10%",
+       {"rom.knee.flexion = 120", "odi = 22"}},
+      {"Measure        Initial (9/2)   Today\nL shoulder flex AROM  95°   138°\nER (arm at side)  "
+       "15°   40°\nNPRS worst   8/10   5/10",
+       {"rom.shoulder.flexion.L = 138", "rom.shoulder.external rotation = 40", "pain.worst = 5"}},
+      // Dated columns: the latest is today's.
+      {"ROM (deg)    9/2    10/14\nKnee flexion    95    120", {"rom.knee.flexion = 120"}},
+      // Side columns are both today's; a note about one joint names the rows' region.
+      {"R shoulder capsulitis.\n\nAROM (deg)   Right   Left\nFlexion      135     170\n"
+       "ER at 0° abd  30   80\nIR           to L3   to T8",
+       {"rom.shoulder.flexion.R = 135", "rom.shoulder.flexion.L = 170",
+        "rom.shoulder.external rotation.R = 30", "rom.shoulder.external rotation.L = 80"}},
+      // A muscle test's columns are grades, never angles.
+      {"MMT          Right   Left\nHip flexion  4+      5",
+       {"strength.hip flexion.R = 4.3", "strength.hip flexion.L = 5"}},
+      {"             Right   Left\nHip flexion  4       5", {}},
+      // A note about several regions names none for a row without one.
+      {"Neck pain, R shoulder pain.\nAROM (deg)   Right   Left\nFlexion      135     170",
+       {"rom.unspecified.flexion.R = 135", "rom.unspecified.flexion.L = 170"}},
+      // Labels over a row of values; with dated rows the latest row is today's.
+      {"Vitals\nBP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb",
+       {"bp = 126/80", "hr = 70", "rr = 14", "temp = 98.1 °F", "weight = 214 lb"}},
+      {"BP  P  T (°C)\n118/76  64  36.9", {"bp = 118/76", "hr = 64", "temp.celsius = 36.9 °C"}},
+      {"Date | NPRS | Knee flex AROM\n10/1 | 6/10 | 95\n10/15 | 3/10 | 118",
+       {"pain.current = 3", "rom.knee.flexion = 118"}},
+      // Undated rows of values, or a header of words that are not columns, give nothing here.
+      {"BP       HR\n120/80   70\n118/76   66", {}},
+      {"Right  Left\nfeels tight  feels loose", {}},
+      {"Seen today.  Pain 4/10 with stairs.  Knee flexion 120°.",
+       {"pain.with activity = 4", "rom.knee.flexion = 120"}},
+  });
+}
+
+TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
+  expectAll({
+      {"C-ROM (°): F 45 / E 50 / R rot 65 / L rot 70 / R LF 35 / L LF 40. Pain at end range.",
+       {"rom.cervical.flexion = 45", "rom.cervical.extension = 50", "rom.cervical.rotation.R = 65",
+        "rom.cervical.rotation.L = 70", "rom.cervical.lateral flexion.R = 35",
+        "rom.cervical.lateral flexion.L = 40"}},
+      {"C-spine AROM: Flex 40°, Ext 35° (p!), R rot 50°, R LF 30°, L LF 35°.",
+       {"rom.cervical.flexion = 40", "rom.cervical.extension = 35", "rom.cervical.rotation.R = 50",
+        "rom.cervical.lateral flexion.R = 30", "rom.cervical.lateral flexion.L = 35"}},
+      {"Lumbar ROM: RLF 20, LLF 25, RR 30",
+       {"rom.lumbar.lateral flexion.R = 20", "rom.lumbar.lateral flexion.L = 25",
+        "rom.lumbar.rotation.R = 30"}},
+      // A grade, a goal or a list without a range-of-motion label is no such list.
+      {"Strength: F 4/5, E 5/5", {}},
+      {"Goals: full C-ROM (F 50, E 60)", {}},
+      {"Plan: F 45 / E 50", {}},
+      // The arc of a hinge joint runs from its extension to its flexion.
+      {"Elbow AROM R: 0-140°; L: 0-145°.",
+       {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
+        "rom.elbow.flexion.L = 145"}},
+      {"R knee PROM 5-120 degrees", {"rom.knee.extension.R = -5", "rom.knee.flexion.R = 120"}},
+      {"Knee AROM 0 to 135", {"rom.knee.extension = 0", "rom.knee.flexion = 135"}},
+      {"knee ROM painful, pain 2-6/10", {}},
+      {"Knee AROM: heel slides 2-15 reps", {}},
+      {"Elbow 0-140", {}},
+      {"Shoulder ROM 0-160", {}},
+  });
+}
+
 TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {
   expectAll({
-      // A value never follows its label across a line break.
-      {"BP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb", {}},
+      // A value never follows its label across a line break (a row of labels over a row of
+      // values is a table, read with the tables).
       {"Weight:\n180 lb", {}},
       {"Wt 214 lb, HR 70\nT 98.1", {"weight = 214 lb", "hr = 70"}},
       {"Vitals: BP 124/78, P 66, T 97.9, R 14",
@@ -758,6 +848,27 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
+  });
+}
+
+TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
+  expectAll({
+      {"Plantar flexors left 4-/5 right 5/5",
+       {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
+      {"knee extensors 4/5, hip extensors 4-/5",
+       {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      // B before the grade is both sides; after it, as "bilaterally", it is not read.
+      {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
+      // Muscles named together share the grade after the last.
+      {"Grip L 5/5; biceps and triceps 5/5 B.",
+       {"strength.grip.L = 5", "strength.bicep = 5", "strength.tricep = 5"}},
+      {"Biceps/triceps 5/5 bilat.", {"strength.bicep = 5", "strength.tricep = 5"}},
+      {"quads, 3 sets of 10, hamstrings 4/5", {"strength.hamstrings = 4"}},
+      {"R biceps and L triceps 5/5", {"strength.tricep.L = 5"}},
+      // A spoken grade with no side said.
+      {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
+      {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
+      {"hip flexors 3 plus sets of 10", {}},
   });
 }
 

@@ -1,0 +1,755 @@
+#include "language/row_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <optional>
+
+#include "common/pattern.h"
+#include "common/text.h"
+#include "language/vocabulary.h"
+
+namespace quillary {
+
+namespace {
+
+struct Span {
+  std::size_t start = 0;
+  std::size_t end = 0;  // exclusive
+};
+
+std::string_view textOf(std::string_view text, Span s) {
+  return text.substr(s.start, s.end - s.start);
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The line that begins at `start`, without its line break (or a carriage return before it).
+Span lineAt(std::string_view text, std::size_t start) {
+  std::size_t end = std::min(text.find('\n', start), text.size());
+  while (end > start && text[end - 1] == '\r') --end;
+  return {start, end};
+}
+
+// The start of the line after `line`, or the end of the text.
+std::size_t nextLine(std::string_view text, Span line) {
+  const std::size_t nl = text.find('\n', line.end);
+  return nl == std::string_view::npos ? text.size() : nl + 1;
+}
+
+Span trimmed(std::string_view text, Span s) {
+  while (s.start < s.end && isBlank(text[s.start])) ++s.start;
+  while (s.end > s.start && isBlank(text[s.end - 1])) --s.end;
+  return s;
+}
+
+// The cells of a row: split at "|" when the row holds one, else at tabs and runs of two or more
+// spaces. An empty cell between two bars is kept, so that the columns stay in place.
+std::vector<Span> cellsOf(std::string_view text, Span line) {
+  std::vector<Span> cells;
+  const std::string_view s = textOf(text, line);
+  if (s.find('|') != std::string_view::npos) {
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t bar = s.find('|', from);
+      const std::size_t to = bar == std::string_view::npos ? s.size() : bar;
+      cells.push_back(trimmed(text, {line.start + from, line.start + to}));
+      if (bar == std::string_view::npos) break;
+      from = bar + 1;
+    }
+    // Bars at the ends of the row open and close it.
+    if (!cells.empty() && cells.front().start == cells.front().end) cells.erase(cells.begin());
+    if (!cells.empty() && cells.back().start == cells.back().end) cells.pop_back();
+    return cells;
+  }
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    if (i >= s.size()) break;
+    const std::size_t cellStart = i;
+    while (i < s.size()) {
+      if (s[i] == '\t') break;
+      if (s[i] == ' ' && i + 1 < s.size() && isBlank(s[i + 1])) break;
+      ++i;
+    }
+    cells.push_back(trimmed(text, {line.start + cellStart, line.start + i}));
+  }
+  return cells;
+}
+
+bool hasDigit(std::string_view s) {
+  return s.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// A column's name without its bracketed note ("Initial (9/2)") or a colon after it.
+std::string columnName(std::string_view cell) {
+  std::string name = asciiLower(cell);
+  if (const std::size_t open = name.find('('); open != std::string::npos && open > 0) {
+    name.erase(open);
+  }
+  while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+  return std::string(trimSpace(name));
+}
+
+// What a column of a table holds.
+enum class Column { None, Earlier, Today, Goal, Dated, Right, Left };
+
+struct ColumnRole {
+  Column role = Column::None;
+  int scale = 0;   // for Dated: 1 a date, 2 a visit or week number
+  long order = 0;  // for Dated: later is larger
+};
+
+// A date ("10/14", "10/14/25") or a numbered visit or week ("Visit 6", "wk 4"), as a key that
+// orders them; none for anything else.
+std::optional<ColumnRole> datedKey(std::string_view name) {
+  static const Pattern kDate(R"(^(\d{1,2})\/(\d{1,2})(?:\/(\d{2,4}))?$)");
+  static const Pattern kNumbered(R"(^(?:visit|v|wk|week|session|tx|rx)\s*#?\s*(\d{1,3})$)",
+                                 Pattern::kCaseless);
+  if (const auto m = kDate.search(name)) {
+    long year = m->has(3) ? std::stol(std::string(m->group(3))) : 0;
+    if (year > 0 && year < 100) year += 2000;
+    const long month = std::stol(std::string(m->group(1)));
+    const long day = std::stol(std::string(m->group(2)));
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return ColumnRole{Column::Dated, m->has(3) ? 3 : 1, year * 10000 + month * 100 + day};
+  }
+  if (const auto m = kNumbered.search(name)) {
+    return ColumnRole{Column::Dated, 2, std::stol(std::string(m->group(1)))};
+  }
+  return std::nullopt;
+}
+
+ColumnRole columnRole(std::string_view cell) {
+  // Every column name is short ("Initial evaluation", "re-evaluation", "10/14/2025").
+  if (cell.size() > 24) return {};
+  const std::string name = columnName(cell);
+  if (name.empty()) return {};
+  if (name == "right" || name == "r" || name == "rt") return {Column::Right};
+  if (name == "left" || name == "l" || name == "lt") return {Column::Left};
+  static const Pattern kEarlier(
+      R"(^(?:initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|ie|i\/e|eval|evaluation|prior|previous|prev|last(?:\s+visit)?|admission|admit|soc|start of care|intake|baseline|pre-?op)$)");
+  static const Pattern kToday(
+      R"(^(?:today|current|currently|now|dc|d\/c|discharge|re-?eval\w*|re-?exam\w*|re-?assess\w*|progress|this visit|latest|final)$)");
+  static const Pattern kGoal(R"(^(?:goals?|target|stg|ltg|expected)$)");
+  if (kToday.test(name)) return {Column::Today};
+  if (kEarlier.test(name)) return {Column::Earlier};
+  if (kGoal.test(name)) return {Column::Goal};
+  if (auto dated = datedKey(name)) return *dated;
+  return {};
+}
+
+// The words of motions and regions, as whole words.
+const Pattern& motionPattern() {
+  static const Pattern kMotion("\\b(?:" + std::string(kMotionWords) + ")\\b", Pattern::kCaseless);
+  return kMotion;
+}
+
+const Pattern& regionPattern() {
+  static const Pattern kRegion("\\b(?:" + std::string(kRegionWords) + ")\\b", Pattern::kCaseless);
+  return kRegion;
+}
+
+// The region of the text before an offset when it names one region only (a note about one
+// joint); none when it names none or several. The text is read once, when first asked.
+class OnlyRegion {
+ public:
+  explicit OnlyRegion(std::string_view text) : text_(text) {}
+
+  std::optional<std::string> before(std::size_t offset) {
+    if (!read_) {
+      read_ = true;
+      std::size_t from = 0;
+      while (auto m = regionPattern().searchChecked(text_, from)) {
+        from = std::max(m->end(), m->start() + 1);
+        auto region = canonicalRegion(m->group(0));
+        if (!region) continue;
+        if (!first_) {
+          first_ = region;
+          firstAt_ = m->start();
+        } else if (*region != *first_) {
+          otherAt_ = m->start();
+          break;
+        }
+      }
+    }
+    if (!first_ || firstAt_ >= offset || otherAt_ < offset) return std::nullopt;
+    return first_;
+  }
+
+ private:
+  std::string_view text_;
+  bool read_ = false;
+  std::optional<std::string> first_;  // the first region named
+  std::size_t firstAt_ = 0;
+  std::size_t otherAt_ = std::string_view::npos;  // where another region is first named
+};
+
+// A row's label as words: the range-of-motion words dropped ("L shoulder flex AROM" is "L
+// shoulder flex"), so that the motion stands next to its value.
+std::string labelWords(std::string_view label) {
+  static const Pattern kRomWord(R"(\s*\b(?:a|p|aa)?rom\b)", Pattern::kCaseless);
+  std::string words(label);
+  if (motionPattern().test(label)) {
+    std::string without;
+    std::size_t from = 0;
+    for (const Match& m : kRomWord.findAll(label)) {
+      without += std::string(label.substr(from, m.start() - from));
+      from = m.end();
+    }
+    without += std::string(label.substr(from));
+    words = without;
+  }
+  return std::string(trimSpace(words));
+}
+
+bool isBareNumber(std::string_view value) {
+  static const Pattern kBare(R"(^-?\d{1,3}$)");
+  return kBare.test(value);
+}
+
+bool hasDegreeSign(std::string_view value) {
+  return value.find("°") != std::string_view::npos || value.find("º") != std::string_view::npos;
+}
+
+void addValue(RowLayouts& out, std::string prefix, std::string_view value, Span at,
+              std::string_view suffix = {}) {
+  LaidOutValue v;
+  v.words = std::move(prefix);
+  if (!v.words.empty()) v.words += ' ';
+  v.valueAt = v.words.size();
+  v.words += std::string(value);
+  v.words += std::string(suffix);
+  v.start = at.start;
+  v.end = at.end;
+  out.values.push_back(std::move(v));
+}
+
+// What a table's rows measure, from its first header cell and a heading line right above it.
+struct Topic {
+  bool rangeOfMotion = false;
+  bool strength = false;
+};
+
+Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t headerStart) {
+  std::string words(headerLabel);
+  if (headerStart > 0) {
+    const std::size_t prevEnd = headerStart - 1;
+    const std::size_t nl = prevEnd == 0 ? std::string_view::npos : text.rfind('\n', prevEnd - 1);
+    const std::size_t prevStart = nl == std::string_view::npos ? 0 : nl + 1;
+    const std::string_view prev = trimSpace(text.substr(prevStart, prevEnd - prevStart));
+    if (!prev.empty() && prev.back() == ':') words += " " + std::string(prev);
+  }
+  static const Pattern kRom(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°|\bgoniometr)",
+                            Pattern::kCaseless);
+  static const Pattern kStrength(R"(\b(?:mmt|strength|muscle|myotomes?)\b)", Pattern::kCaseless);
+  return {kRom.test(words), kStrength.test(words)};
+}
+
+// The side pair said in a row's label ("Thoracic rot R / L"), with the label without it.
+struct SidePair {
+  std::string first;
+  std::string second;
+  std::string label;
+};
+
+std::optional<SidePair> sidePairOf(std::string_view label) {
+  static const Pattern kPair(R"(\b(right|left|rt|lt|[RL])\s*\/\s*(right|left|rt|lt|[RL])\b)",
+                             Pattern::kCaseless);
+  const auto m = kPair.search(label);
+  if (!m) return std::nullopt;
+  auto first = canonicalSide(m->group(1));
+  auto second = canonicalSide(m->group(2));
+  if (!first || !second || *first == *second) return std::nullopt;
+  std::string rest = std::string(label.substr(0, m->start())) + std::string(label.substr(m->end()));
+  return SidePair{*first, *second, std::string(trimSpace(rest))};
+}
+
+// Reads one row of a column table: `valueCell` holds today's value (or one side's, `side`).
+void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::string_view label,
+             Span valueCell, const std::optional<std::string>& side,
+             const std::optional<std::string>& region) {
+  const std::string_view value = textOf(text, valueCell);
+  if (!hasDigit(value)) return;
+  const bool motion = motionPattern().test(label);
+  const bool ownRegion = regionPattern().test(label);
+  std::string_view suffix;
+  if (motion) {
+    static const Pattern kGrade(R"(^[0-5][+-]?$)");
+    static const Pattern kOutOfFive(R"(\/\s*5\b)");
+    // A table of muscle tests grades its motions ("Hip flexion  4+  5"); elsewhere a bare grade
+    // under a motion is not taken for an angle.
+    if (topic.strength) {
+      if (kGrade.test(value)) {
+        suffix = "/5";
+      } else if (!kOutOfFive.test(value)) {
+        return;
+      }
+    } else if (!topic.rangeOfMotion && !hasDegreeSign(value) && kGrade.test(value)) {
+      return;
+    }
+  }
+  std::string prefix;
+  if (motion && !topic.strength && !ownRegion && region &&
+      (topic.rangeOfMotion || hasDegreeSign(value))) {
+    prefix = *region;
+  }
+  if (motion && topic.rangeOfMotion && !topic.strength && isBareNumber(value)) suffix = "°";
+
+  // "Thoracic rot R / L" over "40 / 45": one value a side.
+  if (const auto pair = sidePairOf(label); pair && !side) {
+    static const Pattern kTwo(R"(^(-?\d{1,3}\s*(?:°|º)?)\s*\/\s*(-?\d{1,3}\s*(?:°|º)?)$)");
+    const auto two = kTwo.search(value);
+    if (!two) return;
+    const std::string words = labelWords(pair->label);
+    const std::string lead = prefix.empty() ? words : prefix + " " + words;
+    const std::string_view twoSuffix =
+        motion && topic.rangeOfMotion && !topic.strength && !hasDegreeSign(value) ? "°" : "";
+    addValue(out, lead + " " + pair->first, two->group(1),
+             {valueCell.start + two->groupStart(1), valueCell.start + two->groupEnd(1)}, twoSuffix);
+    addValue(out, lead + " " + pair->second, two->group(2),
+             {valueCell.start + two->groupStart(2), valueCell.start + two->groupEnd(2)}, twoSuffix);
+    return;
+  }
+  std::string lead;
+  if (side) lead = *side;
+  if (!prefix.empty()) lead += (lead.empty() ? "" : " ") + prefix;
+  const std::string words = labelWords(label);
+  lead += (lead.empty() ? "" : " ") + words;
+  addValue(out, lead, value, valueCell, suffix);
+}
+
+// A table whose columns are visits or sides, from its header line on. Gives the start of the
+// line after the table, or `header.start` when the line heads no such table.
+std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
+                        OnlyRegion& noteRegion) {
+  const std::vector<Span> cells = cellsOf(text, header);
+  if (cells.size() < 2) return header.start;
+  const bool labelled = columnRole(textOf(text, cells[0])).role == Column::None;
+  const std::size_t first = labelled ? 1 : 0;
+  const std::size_t columns = cells.size() - first;
+  if (columns < 2) return header.start;
+  std::vector<ColumnRole> roles;
+  for (std::size_t i = first; i < cells.size(); ++i) {
+    roles.push_back(columnRole(textOf(text, cells[i])));
+    if (roles.back().role == Column::None) return header.start;
+  }
+  const auto isSide = [](const ColumnRole& r) {
+    return r.role == Column::Right || r.role == Column::Left;
+  };
+  const std::size_t sides =
+      static_cast<std::size_t>(std::count_if(roles.begin(), roles.end(), isSide));
+  std::optional<std::size_t> today;  // the column of today's values
+  if (sides > 0) {
+    if (sides != roles.size()) return header.start;
+  } else {
+    std::size_t todays = 0;
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+      if (roles[i].role == Column::Today) {
+        ++todays;
+        today = i;
+      }
+    }
+    if (todays > 1) return header.start;
+    if (todays == 0) {
+      // The latest of the dated columns, when they are all dated alike.
+      int scale = 0;
+      for (std::size_t i = 0; i < roles.size(); ++i) {
+        if (roles[i].role != Column::Dated) continue;
+        if (scale != 0 && roles[i].scale != scale) return header.start;
+        scale = roles[i].scale;
+        if (!today || roles[i].order > roles[*today].order) {
+          today = i;
+        } else if (roles[i].order == roles[*today].order) {
+          return header.start;
+        }
+      }
+      if (!today) return header.start;
+    }
+  }
+
+  const Topic topic = topicOf(text, labelled ? textOf(text, cells[0]) : "", header.start);
+  std::optional<std::string> region;
+  bool regionAsked = false;
+  std::size_t at = nextLine(text, header);
+  std::size_t tableEnd = header.end;
+  std::size_t rows = 0;
+  while (at < text.size()) {
+    const Span line = lineAt(text, at);
+    const std::vector<Span> row = cellsOf(text, line);
+    if (row.size() != columns + 1) break;
+    ++rows;
+    tableEnd = line.end;
+    at = nextLine(text, line);
+    const std::string_view label = textOf(text, row[0]);
+    if (const auto named = regionPattern().search(label)) {
+      region = canonicalRegion(named->group(0));
+      regionAsked = true;
+    }
+    if (!regionAsked) {
+      region = noteRegion.before(header.start);
+      regionAsked = true;
+    }
+    if (sides > 0) {
+      // A label with a side of its own is not read across the side columns.
+      static const Pattern kSide(R"(\b(?:right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+      if (kSide.test(label)) continue;
+      for (std::size_t i = 0; i < roles.size(); ++i) {
+        readRow(text, out, topic, label, row[1 + i], roles[i].role == Column::Right ? "R" : "L",
+                region);
+      }
+    } else {
+      readRow(text, out, topic, label, row[1 + *today], std::nullopt, region);
+    }
+  }
+  if (rows == 0) return header.start;
+  out.closed.push_back({header.start, tableEnd});
+  return at;
+}
+
+// A header cell that names a measure ("BP", "Pulse", "Wt (lb)", "NPRS", "Knee flex AROM").
+bool namesMeasure(std::string_view cell) {
+  if (cell.empty() || cell.size() > 32) return false;
+  static const Pattern kMeasure(
+      R"(^(?:bp|b\/p|blood pressure|pulse|p|hr|heart rate|resp|rr|r|resp(?:iratory)? rate|respirations?|temp|temperature|t|wt|weight|spo2|sp02|o2 sat(?:uration)?|sats?|pulse ox|pain|nprs|nrs|vas|odi|ndi|oswestry)(?:\s*\([^)]*\))?$)",
+      Pattern::kCaseless);
+  return kMeasure.test(cell) || motionPattern().test(cell);
+}
+
+// The unit a header cell gives its column ("Wt (kg)", "Temp (°C)").
+std::string_view unitOfColumn(std::string_view cell) {
+  static const Pattern kUnit(R"(\(\s*(lbs?|kg|°\s*[cf]|[cf]|%|bpm|mm\s*hg)\s*\)\s*$)",
+                             Pattern::kCaseless);
+  const auto m = kUnit.search(cell);
+  if (!m) return {};
+  return m->group(1);
+}
+
+// A table whose header names measures, with a row of values under it for each visit ("BP  Pulse
+// Wt" over "126/80  70  214 lb"; "Date | NPRS | AROM" over dated rows). Today's row is the only
+// row, or the latest of the dated rows.
+std::size_t recordTable(std::string_view text, Span header, RowLayouts& out) {
+  const std::vector<Span> cells = cellsOf(text, header);
+  if (cells.size() < 2) return header.start;
+  static const Pattern kDateColumn(R"(^(?:date|dos|visit|session|day|wk|week|#)$)",
+                                   Pattern::kCaseless);
+  const bool dated = kDateColumn.test(textOf(text, cells[0]));
+  const std::size_t first = dated ? 1 : 0;
+  if (cells.size() - first < 2) return header.start;
+  for (std::size_t i = first; i < cells.size(); ++i) {
+    if (!namesMeasure(textOf(text, cells[i]))) return header.start;
+  }
+  std::vector<std::vector<Span>> rows;
+  std::size_t at = nextLine(text, header);
+  std::size_t tableEnd = header.end;
+  while (at < text.size()) {
+    const Span line = lineAt(text, at);
+    std::vector<Span> row = cellsOf(text, line);
+    if (row.size() != cells.size() || !hasDigit(textOf(text, line))) break;
+    tableEnd = line.end;
+    at = nextLine(text, line);
+    rows.push_back(std::move(row));
+  }
+  if (rows.empty()) return header.start;
+  std::optional<std::size_t> today;
+  if (!dated) {
+    if (rows.size() != 1) return header.start;
+    today = 0;
+  } else {
+    int scale = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string name = columnName(textOf(text, rows[r][0]));
+      ColumnRole role = columnRole(name);
+      if (role.role == Column::Today) {
+        today = r;
+        break;
+      }
+      if (role.role != Column::Dated || (scale != 0 && role.scale != scale)) return header.start;
+      scale = role.scale;
+      if (!today) {
+        today = r;
+        continue;
+      }
+      const ColumnRole best = columnRole(columnName(textOf(text, rows[*today][0])));
+      if (role.order > best.order) today = r;
+      if (role.order == best.order) return header.start;
+    }
+  }
+  const Topic topic = topicOf(text, "", header.start);
+  for (std::size_t i = first; i < cells.size(); ++i) {
+    const std::string_view name = textOf(text, cells[i]);
+    const Span cell = rows[*today][i];
+    const std::string_view value = textOf(text, cell);
+    if (!hasDigit(value)) continue;
+    if (motionPattern().test(name)) {
+      readRow(text, out, Topic{true, topic.strength}, name, cell, std::nullopt, std::nullopt);
+      continue;
+    }
+    // A one-letter label ("P", "T", "R") names a vital sign in a row of vital signs only.
+    std::string words = name.size() == 1 ? "Vitals: " : "";
+    words += std::string(name.substr(0, name.find('(')));
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    const std::string_view unit = unitOfColumn(name);
+    static const Pattern kHasUnit(R"([a-z%°º])", Pattern::kCaseless);
+    addValue(out, words, value, cell,
+             unit.empty() || kHasUnit.test(value) ? "" : " " + std::string(unit));
+  }
+  out.closed.push_back({header.start, tableEnd});
+  return at;
+}
+
+void tables(std::string_view text, RowLayouts& out) {
+  OnlyRegion noteRegion(text);
+  // One pass over the bytes: a line is looked at only when it holds "|", a tab or two spaces
+  // after its first word.
+  std::size_t lineStart = 0;
+  bool candidate = false;
+  bool word = false;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size()) {
+      const char c = text[i];
+      // Most bytes are letters, digits and marks other than "|".
+      if (static_cast<unsigned char>(c) > ' ' && c != '|') {
+        word = true;
+        continue;
+      }
+      if (c != '\n') {
+        if (c == '|' || c == '\t' ||
+            (c == ' ' && word && i + 1 < text.size() && text[i + 1] == ' ')) {
+          candidate = true;
+        }
+        if (c != ' ') word = true;
+        continue;
+      }
+    }
+    if (candidate) {
+      const Span line = lineAt(text, lineStart);
+      std::size_t next = columnTable(text, line, out, noteRegion);
+      if (next == line.start) next = recordTable(text, line, out);
+      if (next != line.start) {
+        // Go on from the line after the table.
+        i = next - 1;
+        if (next >= text.size()) break;
+        lineStart = next;
+        candidate = word = false;
+        continue;
+      }
+    }
+    lineStart = i + 1;
+    candidate = word = false;
+  }
+}
+
+// True when `offset` lies inside a table (the tables are listed in text order).
+bool insideClosed(const RowLayouts& out, std::size_t offset) {
+  auto after = std::upper_bound(out.closed.begin(), out.closed.end(), offset,
+                                [](std::size_t o, const TextSpan& s) { return o < s.start; });
+  return after != out.closed.begin() && offset < std::prev(after)->end;
+}
+
+// The end of the clause that begins at `from`: a ";", a line break, or a "." other than a
+// decimal point; at most `limit` code points on.
+std::size_t clauseEnd(std::string_view text, std::size_t from, std::size_t limit) {
+  const std::size_t last = from + firstCodePoints(text.substr(from), limit).size();
+  for (std::size_t i = from; i < last; ++i) {
+    const char c = text[i];
+    if (c == ';' || c == '\n') return i;
+    if (c == '.' &&
+        !(i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1])) && i + 1 < text.size() &&
+          std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+      return i;
+    }
+  }
+  return last;
+}
+
+// The motion of a list item in charting shorthand, with the side some of them carry ("RLF" is
+// right lateral flexion).
+struct ItemMotion {
+  std::string motion;
+  std::optional<std::string> side;
+};
+
+std::optional<ItemMotion> itemMotion(std::string_view word) {
+  const std::string w = asciiLower(word);
+  if (w == "f") return ItemMotion{"flexion", std::nullopt};
+  if (w == "e") return ItemMotion{"extension", std::nullopt};
+  if (w == "lf" || w == "lat flex" || w == "lat flexion") return ItemMotion{"lateral flexion", {}};
+  if (w == "rlf" || w == "rsb" || w == "rlb") return ItemMotion{"lateral flexion", "R"};
+  if (w == "llf" || w == "lsb" || w == "llb") return ItemMotion{"lateral flexion", "L"};
+  if (w == "rr" || w == "rrot") return ItemMotion{"rotation", "R"};
+  if (w == "lr" || w == "lrot") return ItemMotion{"rotation", "L"};
+  if (auto motion = canonicalMotion(w)) return ItemMotion{*motion, std::nullopt};
+  return std::nullopt;
+}
+
+// A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
+// 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
+void motionLists(std::string_view text, RowLayouts& out) {
+  static const Pattern kLabel(
+      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" + std::string(kRegionWords) +
+          ")(?:\\s+spine)?\\s+|\\b([CTL])-?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
+      Pattern::kCaseless);
+  static const Pattern kItem(
+      "^\\s*(?:(" + std::string(kSideWords) +
+          ")\\s+)?(lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
+          "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
+          "lr|ir|er|f|e)\\b\\s*(?:(" +
+          std::string(kSideWords) +
+          ")\\s+)?[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
+      Pattern::kCaseless);
+  // A label ends at a colon with "rom" in the few words before it.
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view window = codePointsBefore(text, colon, 40);
+    if (const std::size_t nl = window.rfind('\n'); nl != std::string_view::npos) {
+      window.remove_prefix(nl + 1);
+    }
+    bool rom = false;
+    for (std::size_t i = 0; i + 2 < window.size() && !rom; ++i) {
+      rom = (window[i] | 0x20) == 'r' && (window[i + 1] | 0x20) == 'o' &&
+            (window[i + 2] | 0x20) == 'm';
+    }
+    if (!rom) continue;
+    const std::size_t windowStart = colon - window.size();
+    const auto found = kLabel.search(text.substr(windowStart, window.size() + 1));
+    if (!found || windowStart + found->end() != colon + 1) continue;
+    const Match& label = *found;
+    const std::size_t labelStart = windowStart + label.start();
+    const std::size_t labelEnd = colon + 1;
+    if (insideClosed(out, labelStart)) continue;
+    const std::optional<std::string> region =
+        label.has(2) ? canonicalRegion(label.group(2)) : canonicalRegion(label.group(3));
+    if (!region) continue;
+    const std::optional<std::string> labelSide =
+        label.has(1) ? canonicalSide(label.group(1)) : std::nullopt;
+    const std::size_t end = clauseEnd(text, labelEnd, 240);
+    // Items are separated by "," or by a "/" that stands between spaces or after a unit.
+    std::size_t from = labelEnd;
+    while (from < end) {
+      std::size_t stop = from;
+      while (stop < end && text[stop] != ',') {
+        if (text[stop] == '/' &&
+            !(stop > 0 && std::isdigit(static_cast<unsigned char>(text[stop - 1])) &&
+              stop + 1 < end && std::isdigit(static_cast<unsigned char>(text[stop + 1])))) {
+          break;
+        }
+        ++stop;
+      }
+      const std::string_view item = text.substr(from, stop - from);
+      if (const auto m = kItem.search(item)) {
+        if (const auto motion = itemMotion(m->group(2))) {
+          std::optional<std::string> side = motion->side;
+          if (!side) side = m->has(1) ? canonicalSide(m->group(1)) : std::nullopt;
+          if (!side) side = m->has(3) ? canonicalSide(m->group(3)) : std::nullopt;
+          if (!side && !(*region == "cervical" || *region == "thoracic" || *region == "lumbar")) {
+            side = labelSide;
+          }
+          std::string words = side ? *side + " " + *region : *region;
+          words += " " + motion->motion;
+          // The item's words are its raw text; the first item's begin at the label, as the
+          // label and the first motion read as one ("Lumbar ROM: flex 60").
+          const std::size_t itemStart = from == labelEnd ? labelStart : from + m->start();
+          const std::size_t valueEnd = from + (m->has(5) ? m->groupEnd(5) : m->groupEnd(4));
+          addValue(out, words, m->group(4), {itemStart, valueEnd}, "°");
+        }
+      }
+      from = stop + 1;
+    }
+  }
+}
+
+// The arcs said after a hinge joint in its sentence, from its extension to its flexion:
+// "Elbow AROM R: 0-140°; L: 0-145°", "R knee PROM 5-120". An arc that starts short of zero lacks
+// that much extension.
+void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, std::size_t jointEnd,
+               std::string_view jointName) {
+  static const Pattern kCue(R"(^[^\d]*?\b(?:(?:a|p|aa)?rom|range(?:\s+of\s+motion)?)\b)",
+                            Pattern::kCaseless);
+  static const Pattern kArc(
+      "(?:\\b(" + std::string(kSideWords) +
+          ")\\s*:?\\s*)?(?<![\\d/.\\-])(\\d{1,2})\\s*(?:-|–|to)\\s*(\\d{2,3})(?![\\d/.%])\\s*(°|º|"
+          "deg(?:rees)?\\b)?(?!\\s*(?:\\/"
+          "|x\\b|reps?\\b|sets?\\b|times\\b|min|sec|lbs?\\b|kg\\b|cm\\b))",
+      Pattern::kCaseless);
+  static const Pattern kSideBefore("(?:^|\\s)(" + std::string(kSideWords) + ")\\s*$",
+                                   Pattern::kCaseless);
+  if (insideClosed(out, jointStart)) return;
+  // The joint's own words up to the end of its sentence or line (";" goes on to the other side).
+  const std::string_view rest = firstCodePoints(text.substr(jointEnd), 120);
+  std::size_t stop = 0;
+  while (stop < rest.size()) {
+    const char c = rest[stop];
+    if (c == '\n') break;
+    if (c == '.' &&
+        !(stop + 1 < rest.size() && std::isdigit(static_cast<unsigned char>(rest[stop + 1])))) {
+      break;
+    }
+    ++stop;
+  }
+  const std::string_view after = rest.substr(0, stop);
+  if (!kCue.test(after)) return;
+  const std::string region = asciiLower(jointName);
+  std::optional<std::string> jointSide;
+  if (const auto s = kSideBefore.search(codePointsBefore(text, jointStart, 12))) {
+    jointSide = canonicalSide(s->group(1));
+  }
+  std::size_t from = 0;
+  for (const Match& arc : kArc.findAll(after)) {
+    // A motion or another joint named before the arc: the numbers are that one's.
+    const std::string_view between = after.substr(from, arc.start() - from);
+    if (motionPattern().test(between) || regionPattern().test(between)) break;
+    from = arc.end();
+    const double start = std::stod(std::string(arc.group(2)));
+    const double reach = std::stod(std::string(arc.group(3)));
+    if (start > 30 || reach < 60 || reach > 160) continue;
+    std::optional<std::string> side =
+        arc.has(1) ? canonicalSide(arc.group(1)) : std::optional<std::string>(jointSide);
+    const std::string lead = side ? *side + " " + region : region;
+    const std::string extension = start == 0 ? "0" : "-" + std::string(arc.group(2));
+    addValue(out, lead + " extension", extension,
+             {jointEnd + arc.groupStart(2), jointEnd + arc.groupEnd(2)}, "°");
+    addValue(
+        out, lead + " flexion", arc.group(3),
+        {jointEnd + arc.groupStart(3), jointEnd + (arc.has(4) ? arc.groupEnd(4) : arc.groupEnd(3))},
+        "°");
+  }
+}
+
+void hingeArcs(std::string_view text, RowLayouts& out) {
+  static const Pattern kJoint(R"(\b(knee|elbow)s?\b)", Pattern::kCaseless);
+  // An arc is a number, "-", "–" or "to", and a number: each one found looks back for its joint.
+  static const Pattern kJoining(R"(\d[ \t]*(?:-|–|to)[ \t]*\d)", Pattern::kCaseless);
+  std::size_t lastJoint = std::string_view::npos;
+  for (std::size_t at = 0; auto arc = kJoining.searchChecked(text, at);) {
+    at = arc->end() - 1;
+    const std::size_t before = arc->start() + 1;
+    const std::string_view window = codePointsBefore(text, before, 120);
+    std::optional<Match> joint;
+    for (std::size_t from = 0; auto m = kJoint.search(window, from);) {
+      from = m->end();
+      joint = std::move(m);
+    }
+    if (!joint) continue;
+    const std::size_t jointStart = before - window.size() + joint->start();
+    if (jointStart == lastJoint) continue;
+    lastJoint = jointStart;
+    readJoint(text, out, jointStart, before - window.size() + joint->end(), joint->group(1));
+  }
+}
+
+}  // namespace
+
+RowLayouts findRowLayouts(std::string_view text) {
+  RowLayouts out;
+  tables(text, out);
+  motionLists(text, out);
+  hingeArcs(text, out);
+  std::stable_sort(out.values.begin(), out.values.end(),
+                   [](const LaidOutValue& a, const LaidOutValue& b) { return a.start < b.start; });
+  return out;
+}
+
+}  // namespace quillary
