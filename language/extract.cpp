@@ -557,7 +557,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -566,15 +566,35 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
+  // Muscles named together share the grade after the last: "biceps and triceps 5/5",
+  // "Biceps/triceps 5/5 bilat".
+  static const Pattern kJoinedBefore(
+      "\\b(" + group(kMuscleWords) + ")\\s*(?:,|\\/|&|\\band\\b)\\s*(?:the\\s+)?$",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
   // A grade's words begin at its muscle, or at the side said right before it.
-  plan.forEachMatchNear(kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
-                        [&](const Match& m, std::size_t base) {
-                          Measurement s = make(MeasurementKind::Strength, 0);
-                          s.muscle = canonicalMuscle(m.group(2));
-                          s.side = firstSide(m, {1, 3, 6, 7});
-                          setGrade(s, m.group(4), m.group(5));
-                          acc.accept(std::move(s), base + m.start(), base + m.end());
-                        });
+  plan.forEachMatchNear(
+      kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+      [&](const Match& m, std::size_t base) {
+        Measurement s = make(MeasurementKind::Strength, 0);
+        s.muscle = canonicalMuscle(m.group(2));
+        s.side = firstSide(m, {1, 3, 6, 7});
+        setGrade(s, m.group(4), m.group(5));
+        const Measurement shared = s;
+        if (!acc.accept(std::move(s), base + m.start(), base + m.end()) || m.has(1)) return;
+        std::size_t start = base + m.start();
+        for (int named = 0; named < 3; ++named) {
+          const std::string_view before = codePointsBefore(text, start, 40);
+          const auto j = kJoinedBefore.search(before);
+          if (!j) return;
+          const std::size_t muscleStart = start - before.size() + j->groupStart(1);
+          const std::size_t muscleEnd = start - before.size() + j->groupEnd(1);
+          Measurement other = shared;
+          other.muscle = canonicalMuscle(j->group(1));
+          if (!acc.accept(std::move(other), muscleStart, muscleEnd)) return;
+          start = muscleStart;
+        }
+      });
 }
 
 void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
@@ -671,16 +691,17 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
   static const Pattern kMuscleSpoken(
-      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+      "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
+          ")\\s*)?(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kSideWord | kDigit | kPlusMinusWord,
+  // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
+  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
                     [&](const Match& m, std::size_t base) {
                       Measurement g = make(MeasurementKind::Strength, 0);
                       g.muscle = canonicalMuscle(m.group(1));
-                      g.side = canonicalSide(m.group(2));
+                      if (m.has(2)) g.side = canonicalSide(m.group(2));
                       setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
                       if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
                       spokenGrades.push_back(acc.size() - 1);

@@ -82,7 +82,8 @@ class WordTable {
          "supraspinatus", "infraspinatus",  "trapezius",   "trap",
          "traps",         "core",           "ehl",         "great",
          "elbow",         "knee",           "df",          "pf",
-         "posterior",     "anterior",       "tib",         "tibialis"},
+         "posterior",     "anterior",       "tib",         "tibialis",
+         "plantar"},
         kMuscleWord);
     add({"rate", "rates"}, kRatesWord);
     add({"r"}, kLetterR);

@@ -21,7 +21,8 @@ const std::string_view kMotionWords =
 
 const std::string_view kMuscleWords =
     "grip|quadriceps|quads?|hamstrings?|deltoids?|biceps|triceps|hip flexors?|hip abductors?|"
-    "glute(?:us)? med(?:ius)?|gluteals?|glutes?|wrist extensors?|wrist flexors?|"
+    "glute(?:us)? med(?:ius)?|gluteals?|glutes?|wrist extensors?|wrist flexors?|plantar flexors?|"
+    "hip extensors?|hip adductors?|knee extensors?|knee flexors?|elbow flexors?|elbow extensors?|"
     "ankle dorsiflexors?|dorsiflexors?|plantarflexors?|shoulder flexion|shoulder abduction|"
     "rotator cuff|supraspinatus|infraspinatus|trapezius|traps?|core|ehl|great toe extensors?|"
     "elbow flexion|elbow extension|knee extension|knee flexion|hip flexion|hip abduction|"
@@ -125,7 +126,9 @@ std::optional<std::string> canonicalMuscle(std::string_view text) {
   if (name == "hip abd") return "hip abductor";
   if (name == "hip ext") return "hip extension";
   if (name == "df" || name == "ankle df") return "ankle dorsiflexor";
-  if (name == "pf" || name == "ankle pf") return "plantarflexor";
+  if (name == "pf" || name == "ankle pf" || startsWith(name, "plantar flexor")) {
+    return "plantarflexor";
+  }
   if (name == "wrist ext") return "wrist extensor";
   if (name == "wrist flex") return "wrist flexor";
   if (startsWith(name, "tib")) {

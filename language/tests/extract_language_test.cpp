@@ -844,6 +844,27 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
   });
 }
 
+TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
+  expectAll({
+      {"Plantar flexors left 4-/5 right 5/5",
+       {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
+      {"knee extensors 4/5, hip extensors 4-/5",
+       {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      // B before the grade is both sides; after it, as "bilaterally", it is not read.
+      {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
+      // Muscles named together share the grade after the last.
+      {"Grip L 5/5; biceps and triceps 5/5 B.",
+       {"strength.grip.L = 5", "strength.bicep = 5", "strength.tricep = 5"}},
+      {"Biceps/triceps 5/5 bilat.", {"strength.bicep = 5", "strength.tricep = 5"}},
+      {"quads, 3 sets of 10, hamstrings 4/5", {"strength.hamstrings = 4"}},
+      {"R biceps and L triceps 5/5", {"strength.tricep.L = 5"}},
+      // A spoken grade with no side said.
+      {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
+      {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
+      {"hip flexors 3 plus sets of 10", {}},
+  });
+}
+
 TEST(ExtractLanguage, VitalsTakenAgain) {
   expectAll({
       {"BP sitting 118/72, standing 114/70", {"bp = 118/72", "bp = 114/70"}},
