@@ -2017,6 +2017,38 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
   return found;
 }
 
+// A value said in the past tense and followed in its sentence by what it is now is no value of
+// now: "ODI was 40%, now it's 28%", "Pain was 6/10, now 3/10", "flexion was 90 and today is
+// 115". The value of now keeps its place.
+std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
+                                                    std::vector<Measurement> found) {
+  static const Pattern kPast(R"(\b(?:was|were|had\s+been|used\s+to\s+be)\b)", Pattern::kCaseless);
+  static const Pattern kNowFollows(
+      R"(^[^\d]{0,24}?(?:,|\band\b|\bbut\b)\s*(?:(?:it'?s|it\s+is|is|its|and)\s+)?(?:now|today|currently|presently|at\s+present|this\s+(?:visit|session))\b[^\d]{0,24}?\d)",
+      Pattern::kCaseless);
+  std::vector<bool> replaced(found.size(), false);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& m = found[i];
+    if (!kPast.test(m.raw)) continue;
+    const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
+    if (!now) continue;
+    // The number said as now's must not be a value of another measure ("pain was 6/10, today
+    // knee flexion 120").
+    const std::size_t digit = m.end + now->end() - 1;
+    replaced[i] = std::none_of(found.begin(), found.end(), [&](const Measurement& n) {
+      return n.kind != m.kind && n.start <= digit && digit < n.end;
+    });
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (replaced[i]) continue;
+    if (kept != i) found[kept] = std::move(found[i]);
+    ++kept;
+  }
+  found.erase(found.begin() + static_cast<std::ptrdiff_t>(kept), found.end());
+  return found;
+}
+
 // A grade with no side of its own takes the side of its line's label ("MMT L: shoulder flexion
 // 4/5, abduction 4-/5", "Strength (R): DF 3+/5") when no other side is said between them.
 void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& found) {
@@ -2081,6 +2113,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
 
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
+  found = withoutValuesReplacedByNow(text, std::move(found));
   sidesFromStrengthLabels(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);

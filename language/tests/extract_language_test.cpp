@@ -128,6 +128,23 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
   });
 }
 
+// A value said as it was, followed in its sentence by what it is now, is no value of now.
+TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
+  expectAll({
+      {"ODI was 40%, now 28%", {"odi = 28"}},
+      {"ODI was 40%, now it's 28%", {}},
+      {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
+      {"Knee flexion was 90, now 115 degrees", {}},
+      {"weight was 180, now 175", {}},
+      // Said in the past tense of today, or followed by another measure or by no number.
+      {"Pain was 6/10 today", {"pain.current = 6"}},
+      {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
+      {"Pain was 6/10, today knee flexion 120 degrees",
+       {"pain.current = 6", "rom.knee.flexion = 120"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
