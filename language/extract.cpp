@@ -234,7 +234,9 @@ constexpr std::string_view kNotAComparison =
 // every pass.
 void goals(Accepted& acc, const SearchPlan& plan) {
   std::vector<TextSpan> cues;
-  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), kGoalWord, kGoalWord, 2,
+  // A cue begins at its cue word, or up to two words before its verb ("is to walk").
+  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), 0,
+                        {{kGoalWord, 0}, {kGoalVerbWord, 2}},
                         [&](const Match& m, std::size_t base) {
                           cues.push_back({base + m.start(), base + m.end()});
                         });
@@ -253,7 +255,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kLimitSearch(kLimit, Pattern::kCaseless);
   static const Pattern kLimitAt("\\G" + kLimit, Pattern::kCaseless);
   plan.forEachMatchNear(
-      kLimitSearch, kLimitAt, kGoalWord, kGoalWord, 0,
+      kLimitSearch, kLimitAt, kLimitWord, kLimitWord, 0,
       [&](const Match& m, std::size_t base) { acc.block(base + m.start(), base + m.end()); });
 }
 
@@ -1988,7 +1990,20 @@ std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string
   return text.substr(start, stop - start);
 }
 
-bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+// The start of the word `count` words before `at` (ASCII word characters), never before 0.
+std::size_t wordsBefore(std::string_view text, std::size_t at, int count) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (int words = 0; words < count && at > 0; ++words) {
+    while (at > 0 && !isWord(text[at - 1])) --at;
+    while (at > 0 && isWord(text[at - 1])) --at;
+  }
+  return at;
+}
+
+bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
+  const std::string_view text = plan.text();
   static const std::string kThen =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
       R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
@@ -2008,12 +2023,24 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
       Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
-  // dates nothing.
-  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  // dates nothing. Each test needs a word of then inside its window: after the value, among
+  // the last four words before it, or before the label's colon that is the last mark ahead of
+  // the value.
+  const std::string_view after = clauseAfter(text, m.end, 48);
+  if (plan.mayHoldThenWord(m.end, m.end + after.size()) &&
+      kDatedAfter.test(wholeWordsOf(text, m.end, after))) {
+    return true;
+  }
   const std::string_view window = codePointsBefore(text, m.start, 80);
-  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
-  if (kDatedBefore.test(before)) return true;
-  return kThenLabel.test(before);
+  const std::size_t windowStart = m.start - window.size();
+  if (!plan.mayHoldThenWord(windowStart, m.start)) return false;
+  const std::string_view before = wholeWordsOf(text, windowStart, window);
+  if (plan.mayHoldThenWord(std::max(windowStart, wordsBefore(text, m.start, 4)), m.start) &&
+      kDatedBefore.test(before)) {
+    return true;
+  }
+  const std::size_t mark = before.find_last_of("\n();:");
+  return mark != std::string_view::npos && before[mark] == ':' && kThenLabel.test(before);
 }
 
 std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
@@ -2027,12 +2054,7 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
     bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
                       plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
     // Near such a word: is it inside the windows themselves?
-    if (mayBeDated) {
-      mayBeDated =
-          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
-          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
-    }
-    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
+    if (mayBeDated && isOfAnEarlierVisit(plan, m)) continue;
     if (kept != i) found[kept] = std::move(found[i]);
     ++kept;
   }
@@ -2078,6 +2100,7 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
   static const Pattern kLabel(
       R"((?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:mmt|strength|manual\s+muscle\s+test(?:ing)?|muscle\s+strength)[ \t]*(?:\([ \t]*)?\b(l|r|left|right|lt|rt)\b[ \t]*\)?[ \t]*:)",
       Pattern::kCaseless);
+  static const Pattern kLabelAt("\\G(?:" + kLabel.source() + ")", Pattern::kCaseless);
   static const Pattern kOtherSide(R"(\b(?:l|r|left|right|lt|rt|bilat\w*|b)\b\s*:?)",
                                   Pattern::kCaseless);
   for (Measurement& m : found) {
@@ -2085,8 +2108,9 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
     const std::size_t nl = m.start == 0 ? std::string_view::npos : text.rfind('\n', m.start - 1);
     const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl;
     const std::string_view before = text.substr(lineStart, m.start - lineStart);
-    const std::optional<Match> label = kLabel.search(before);
-    if (!label || label->start() != 0) continue;
+    // The label opens the line: the pattern is tried there alone.
+    const std::optional<Match> label = kLabelAt.searchChecked(before);
+    if (!label) continue;
     if (kOtherSide.test(before.substr(label->end()))) continue;
     m.side = canonicalSide(label->group(1));
   }

@@ -574,6 +574,16 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Lumbar ROM: RLF 20, LLF 25, RR 30",
        {"rom.lumbar.lateral flexion.R = 20", "rom.lumbar.lateral flexion.L = 25",
         "rom.lumbar.rotation.R = 30"}},
+      {"Cervical AROM: flexion 50, rotation R 75 / L 78, lateral flexion R 40 / L 38 (all in "
+       "degrees).",
+       {"rom.cervical.flexion = 50", "rom.cervical.rotation.R = 75", "rom.cervical.rotation.L = 78",
+        "rom.cervical.lateral flexion.R = 40", "rom.cervical.lateral flexion.L = 38"}},
+      // A joint and its motion as a label under a range-of-motion heading, a side per item.
+      {"ROM (deg):\n  Ankle DF (knee ext): R 0, L 10\n  Ankle PF: R 45, L 50",
+       {"rom.ankle.dorsiflexion.R = 0", "rom.ankle.dorsiflexion.L = 10",
+        "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
+      {"Strength:\n  Ankle DF: R 4, L 5", {}},
+      {"ROM (deg):\n\nAnkle DF: R 4, L 5", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
       {"Strength: F 4/5, E 5/5", {}},
       {"Goals: full C-ROM (F 50, E 60)", {}},
