@@ -585,6 +585,25 @@ std::optional<ItemMotion> itemMotion(std::string_view word) {
   return std::nullopt;
 }
 
+// The line at `offset` stands in a block of lines (no blank line between) under a heading of
+// range of motion: "ROM (deg):", "AROM:", "Range of motion".
+bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
+  static const Pattern kHeading(
+      R"(^\s*(?:[a-z/]+\s+)?(?:(?:a|p|aa)?rom|range of motion|goniometry)\b[^\d:]{0,20}:?\s*$)",
+      Pattern::kCaseless);
+  std::size_t end = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  for (int lines = 0; lines < 8 && end != std::string_view::npos && end > 0; ++lines) {
+    const std::size_t nl = text.rfind('\n', end - 1);
+    const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+    const std::string_view line = text.substr(start, end - start);
+    if (trimSpace(line).empty()) return false;
+    if (kHeading.test(line)) return true;
+    if (nl == std::string_view::npos) return false;
+    end = nl;
+  }
+  return false;
+}
+
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
@@ -600,6 +619,15 @@ void motionLists(std::string_view text, RowLayouts& out) {
           std::string(kSideWords) +
           ")\\s+)?[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
       Pattern::kCaseless);
+  static const Pattern kOtherSideItem(
+      "^\\s*(" + std::string(kSideWords) +
+          ")\\s*[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
+      Pattern::kCaseless);
+  // A joint and one motion as a label, under a range-of-motion heading: "Ankle DF (knee ext):".
+  static const Pattern kMotionLabel(
+      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(" + std::string(kRegionWords) + ")\\s+(" +
+          std::string(kMotionWords) + ")\\b(?:\\s*\\([^)\\n]{0,20}\\))?\\s*:",
+      Pattern::kCaseless);
   // A label ends at a colon with "rom" in the few words before it.
   for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
        colon = text.find(':', colon + 1)) {
@@ -612,21 +640,37 @@ void motionLists(std::string_view text, RowLayouts& out) {
       rom = (window[i] | 0x20) == 'r' && (window[i + 1] | 0x20) == 'o' &&
             (window[i + 2] | 0x20) == 'm';
     }
-    if (!rom) continue;
     const std::size_t windowStart = colon - window.size();
-    const auto found = kLabel.search(text.substr(windowStart, window.size() + 1));
+    const std::string_view labelled = text.substr(windowStart, window.size() + 1);
+    std::optional<Match> found;
+    std::optional<ItemMotion> labelMotion;  // a label naming one motion: "Ankle DF (knee ext):"
+    if (rom) {
+      found = kLabel.search(labelled);
+    } else if (!hasDigit(window)) {
+      found = kMotionLabel.search(labelled);
+      if (found) {
+        labelMotion = itemMotion(found->group(3));
+        if (!labelMotion || !underRangeOfMotionHeading(text, windowStart)) continue;
+      }
+    }
     if (!found || windowStart + found->end() != colon + 1) continue;
     const Match& label = *found;
     const std::size_t labelStart = windowStart + label.start();
     const std::size_t labelEnd = colon + 1;
     if (insideClosed(out, labelStart)) continue;
     const std::optional<std::string> region =
-        label.has(2) ? canonicalRegion(label.group(2)) : canonicalRegion(label.group(3));
+        label.has(2) ? canonicalRegion(label.group(2))
+                     : (labelMotion ? std::nullopt : canonicalRegion(label.group(3)));
     if (!region) continue;
     const std::optional<std::string> labelSide =
         label.has(1) ? canonicalSide(label.group(1)) : std::nullopt;
     const std::size_t end = clauseEnd(text, labelEnd, 240);
     // Items are separated by "," or by a "/" that stands between spaces or after a unit.
+    struct Previous {
+      std::string motion;
+      std::optional<std::string> side;
+    };
+    std::optional<Previous> previous;  // the item before, when it was read
     std::size_t from = labelEnd;
     while (from < end) {
       std::size_t stop = from;
@@ -639,22 +683,43 @@ void motionLists(std::string_view text, RowLayouts& out) {
         ++stop;
       }
       const std::string_view item = text.substr(from, stop - from);
-      if (const auto m = kItem.search(item)) {
-        if (const auto motion = itemMotion(m->group(2))) {
-          std::optional<std::string> side = motion->side;
-          if (!side) side = m->has(1) ? canonicalSide(m->group(1)) : std::nullopt;
-          if (!side) side = m->has(3) ? canonicalSide(m->group(3)) : std::nullopt;
-          if (!side && !(*region == "cervical" || *region == "thoracic" || *region == "lumbar")) {
-            side = labelSide;
-          }
-          std::string words = side ? *side + " " + *region : *region;
-          words += " " + motion->motion;
-          // The item's words are its raw text; the first item's begin at the label, as the
-          // label and the first motion read as one ("Lumbar ROM: flex 60").
-          const std::size_t itemStart = from == labelEnd ? labelStart : from + m->start();
-          const std::size_t valueEnd = from + (m->has(5) ? m->groupEnd(5) : m->groupEnd(4));
-          addValue(out, words, m->group(4), {itemStart, valueEnd}, "°");
+      const auto m = kItem.search(item);
+      const auto motion = m ? itemMotion(m->group(2)) : std::nullopt;
+      if (m && motion) {
+        std::optional<std::string> side = motion->side;
+        if (!side) side = m->has(1) ? canonicalSide(m->group(1)) : std::nullopt;
+        if (!side) side = m->has(3) ? canonicalSide(m->group(3)) : std::nullopt;
+        if (!side && !(*region == "cervical" || *region == "thoracic" || *region == "lumbar")) {
+          side = labelSide;
         }
+        // The item's words are its raw text; the first item's begin at the label, as the
+        // label and the first motion read as one ("Lumbar ROM: flex 60").
+        const std::size_t itemStart = from == labelEnd ? labelStart : from + m->start();
+        const std::size_t valueEnd = from + (m->has(5) ? m->groupEnd(5) : m->groupEnd(4));
+        addValue(out, (side ? *side + " " : "") + *region + " " + motion->motion, m->group(4),
+                 {itemStart, valueEnd}, "°");
+        previous = Previous{motion->motion, side};
+      } else if (const auto each = labelMotion ? kOtherSideItem.search(item) : std::nullopt) {
+        // One side's value of the label's motion: "R 0", "L 10".
+        if (const auto side = canonicalSide(each->group(1)); side && side != "B") {
+          const std::size_t valueEnd =
+              from + (each->has(3) ? each->groupEnd(3) : each->groupEnd(2));
+          addValue(out, *side + " " + *region + " " + labelMotion->motion, each->group(2),
+                   {from + each->start(), valueEnd}, "°");
+        }
+      } else if (const auto other = kOtherSideItem.search(item);
+                 other && previous && previous->side) {
+        // The other side of the motion before: "rotation R 75 / L 78".
+        const auto side = canonicalSide(other->group(1));
+        if (side && side != previous->side && side != "B") {
+          const std::size_t valueEnd =
+              from + (other->has(3) ? other->groupEnd(3) : other->groupEnd(2));
+          addValue(out, *side + " " + *region + " " + previous->motion, other->group(2),
+                   {from + other->start(), valueEnd}, "°");
+        }
+        previous.reset();
+      } else {
+        previous.reset();
       }
       from = stop + 1;
     }

@@ -128,6 +128,23 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
   });
 }
 
+// A value said as it was, followed in its sentence by what it is now, is no value of now.
+TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
+  expectAll({
+      {"ODI was 40%, now 28%", {"odi = 28"}},
+      {"ODI was 40%, now it's 28%", {}},
+      {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
+      {"Knee flexion was 90, now 115 degrees", {}},
+      {"weight was 180, now 175", {}},
+      // Said in the past tense of today, or followed by another measure or by no number.
+      {"Pain was 6/10 today", {"pain.current = 6"}},
+      {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
+      {"Pain was 6/10, today knee flexion 120 degrees",
+       {"pain.current = 6", "rom.knee.flexion = 120"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+  });
+}
+
 TEST(ExtractLanguage, GoalSectionsRunToTheNextHeadingOrBlankLine) {
   expectAll({
       {"GOALS\nShort term (3 weeks):\n1. Pain 0-1/10 with overhead activity.\n2. L shoulder "
@@ -557,6 +574,16 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Lumbar ROM: RLF 20, LLF 25, RR 30",
        {"rom.lumbar.lateral flexion.R = 20", "rom.lumbar.lateral flexion.L = 25",
         "rom.lumbar.rotation.R = 30"}},
+      {"Cervical AROM: flexion 50, rotation R 75 / L 78, lateral flexion R 40 / L 38 (all in "
+       "degrees).",
+       {"rom.cervical.flexion = 50", "rom.cervical.rotation.R = 75", "rom.cervical.rotation.L = 78",
+        "rom.cervical.lateral flexion.R = 40", "rom.cervical.lateral flexion.L = 38"}},
+      // A joint and its motion as a label under a range-of-motion heading, a side per item.
+      {"ROM (deg):\n  Ankle DF (knee ext): R 0, L 10\n  Ankle PF: R 45, L 50",
+       {"rom.ankle.dorsiflexion.R = 0", "rom.ankle.dorsiflexion.L = 10",
+        "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
+      {"Strength:\n  Ankle DF: R 4, L 5", {}},
+      {"ROM (deg):\n\nAnkle DF: R 4, L 5", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
       {"Strength: F 4/5, E 5/5", {}},
       {"Goals: full C-ROM (F 50, E 60)", {}},
@@ -745,6 +772,8 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       {"Hip abduction 2 kg cuff weight", {}},
       {"Lumbar flexion 15 cms fingertip to floor", {}},
       {"Knee flexion 30 sec hold", {}},
+      {"Strength: R ankle DF 5/5, PF 20 heel raises (L 25).", {"strength.ankle dorsiflexor.R = 5"}},
+      {"Knee flexion 10 heel slides, ext 15 quad sets", {}},
       {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
       {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
       {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
