@@ -141,7 +141,7 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
       {"Pain was 6/10, today knee flexion 120 degrees",
        {"pain.current = 6", "rom.knee.flexion = 120"}},
-      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80", "hr = 70"}},
   });
 }
 
