@@ -234,7 +234,9 @@ constexpr std::string_view kNotAComparison =
 // every pass.
 void goals(Accepted& acc, const SearchPlan& plan) {
   std::vector<TextSpan> cues;
-  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), kGoalWord, kGoalWord, 2,
+  // A cue begins at its cue word, or up to two words before its verb ("is to walk").
+  plan.forEachMatchNear(goalCuePattern(), goalCuePatternAt(), 0,
+                        {{kGoalWord, 0}, {kGoalVerbWord, 2}},
                         [&](const Match& m, std::size_t base) {
                           cues.push_back({base + m.start(), base + m.end()});
                         });
@@ -253,7 +255,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kLimitSearch(kLimit, Pattern::kCaseless);
   static const Pattern kLimitAt("\\G" + kLimit, Pattern::kCaseless);
   plan.forEachMatchNear(
-      kLimitSearch, kLimitAt, kGoalWord, kGoalWord, 0,
+      kLimitSearch, kLimitAt, kLimitWord, kLimitWord, 0,
       [&](const Match& m, std::size_t base) { acc.block(base + m.start(), base + m.end()); });
 }
 
@@ -1306,6 +1308,18 @@ bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t 
   return false;
 }
 
+// A distance that is no distance walked: a speed ("0.8 meters per second", said "point 8
+// meters per second"), or the length that names a test or a course ("the 10 meter walk", "a 50
+// ft hallway").
+bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t end) {
+  static const Pattern kPointBefore(R"(\bpoint\s*$)", Pattern::kCaseless);
+  static const Pattern kSpeedOrCourse(
+      R"(^\s*(?:\/\s*(?:s|sec|min|h|hr)\b|per\s+(?:second|sec|minute|min|hour|hr)\b|an?\s+(?:second|minute|hour)\b|-?\s*(?:walk|walkway|course|hallway|track|loop)\b))",
+      Pattern::kCaseless);
+  return kPointBefore.test(codePointsBefore(text, valueStart, 8)) ||
+         kSpeedOrCourse.test(firstCodePoints(text.substr(end), 24));
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
@@ -1316,6 +1330,7 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
         if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
+        if (isSpeedOrCourse(text, base + m.groupStart(2), base + m.end())) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
@@ -1540,17 +1555,25 @@ bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
   return kNextMotion.test(firstCodePoints(text.substr(valueEnd), 48));
 }
 
+// A number that counts the exercises done: "PF 20 heel raises", "flexion 10 heel slides", "15
+// SL squats".
+bool countsExercises(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kExercises(
+      R"(^\s*(?:(?:sl|single[- ]leg|double[- ]leg|heel|toe|calf|mini|wall|partial|assisted|quad|glute|hamstring)\s+){0,2}(?:sets|raises?|squats?|lunges?|bridges?|clamshells?|clams|step[- ]?ups?|step[- ]?downs?|steps|laps?|slides?|pumps?|presses?|rows?|curls?|kicks?|marches|taps?|hops?|jumps?|stairs|flights?)\b)",
+      Pattern::kCaseless);
+  return kExercises.test(firstCodePoints(text.substr(valueEnd), 40));
+}
+
 // Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
-  // A count of an exercise done is a dosage too: "PF 20 heel raises", "flexion 10 slides".
-  static const Pattern kDosage(
-      R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times|(?:single[- ]leg\s+|sl\s+)?(?:heel|calf|toe)\s+(?:raises|rises)|raises|squats|lunges|bridges|slides|hops|steps)\b))",
-      Pattern::kCaseless);
-  // Every dosage word starts with one of these letters.
+  if (countsExercises(text, valueEnd)) return true;
+  static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
+                               Pattern::kCaseless);
+  // Every dosage word starts with x, s, r or t.
   std::size_t next = valueEnd;
   while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next]))) ++next;
   if (next < text.size() &&
-      std::string_view("xXsSrRtThHcCbBlL").find(text[next]) == std::string_view::npos &&
+      std::string_view("xXsSrRtT").find(text[next]) == std::string_view::npos &&
       static_cast<unsigned char>(text[next]) < 0x80) {
     return false;
   }
@@ -1970,7 +1993,20 @@ std::string_view wholeWordsOf(std::string_view text, std::size_t at, std::string
   return text.substr(start, stop - start);
 }
 
-bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
+// The start of the word `count` words before `at` (ASCII word characters), never before 0.
+std::size_t wordsBefore(std::string_view text, std::size_t at, int count) {
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (int words = 0; words < count && at > 0; ++words) {
+    while (at > 0 && !isWord(text[at - 1])) --at;
+    while (at > 0 && isWord(text[at - 1])) --at;
+  }
+  return at;
+}
+
+bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
+  const std::string_view text = plan.text();
   static const std::string kThen =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
       R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
@@ -1990,12 +2026,24 @@ bool isOfAnEarlierVisit(std::string_view text, const Measurement& m) {
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
       Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
-  // dates nothing.
-  if (kDatedAfter.test(wholeWordsOf(text, m.end, clauseAfter(text, m.end, 48)))) return true;
+  // dates nothing. Each test needs a word of then inside its window: after the value, among
+  // the last four words before it, or before the label's colon that is the last mark ahead of
+  // the value.
+  const std::string_view after = clauseAfter(text, m.end, 48);
+  if (plan.mayHoldThenWord(m.end, m.end + after.size()) &&
+      kDatedAfter.test(wholeWordsOf(text, m.end, after))) {
+    return true;
+  }
   const std::string_view window = codePointsBefore(text, m.start, 80);
-  const std::string_view before = wholeWordsOf(text, m.start - window.size(), window);
-  if (kDatedBefore.test(before)) return true;
-  return kThenLabel.test(before);
+  const std::size_t windowStart = m.start - window.size();
+  if (!plan.mayHoldThenWord(windowStart, m.start)) return false;
+  const std::string_view before = wholeWordsOf(text, windowStart, window);
+  if (plan.mayHoldThenWord(std::max(windowStart, wordsBefore(text, m.start, 4)), m.start) &&
+      kDatedBefore.test(before)) {
+    return true;
+  }
+  const std::size_t mark = before.find_last_of("\n();:");
+  return mark != std::string_view::npos && before[mark] == ':' && kThenLabel.test(before);
 }
 
 std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
@@ -2009,12 +2057,7 @@ std::vector<Measurement> withoutEarlierVisits(const SearchPlan& plan,
     bool mayBeDated = plan.mayHoldThenWord(m.start >= 320 ? m.start - 320 : 0, m.start) ||
                       plan.mayHoldThenWord(m.end, std::min(text.size(), m.end + 192));
     // Near such a word: is it inside the windows themselves?
-    if (mayBeDated) {
-      mayBeDated =
-          plan.mayHoldThenWord(m.start - codePointsBefore(text, m.start, 80).size(), m.start) ||
-          plan.mayHoldThenWord(m.end, m.end + clauseAfter(text, m.end, 48).size());
-    }
-    if (mayBeDated && isOfAnEarlierVisit(text, m)) continue;
+    if (mayBeDated && isOfAnEarlierVisit(plan, m)) continue;
     if (kept != i) found[kept] = std::move(found[i]);
     ++kept;
   }
@@ -2060,6 +2103,7 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
   static const Pattern kLabel(
       R"((?:^|\n)[ \t]*(?:[-*•][ \t]*)?(?:mmt|strength|manual\s+muscle\s+test(?:ing)?|muscle\s+strength)[ \t]*(?:\([ \t]*)?\b(l|r|left|right|lt|rt)\b[ \t]*\)?[ \t]*:)",
       Pattern::kCaseless);
+  static const Pattern kLabelAt("\\G(?:" + kLabel.source() + ")", Pattern::kCaseless);
   static const Pattern kOtherSide(R"(\b(?:l|r|left|right|lt|rt|bilat\w*|b)\b\s*:?)",
                                   Pattern::kCaseless);
   for (Measurement& m : found) {
@@ -2067,8 +2111,9 @@ void sidesFromStrengthLabels(std::string_view text, std::vector<Measurement>& fo
     const std::size_t nl = m.start == 0 ? std::string_view::npos : text.rfind('\n', m.start - 1);
     const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl;
     const std::string_view before = text.substr(lineStart, m.start - lineStart);
-    const std::optional<Match> label = kLabel.search(before);
-    if (!label || label->start() != 0) continue;
+    // The label opens the line: the pattern is tried there alone.
+    const std::optional<Match> label = kLabelAt.searchChecked(before);
+    if (!label) continue;
     if (kOtherSide.test(before.substr(label->end()))) continue;
     m.side = canonicalSide(label->group(1));
   }

@@ -92,13 +92,14 @@ class WordTable {
          "low",      "lower", "lumbosacral", "trunk",    "shoulder", "knee",   "hip",
          "elbow",    "wrist", "ankle",       "cx",       "lx",       "tx",     "shld"},
         kRegionWord);
-    add({"goal",         "goals",    "stg",      "stgs",       "ltg",         "ltgs",
-         "target",       "targets",  "expected", "aim",        "aims",        "will",
-         "achieve",      "attain",   "regain",   "restore",    "ambulate",    "walk",
-         "reach",        "increase", "improve",  "reduce",     "decrease",    "return",
-         "get",          "progress", "advance",  "precaution", "precautions", "restriction",
-         "restrictions", "limited",  "no"},
+    add({"goal", "goals", "stg", "stgs", "ltg", "ltgs", "target", "targets", "expected", "aim",
+         "aims", "will", "progress", "advance", "precaution", "precautions", "restriction",
+         "restrictions"},
         kGoalWord);
+    add({"achieve", "attain", "regain", "restore", "ambulate", "walk", "reach", "increase",
+         "improve", "reduce", "decrease", "return", "get"},
+        kGoalVerbWord);
+    add({"limited", "no"}, kLimitWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
@@ -393,12 +394,15 @@ std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, 
 
 }  // namespace
 
-std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s, std::uint32_t anchor,
-                                                  int wordsBefore) const {
+std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s,
+                                                  std::initializer_list<Near> near) const {
   std::vector<std::size_t> starts;
   for (std::size_t i = anchors_.lowerBound(s.start); i < anchors_.size() && anchors_[i] < s.end;
        ++i) {
-    if (!(anchorFeatures_[i] & anchor)) continue;
+    int wordsBefore = -1;
+    for (const Near& n : near) {
+      if (anchorFeatures_[i] & n.anchor) wordsBefore = std::max(wordsBefore, n.wordsBefore);
+    }
     for (int back = wordsBefore; back >= 0; --back) {
       const std::size_t word = wordsBack(text_, anchors_[i], s.start, back);
       // A side letter in brackets begins at its bracket ("(L) quads").

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ enum SearchFeature : std::uint32_t {
   kWalkWord = 1u << 17,           // 6mwt, six, 6, gait, ambulat..., walk...
   kCompactMotionWord = 1u << 18,  // c, t, l, cx, lx, tx, alone or glued to a motion word
   kMotionWord = 1u << 19,         // the first word of any motion name
-  kGoalWord = 1u << 20,           // a word that a goal statement's cue needs (goal, will, ...)
+  kGoalWord = 1u << 20,           // a word that begins a goal statement's cue (goal, will, ...)
   kLetterR = 1u << 21,            // the word r
   kDegreeSign = 1u << 22,         // a degree sign (° or º)
   kPercentSign = 1u << 23,        // %
@@ -54,6 +55,8 @@ enum SearchFeature : std::uint32_t {
   kLacksWord = 1u << 27,          // lacks, lacking
   kThenWord = 1u << 28,  // a word that dates a value to an earlier visit (ie, initial, ago, ...)
   kTakeBackWord = 1u << 29,  // a word that takes back what was said (sorry, correction, ...)
+  kGoalVerbWord = 1u << 30,  // a verb of a goal, its cue beginning two words before (is to walk)
+  kLimitWord = 1u << 31,     // limited, no: the start of a limit set for a while
 };
 
 class SearchPlan {
@@ -91,7 +94,15 @@ class SearchPlan {
   }
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
-  static constexpr std::uint32_t kAnchorFeatures = kPainWord | kGoalWord | kMuscleWord | kWalkWord;
+  static constexpr std::uint32_t kAnchorFeatures =
+      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord;
+
+  // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
+  // `wordsBefore` words before it.
+  struct Near {
+    std::uint32_t anchor;
+    int wordsBefore;
+  };
 
   // The matches forEachMatch finds with `pattern`, for a pattern that can begin only at a word
   // holding `anchor` (one of kAnchorFeatures) or at one of the `wordsBefore` words before it:
@@ -99,17 +110,26 @@ class SearchPlan {
   template <typename Fn>
   void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint32_t required,
                         std::uint32_t anchor, int wordsBefore, Fn&& fn) const {
+    forEachMatchNear(pattern, anchored, required, {Near{anchor, wordsBefore}}, fn);
+  }
+
+  // The same for a pattern that can begin near words of several kinds, each with its own reach.
+  template <typename Fn>
+  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint32_t required,
+                        std::initializer_list<Near> near, Fn&& fn) const {
     if (exhaustive_) {
       forEachMatch(pattern, required, fn);
       return;
     }
+    std::uint32_t anyAnchor = 0;
+    for (const Near& n : near) anyAnchor |= n.anchor;
     for (const Stretch& s : stretches_) {
-      if ((s.features & required) != required || !(s.features & anchor)) continue;
+      if ((s.features & required) != required || !(s.features & anyAnchor)) continue;
       std::size_t base = s.start >= kLookBehind ? s.start - kLookBehind : 0;
       while (base > 0 && (static_cast<unsigned char>(text_[base]) & 0xC0) == 0x80) --base;
       const std::string_view searched = text_.substr(base, s.end - base);
       std::size_t from = s.start;  // where the next match may begin
-      for (std::size_t start : anchorStarts(s, anchor, wordsBefore)) {
+      for (std::size_t start : anchorStarts(s, near)) {
         if (start < from) continue;
         const std::optional<Match> m = anchored.searchChecked(searched, start - base);
         if (!m) continue;
@@ -203,10 +223,9 @@ class SearchPlan {
   // True when a word opening with a digit may be the value of the motion word at `motion`,
   // before `end`.
   bool valueFollowsMotion(std::size_t motion, std::size_t end) const;
-  // The starts of the stretch's words that hold `anchor` and of the `wordsBefore` words before
-  // each, ascending.
-  std::vector<std::size_t> anchorStarts(const Stretch& s, std::uint32_t anchor,
-                                        int wordsBefore) const;
+  // The starts of the stretch's words that hold an anchor of `near` and of the words before
+  // each that it reaches, ascending.
+  std::vector<std::size_t> anchorStarts(const Stretch& s, std::initializer_list<Near> near) const;
   std::string_view text_;
   bool exhaustive_;
   std::vector<Stretch> stretches_;

@@ -210,6 +210,12 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       // word does not reach past it to a later number.
       {"walks 2 miles daily", {}},
       {"walks 2 km then 300 ft on the track", {}},
+      // A speed, or the length that names a walk test or a course, is no distance walked.
+      {"Gait speed on the 10 meter walk was 0.8 meters per second", {}},
+      {"Gait speed on the 10 meter walk was point 8 meters per second", {}},
+      {"walked a 50 ft hallway twice", {}},
+      {"walked 300 ft in the hallway",
+       {"distance.walking distance | Walking Distance | 300 ft | 300 | walked 300 ft"}},
       {"walked 2 x 100 ft",
        {"distance.walking distance | Walking Distance | 100 ft | 100 | walked 2 x 100 ft"}},
       // A comma between thousands is part of the number; any other comma ends it.
@@ -420,6 +426,12 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           "            Initial   Today\nNDI         44%       22%\nRotation R  40°  65°\n"
           "C-ROM (°): F 45 / E 50 / R rot 65 / L 70; Elbow AROM R: 0-140°; L: 0-145°",
           "ROM (deg):\n  Ankle DF (knee ext): R 0, L 10\nR shld AROM: ER @90 118, IR at 90 abd 52",
+          // Goal cues opened by their verb two words on, and limits.
+          "Pt is to ambulate 150 ft, pain 3/10. Able to achieve flexion 120; is to\nwalk 40 ft",
+          "no hip flexion past 90°, pain 4/10; ER limited to 20° x 3 wks; limited 5/10 pain",
+          // A word of then right before a value, four words back, and before a label's colon.
+          "Initial evaluation: flexion 40°, pain 8/10 (IE: ext -15°; flex 78°) compared to a 6/10",
+          "at the last visit was 5/10; last visit, then today pain 3/10; IE (seated): pain 4/10",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
