@@ -1687,11 +1687,14 @@ bool isSpine(std::string_view region) {
 // The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
 // -> 20°". The same motion, region and side; never a grade, a length or a dosage.
 void valueAfterArrow(Accepted& acc, std::size_t index) {
-  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
-                              Pattern::kCaseless);
+  // Or after "now", when the first value was of an earlier visit: "rotation to the left was 40
+  // degrees at the eval and now it's 60", "flexion 95° at IE, now 120°".
+  static const Pattern kArrow(
+      R"(^(?:\s*(?:→|->|=>)|(?:\s+(?:at|on|from|during|in)\s+(?:the\s+)?(?:ie|initial(?:\s+eval\w*)?|eval\w*|evaluation|intake|admission|last\s+visit|start(?:\s+of\s+care)?))\s*,?\s*(?:and\s+|but\s+)?(?:now|today|currently)\s+(?:(?:it'?s|it\s+is|is|at)\s+)?)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   const Measurement& rom = acc.at(index);
-  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 64));
   if (!m) return;
   const double value = toNumber(m->group(1));
   const std::size_t valueEnd = rom.end + m->groupEnd(1);

@@ -439,6 +439,11 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Knee flexion on the right is 130 degrees and the left is 0 extension",
        {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
       {"hip IR L 20° / 4/5 with pain", {"rom.hip.internal rotation.L = 20"}},
+      // Exercise counts after a motion are no value; a value of now after an earlier one is.
+      {"R ankle PF 20 heel raises, DF 10 slides", {}},
+      {"Cervical rotation to the left was 40 degrees at the eval and now it's 60",
+       {"rom.cervical.rotation.L = 60"}},
+      {"Knee flexion 95° at IE, now 120°", {"rom.knee.flexion = 120"}},
       // Counts, times, grades and units after the first score are not scores.
       {"pain 3/10 and 2 sets of 10 bridges", {"pain.current = 3"}},
       {"pain 5/10, 3 weeks since the fall", {"pain.current = 5"}},
@@ -584,6 +589,15 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
         "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
       {"Strength:\n  Ankle DF: R 4, L 5", {}},
       {"ROM (deg):\n\nAnkle DF: R 4, L 5", {}},
+      // Items end at a degree sign before the next one; a rotation measured in a position.
+      {"O: L/S ROM: flex 70° ext 20° LLB 20° RLB 25° - ext painful end range.",
+       {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.L = 20",
+        "rom.lumbar.lateral flexion.R = 25"}},
+      {"R shld AROM: flex 172, ER @90 118, IR @90 52",
+       {"rom.shoulder.flexion.R = 172", "rom.shoulder.external rotation.R = 118",
+        "rom.shoulder.internal rotation.R = 52"}},
+      // "L ROM" is the left side's, never the lumbar spine's.
+      {"L ROM: F 45", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
       {"Strength: F 4/5, E 5/5", {}},
       {"Goals: full C-ROM (F 50, E 60)", {}},
