@@ -1308,6 +1308,18 @@ bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t 
   return false;
 }
 
+// A distance that is no distance walked: a speed ("0.8 meters per second", said "point 8
+// meters per second"), or the length that names a test or a course ("the 10 meter walk", "a 50
+// ft hallway").
+bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t end) {
+  static const Pattern kPointBefore(R"(\bpoint\s*$)", Pattern::kCaseless);
+  static const Pattern kSpeedOrCourse(
+      R"(^\s*(?:\/\s*(?:s|sec|min|h|hr)\b|per\s+(?:second|sec|minute|min|hour|hr)\b|an?\s+(?:second|minute|hour)\b|-?\s*(?:walk|walkway|course|hallway|track|loop)\b))",
+      Pattern::kCaseless);
+  return kPointBefore.test(codePointsBefore(text, valueStart, 8)) ||
+         kSpeedOrCourse.test(firstCodePoints(text.substr(end), 24));
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
@@ -1318,6 +1330,7 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
         if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
+        if (isSpeedOrCourse(text, base + m.groupStart(2), base + m.end())) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
@@ -1542,8 +1555,18 @@ bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
   return kNextMotion.test(firstCodePoints(text.substr(valueEnd), 48));
 }
 
+// A number that counts the exercises done: "PF 20 heel raises", "flexion 10 heel slides", "15
+// SL squats".
+bool countsExercises(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kExercises(
+      R"(^\s*(?:(?:sl|single[- ]leg|double[- ]leg|heel|toe|calf|mini|wall|partial|assisted|quad|glute|hamstring)\s+){0,2}(?:sets|raises?|squats?|lunges?|bridges?|clamshells?|clams|step[- ]?ups?|step[- ]?downs?|steps|laps?|slides?|pumps?|presses?|rows?|curls?|kicks?|marches|taps?|hops?|jumps?|stairs|flights?)\b)",
+      Pattern::kCaseless);
+  return kExercises.test(firstCodePoints(text.substr(valueEnd), 40));
+}
+
 // Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
+  if (countsExercises(text, valueEnd)) return true;
   static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
                                Pattern::kCaseless);
   // Every dosage word starts with x, s, r or t.

@@ -758,6 +758,8 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       {"Hip abduction 2 kg cuff weight", {}},
       {"Lumbar flexion 15 cms fingertip to floor", {}},
       {"Knee flexion 30 sec hold", {}},
+      {"Strength: R ankle DF 5/5, PF 20 heel raises (L 25).", {"strength.ankle dorsiflexor.R = 5"}},
+      {"Knee flexion 10 heel slides, ext 15 quad sets", {}},
       {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
       {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
       {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},

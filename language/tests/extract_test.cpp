@@ -210,6 +210,12 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       // word does not reach past it to a later number.
       {"walks 2 miles daily", {}},
       {"walks 2 km then 300 ft on the track", {}},
+      // A speed, or the length that names a walk test or a course, is no distance walked.
+      {"Gait speed on the 10 meter walk was 0.8 meters per second", {}},
+      {"Gait speed on the 10 meter walk was point 8 meters per second", {}},
+      {"walked a 50 ft hallway twice", {}},
+      {"walked 300 ft in the hallway",
+       {"distance.walking distance | Walking Distance | 300 ft | 300 | walked 300 ft"}},
       {"walked 2 x 100 ft",
        {"distance.walking distance | Walking Distance | 100 ft | 100 | walked 2 x 100 ft"}},
       // A comma between thousands is part of the number; any other comma ends it.
