@@ -607,15 +607,18 @@ bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
-  static const Pattern kLabel(
-      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" + std::string(kRegionWords) +
-          ")(?:\\s+spine)?\\s+|\\b([CTL])-?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
-      Pattern::kCaseless);
+  static const Pattern kLabel("\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" +
+                                  std::string(kRegionWords) +
+                                  ")(?:\\s+spine)?\\s+|\\b([CTL])(?:-|\\/"
+                                  "S\\s+)?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
+                              Pattern::kCaseless);
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
           ")\\s+)?(lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
-          "lr|ir|er|f|e)\\b\\s*(?:(" +
+          "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
+          "\\s+\\d{1,3}\\s*°?"
+          "\\s*(?:of\\s+)?(?:abd\\w*|flex\\w*))?\\s*(?:(" +
           std::string(kSideWords) +
           ")\\s+)?[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
       Pattern::kCaseless);
@@ -674,14 +677,24 @@ void motionLists(std::string_view text, RowLayouts& out) {
     std::size_t from = labelEnd;
     while (from < end) {
       std::size_t stop = from;
+      std::size_t nextFrom = 0;  // where the next item begins
       while (stop < end && text[stop] != ',') {
         if (text[stop] == '/' &&
             !(stop > 0 && std::isdigit(static_cast<unsigned char>(text[stop - 1])) &&
               stop + 1 < end && std::isdigit(static_cast<unsigned char>(text[stop + 1])))) {
           break;
         }
+        // A degree sign before the next motion or a dash ends its item: "flex 70° ext 20°",
+        // "RLB 25° - ext painful".
+        if (text.compare(stop, 2, "°") == 0 && stop + 3 < end && text[stop + 2] == ' ' &&
+            (std::isalpha(static_cast<unsigned char>(text[stop + 3])) || text[stop + 3] == '-')) {
+          nextFrom = stop + 2;
+          stop += 2;
+          break;
+        }
         ++stop;
       }
+      if (nextFrom == 0) nextFrom = stop + 1;
       const std::string_view item = text.substr(from, stop - from);
       const auto m = kItem.search(item);
       const auto motion = m ? itemMotion(m->group(2)) : std::nullopt;
@@ -721,7 +734,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
       } else {
         previous.reset();
       }
-      from = stop + 1;
+      from = nextFrom;
     }
   }
 }

@@ -64,8 +64,8 @@ class WordTable {
     auto add = [&](std::initializer_list<std::string_view> words, std::uint64_t feature) {
       for (std::string_view w : words) insert(w, feature);
     };
-    add({"bp", "b", "blood"}, kBloodPressureWord);
-    add({"hr", "heart", "pulse", "p"}, kHeartRateWord);
+    add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg"}, kBloodPressureWord);
+    add({"hr", "heart", "pulse", "p", "bpm"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
     add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
@@ -232,7 +232,7 @@ std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uin
       break;
     case 'l':
       if (startsWith(word, "least")) features |= kQualifierWord;
-      if (word == "lbp") features |= kPainWord;
+      if (startsWith(word, "lbp")) features |= kPainWord;
       features |= kSideWord;
       break;
     case 'r':

@@ -26,8 +26,8 @@ namespace quillary {
 // Words (whole ASCII word-character runs, any case) a stretch holds.
 enum SearchFeature : std::uint64_t {
   kDigit = 1u << 0,               // any ASCII digit
-  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood
-  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p
+  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg
+  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, bpm
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
@@ -36,7 +36,7 @@ enum SearchFeature : std::uint64_t {
   kNeckIndexWord = 1u << 8,       // ndi, neck
   kMuscleWord = 1u << 9,          // the first word of any muscle name
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
-  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas; lbp
+  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs, vas or lbp
   kRatesWord = 1u << 12,          // rate, rates
   kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10

@@ -422,6 +422,10 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           "L knee lateral flexion to the left is limited to about 90 degrees to the right",
           "internal rotation L3, ext (R)5; ER~ 40; flexion: = -10; abd, 20",
           "lacks -5 degrees of full extension; 90, flexion; 35 ° of full flexion; 10/ext",
+          // Values laid out in tables and lists, read through the same passes.
+          "            Initial   Today\nNDI         44%       22%\nRotation R  40°  65°\n"
+          "C-ROM (°): F 45 / E 50 / R rot 65 / L 70; Elbow AROM R: 0-140°; L: 0-145°",
+          "ROM (deg):\n  Ankle DF (knee ext): R 0, L 10\nR shld AROM: ER @90 118, IR at 90 abd 52",
           // Goal cues opened by their verb two words on, and limits.
           "Pt is to ambulate 150 ft, pain 3/10. Able to achieve flexion 120; is to\nwalk 40 ft",
           "no hip flexion past 90°, pain 4/10; ER limited to 20° x 3 wks; limited 5/10 pain",
