@@ -1004,7 +1004,7 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+  plan.forEachMatch(kPeak, kDigit | kPeakWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     const std::size_t scoreEnd = base + m.groupEnd(1);
     std::size_t end = base + m.end();

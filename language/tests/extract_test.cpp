@@ -432,6 +432,9 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           // A word of then right before a value, four words back, and before a label's colon.
           "Initial evaluation: flexion 40°, pain 8/10 (IE: ext -15°; flex 78°) compared to a 6/10",
           "at the last visit was 5/10; last visit, then today pain 3/10; IE (seated): pain 4/10",
+          // The highest a pain gets, each way it is said.
+          "pain peaks at 7/10; pain 2/10, gets up to 8/10; can go to 9; pain,up to 6/10",
+          "Pain 3/10, as bad as 5/10, maxes out at 4. Pain 1/10 flaring up to 6/10 when walking",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
