@@ -264,7 +264,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -395,12 +395,44 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
   });
 }
 
+// Vital signs said by their units or their line alone: "70 bpm", "128/80 mmHg", and the
+// pressure that opens a line of vital signs ("Vitals: 128/80, 70 bpm, 96% on RA").
+void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
+  // The unit stands as a word of its own ("70 bpm"): glued to its number it is not looked for.
+  static const Pattern kBpm(
+      R"((?<![\d.\/–-])(\d{2,3})\s+(?:bpm|beats\s+per\s+minute)\b(?!\s*(?:target|goal|max\w*|limit)\b))",
+      Pattern::kCaseless);
+  // A rate to reach or stay under is an order: "keep HR under 120 bpm", "target 110 bpm".
+  static const Pattern kOrdered(
+      R"(\b(?:target\w*|goal|keep|under|below|max(?:imum)?|limit|up\s+to|exceed\w*|aim)\b[^.;\n\d]{0,16}$|[<≤]\s*$)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  static const Pattern kPressure(
+      R"((?:\b(?:vitals?|vital\s+signs|vs)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      Pattern::kCaseless);
+  plan.forEachMatch(kBpm, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
+    if (kOrdered.test(codePointsBefore(text, base + m.start(), 24))) return;
+    const double value = toNumber(m.group(1));
+    if (value < 30 || value > 220) return;
+    acc.accept(make(MeasurementKind::Hr, value), base + m.start(), base + m.end());
+  });
+  plan.forEachMatch(kPressure, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double systolic = toNumber(m.group(1));
+    const double diastolic = toNumber(m.group(2));
+    if (systolic < 60 || systolic > 260 || diastolic < 30 || diastolic > 160) return;
+    if (systolic <= diastolic) return;
+    Measurement bp = make(MeasurementKind::Bp, systolic);
+    bp.value2 = diastolic;
+    acc.accept(std::move(bp), base + m.groupStart(1), base + m.end());
+  });
+}
+
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // A vital sign's value stands on its label's line: in a table of vitals the value under the
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
       R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
@@ -436,6 +468,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, 90, 108, 0, kDegreeSign});
   vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
+  vitalSignsByTheirUnits(acc, plan);
 }
 
 // An index score written over its maximum: the percentage it comes to and where its words end.
@@ -696,7 +729,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
   static const Pattern kMuscleSpoken(
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+          ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
@@ -973,7 +1006,7 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+  plan.forEachMatch(kPeak, kDigit | kPeakWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     const std::size_t scoreEnd = base + m.groupEnd(1);
     std::size_t end = base + m.end();
@@ -1156,7 +1189,7 @@ void vitalsTakenAgain(Accepted& acc) {
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?)",
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(\b(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|rest|with|during|following|recovery|peak|max)\b)",
@@ -1200,7 +1233,7 @@ std::string girthUnit(std::string_view word) {
 // the patella", "1 cm larger".
 bool isPlaceOrDifference(std::string_view text, std::size_t end) {
   static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/|%|°|º|x\b))",
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/\s*\d|%|°|º|x\b))",
       Pattern::kCaseless);
   return kNotGirth.test(firstCodePoints(text.substr(end), 16));
 }
@@ -1232,6 +1265,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       kUnit +
       "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
       "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
+      "|\\s*\\((?:at\\s+)?(?:the\\s+)?[a-z][a-z '-]{0,30}\\)"
       "|(?:\\s+(?:measured|taken))?\\s+(?:at|@|across|around|through)\\s+(?:the\\s+)?(?:level\\s+"
       "of\\s+"
       "(?:the\\s+)?)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?)?"
@@ -1268,7 +1302,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      "^\\s*(?:,|\\/|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
       ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
@@ -1310,9 +1344,21 @@ bool passesAnotherDistance(std::string_view text, std::size_t from, std::size_t 
   return false;
 }
 
+// A distance that is no distance walked: a speed ("0.8 meters per second", said "point 8
+// meters per second"), or the length that names a test or a course ("the 10 meter walk", "a 50
+// ft hallway").
+bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t end) {
+  static const Pattern kPointBefore(R"(\bpoint\s*$)", Pattern::kCaseless);
+  static const Pattern kSpeedOrCourse(
+      R"(^\s*(?:\/\s*(?:s|sec|min|h|hr)\b|per\s+(?:second|sec|minute|min|hour|hr)\b|an?\s+(?:second|minute|hour)\b|-?\s*(?:walk|walkway|course|hallway|track|loop)\b))",
+      Pattern::kCaseless);
+  return kPointBefore.test(codePointsBefore(text, valueStart, 8)) ||
+         kSpeedOrCourse.test(firstCodePoints(text.substr(end), 24));
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\n]{0,60}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -1320,6 +1366,7 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       kDistance, kDistanceAt, kWalkWord | kDigit, kWalkWord, 0,
       [&](const Match& m, std::size_t base) {
         if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
+        if (isSpeedOrCourse(text, base + m.groupStart(2), base + m.end())) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         if (unit == "feet") unit = "ft";
@@ -1544,8 +1591,18 @@ bool valueOfNextMotion(std::string_view text, std::size_t valueEnd) {
   return kNextMotion.test(firstCodePoints(text.substr(valueEnd), 48));
 }
 
+// A number that counts the exercises done: "PF 20 heel raises", "flexion 10 heel slides", "15
+// SL squats".
+bool countsExercises(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kExercises(
+      R"(^\s*(?:(?:sl|single[- ]leg|double[- ]leg|heel|toe|calf|mini|wall|partial|assisted|quad|glute|hamstring)\s+){0,2}(?:sets|raises?|squats?|lunges?|bridges?|clamshells?|clams|step[- ]?ups?|step[- ]?downs?|steps|laps?|slides?|pumps?|presses?|rows?|curls?|kicks?|marches|taps?|hops?|jumps?|stairs|flights?)\b)",
+      Pattern::kCaseless);
+  return kExercises.test(firstCodePoints(text.substr(valueEnd), 40));
+}
+
 // Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
+  if (countsExercises(text, valueEnd)) return true;
   static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
                                Pattern::kCaseless);
   // Every dosage word starts with x, s, r or t.
@@ -1632,11 +1689,14 @@ bool isSpine(std::string_view region) {
 // The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
 // -> 20°". The same motion, region and side; never a grade, a length or a dosage.
 void valueAfterArrow(Accepted& acc, std::size_t index) {
-  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
-                              Pattern::kCaseless);
+  // Or after "now", when the first value was of an earlier visit: "rotation to the left was 40
+  // degrees at the eval and now it's 60", "flexion 95° at IE, now 120°".
+  static const Pattern kArrow(
+      R"(^(?:\s*(?:→|->|=>)|(?:\s+(?:at|on|from|during|in)\s+(?:the\s+)?(?:ie|initial(?:\s+eval\w*)?|eval\w*|evaluation|intake|admission|last\s+visit|start(?:\s+of\s+care)?))\s*,?\s*(?:and\s+|but\s+)?(?:now|today|currently)\s+(?:(?:it'?s|it\s+is|is|at)\s+)?)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   const Measurement& rom = acc.at(index);
-  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 64));
   if (!m) return;
   const double value = toNumber(m->group(1));
   const std::size_t valueEnd = rom.end + m->groupEnd(1);
