@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -526,45 +528,83 @@ std::size_t recordTable(std::string_view text, Span header, RowLayouts& out) {
   return at;
 }
 
+// The first two spaces in a row at or after `from`, or npos: eight bytes at a time, since spaces
+// are common and two in a row rare in running text.
+std::size_t doubleSpaceFrom(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 7) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, 8);
+    const std::uint64_t v = chunk ^ (kOnes * ' ');
+    // The high bit of each byte that may be a space (a byte after a space may show too).
+    const std::uint64_t spaces = (v - kOnes) & ~v & kHigh;
+    if ((spaces & (spaces >> 8)) == 0) continue;
+    for (std::size_t j = i; j + 1 < i + 8; ++j) {
+      if (text[j] == ' ' && text[j + 1] == ' ') return j;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == ' ' && text[i + 1] == ' ') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The next place at or after `from` where `needle` stands, or npos. Kept for each needle, so
+// that a scan of the whole text looks at each byte a fixed number of times.
+class NextMark {
+ public:
+  NextMark(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+  std::size_t at(std::size_t from) {
+    if (found_ != std::string_view::npos && found_ >= from && searchedFrom_ <= from) return found_;
+    if (found_ == std::string_view::npos && searchedFrom_ <= from && searched_) return found_;
+    searched_ = true;
+    searchedFrom_ = from;
+    found_ = std::string_view::npos;
+    if (from >= text_.size()) return found_;
+    found_ = needle_.size() == 1 ? text_.find(needle_[0], from) : doubleSpaceFrom(text_, from);
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view needle_;
+  bool searched_ = false;
+  std::size_t searchedFrom_ = 0;
+  std::size_t found_ = std::string_view::npos;
+};
+
+// A line may be a row of a table: it holds "|", a tab, or two spaces after its first word.
+bool mayBeRow(std::string_view line) {
+  if (line.find_first_of("|\t") != std::string_view::npos) return true;
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string_view::npos && line.find("  ", first) != std::string_view::npos;
+}
+
 void tables(std::string_view text, RowLayouts& out) {
   OnlyRegion noteRegion(text);
-  // One pass over the bytes: a line is looked at only when it holds "|", a tab or two spaces
-  // after its first word.
-  std::size_t lineStart = 0;
-  bool candidate = false;
-  bool word = false;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size()) {
-      const char c = text[i];
-      // Most bytes are letters, digits and marks other than "|".
-      if (static_cast<unsigned char>(c) > ' ' && c != '|') {
-        word = true;
-        continue;
-      }
-      if (c != '\n') {
-        if (c == '|' || c == '\t' ||
-            (c == ' ' && word && i + 1 < text.size() && text[i + 1] == ' ')) {
-          candidate = true;
-        }
-        if (c != ' ') word = true;
-        continue;
-      }
-    }
-    if (candidate) {
-      const Span line = lineAt(text, lineStart);
+  // Only the lines that hold a "|", a tab or two spaces are looked at.
+  NextMark bar(text, "|");
+  NextMark tab(text, "\t");
+  NextMark spaces(text, "  ");
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t hit = std::min({bar.at(at), tab.at(at), spaces.at(at)});
+    if (hit == std::string_view::npos) break;
+    std::size_t lineStart = hit;
+    while (lineStart > at && text[lineStart - 1] != '\n') --lineStart;
+    const Span line = lineAt(text, lineStart);
+    if (mayBeRow(textOf(text, line))) {
       std::size_t next = columnTable(text, line, out, noteRegion);
       if (next == line.start) next = recordTable(text, line, out);
       if (next != line.start) {
-        // Go on from the line after the table.
-        i = next - 1;
-        if (next >= text.size()) break;
-        lineStart = next;
-        candidate = word = false;
+        at = next;
         continue;
       }
     }
-    lineStart = i + 1;
-    candidate = word = false;
+    at = nextLine(text, line);
   }
 }
 
@@ -794,7 +834,7 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
     ++stop;
   }
   const std::string_view after = rest.substr(0, stop);
-  if (!kCue.test(after)) return;
+  if (!hasDigit(after) || !kCue.test(after)) return;
   const std::string region = asciiLower(jointName);
   std::optional<std::string> jointSide;
   if (const auto s = kSideBefore.search(codePointsBefore(text, jointStart, 12))) {
@@ -823,24 +863,35 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
 }
 
 void hingeArcs(std::string_view text, RowLayouts& out) {
-  static const Pattern kJoint(R"(\b(knee|elbow)s?\b)", Pattern::kCaseless);
-  // An arc is a number, "-", "–" or "to", and a number: each one found looks back for its joint.
-  static const Pattern kJoining(R"(\d[ \t]*(?:-|–|to)[ \t]*\d)", Pattern::kCaseless);
-  std::size_t lastJoint = std::string_view::npos;
-  for (std::size_t at = 0; auto arc = kJoining.searchChecked(text, at);) {
-    at = arc->end() - 1;
-    const std::size_t before = arc->start() + 1;
-    const std::string_view window = codePointsBefore(text, before, 120);
-    std::optional<Match> joint;
-    for (std::size_t from = 0; auto m = kJoint.search(window, from);) {
-      from = m->end();
-      joint = std::move(m);
+  auto isWord = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_';
+  };
+  // Every knee and elbow named, found by a letter rare in running text: "k", "b".
+  std::vector<std::pair<std::size_t, std::size_t>> joints;  // start, end of the name
+  for (const char letter : {'k', 'K', 'b', 'B'}) {
+    for (std::size_t at = text.find(letter); at != std::string_view::npos;
+         at = text.find(letter, at + 1)) {
+      const bool knee = (letter | 0x20) == 'k';
+      const std::size_t start = knee ? at : (at >= 2 ? at - 2 : std::string_view::npos);
+      if (start == std::string_view::npos) continue;
+      const std::string_view name = knee ? "knee" : "elbow";
+      if (start + name.size() > text.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = (text[start + i] | 0x20) == name[i];
+      }
+      if (!same) continue;
+      std::size_t end = start + name.size();
+      if (end < text.size() && (text[end] | 0x20) == 's') ++end;
+      if ((start > 0 && isWord(start - 1)) || (end < text.size() && isWord(end))) continue;
+      joints.emplace_back(start, end);
     }
-    if (!joint) continue;
-    const std::size_t jointStart = before - window.size() + joint->start();
-    if (jointStart == lastJoint) continue;
-    lastJoint = jointStart;
-    readJoint(text, out, jointStart, before - window.size() + joint->end(), joint->group(1));
+  }
+  std::sort(joints.begin(), joints.end());
+  for (const auto& [start, end] : joints) {
+    std::string_view name = text.substr(start, end - start);
+    if ((name.back() | 0x20) == 's') name.remove_suffix(1);
+    readJoint(text, out, start, end, name);
   }
 }
 
