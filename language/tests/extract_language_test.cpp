@@ -557,8 +557,24 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"Vitals\nBP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb",
        {"bp = 126/80", "hr = 70", "rr = 14", "temp = 98.1 °F", "weight = 214 lb"}},
       {"BP  P  T (°C)\n118/76  64  36.9", {"bp = 118/76", "hr = 64", "temp.celsius = 36.9 °C"}},
+      // A vitals line without labels: the pressure is the blood pressure.
+      {"Vitals: 128/80, 70 bpm, 96% on RA.", {"bp = 128/80", "hr = 70", "spo2 = 96"}},
+      {"Plan: 2/3 visits done, BP check next week", {}},
       {"Date | NPRS | Knee flex AROM\n10/1 | 6/10 | 95\n10/15 | 3/10 | 118",
        {"pain.current = 3", "rom.knee.flexion = 118"}},
+      // Pairs under a label that names them: both sides, or today's of two visits.
+      {"AROM (L / R):\nWrist ext 48 / 70\nWrist flex 42 / 75\n\nSupination 80",
+       {"rom.wrist.extension.L = 48", "rom.wrist.extension.R = 70", "rom.wrist.flexion.L = 42",
+        "rom.wrist.flexion.R = 75"}},
+      {"Knee flexion (IE / current): 95 / 120", {"rom.knee.flexion = 120"}},
+      {"ROM IE / Today:\n  Knee ext -10 / -2\n  Hip flex 90/100",
+       {"rom.knee.extension = -2", "rom.hip.flexion = 100"}},
+      {"Thigh girth (L / R): 44 / 48 cm", {"girth.thigh.L = 44", "girth.thigh.R = 48"}},
+      {"| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |\n", {}},
+      {"| Measure | Initial | Discharge |\n| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |",
+       {"girth.thigh.L = 47.5", "girth.thigh.R = 48"}},
+      // A pair that is neither two sides nor an earlier visit and today is no such label.
+      {"Knee flexion (pre / post): 95 / 120", {}},
       // Undated rows of values, or a header of words that are not columns, give nothing here.
       {"BP       HR\n120/80   70\n118/76   66", {}},
       {"Right  Left\nfeels tight  feels loose", {}},
