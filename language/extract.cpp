@@ -432,10 +432,10 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
@@ -452,7 +452,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:temp(?:erature)?|t)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
@@ -561,7 +561,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
 // 24%", "NDI 30% → 22%".
 void indicesTakenAgain(Accepted& acc) {
   static const Pattern kAgain(
-      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:(?:,|→|->|=>)\s*(?:and\s+)?|\band\s+(?=(?:now|today|currently)\b))(?:(?:now|today|currently)\s+)?(?:(?:it'?s|it\s+is|is|at|down\s+to)\s+)?(\d{1,3})\s*(?:%|percent\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
@@ -594,7 +594,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|were|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -727,22 +727,24 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
-  static const Pattern kMuscleSpoken(
+  static const std::string kMuscleSpokenSource =
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
-          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
-      Pattern::kCaseless);
+      ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
+      "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))";
+  static const Pattern kMuscleSpoken(kMuscleSpokenSource, Pattern::kCaseless);
+  static const Pattern kMuscleSpokenAt("\\G(?:" + kMuscleSpokenSource + ")", Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
-                    [&](const Match& m, std::size_t base) {
-                      Measurement g = make(MeasurementKind::Strength, 0);
-                      g.muscle = canonicalMuscle(m.group(1));
-                      if (m.has(2)) g.side = canonicalSide(m.group(2));
-                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
-                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenGrades.push_back(acc.size() - 1);
-                    });
+  // A match begins at its muscle's first word.
+  plan.forEachMatchNear(kMuscleSpoken, kMuscleSpokenAt, kMuscleWord | kDigit | kPlusMinusWord,
+                        kMuscleWord, 0, [&](const Match& m, std::size_t base) {
+                          Measurement g = make(MeasurementKind::Strength, 0);
+                          g.muscle = canonicalMuscle(m.group(1));
+                          if (m.has(2)) g.side = canonicalSide(m.group(2));
+                          setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                          if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                          spokenGrades.push_back(acc.size() - 1);
+                        });
   for (const std::size_t index : spokenGrades) {
     const Measurement* first = &acc.at(index);
     const std::size_t end = first->end;
@@ -1257,7 +1259,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
       "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
-      "(?:\\s*(" +
+      "(?:\\s*(?:on\\s+the\\s+)?(" +
       std::string(kSideWords) +
       "))?"
       // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
@@ -1302,7 +1304,8 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\/|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      "^\\s*(?:,|\\/|\\band\\b|\\bversus\\b|\\bvs\\b\\.?)?\\s*(?:the\\s+)?(?:\\b(" +
+      std::string(kSideWords) +
       ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
@@ -1664,12 +1667,14 @@ bool saysPosition(std::string_view text, std::size_t valueStart) {
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
 // abduction". The position's number is no value of either motion; the stretch is closed.
 void rotationPositions(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPosition(
-      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
-      Pattern::kCaseless);
-  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
-    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
-  });
+  static const std::string kPositionSource =
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))";
+  static const Pattern kPosition(kPositionSource, Pattern::kCaseless);
+  static const Pattern kPositionAt("\\G(?:" + kPositionSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(kPosition, kPositionAt, kMotionWord | kDigit, kRotationWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+                        });
 }
 
 // Where a motion was measured, said between the motion and its value: "external rotation in
@@ -2113,7 +2118,8 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   std::vector<bool> replaced(found.size(), false);
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    if (!kPast.test(m.raw)) continue;
+    // Each of the words holds a "w" or a "b".
+    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today

@@ -132,7 +132,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
 TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
   expectAll({
       {"ODI was 40%, now 28%", {"odi = 28"}},
-      {"ODI was 40%, now it's 28%", {}},
+      {"ODI was 40%, now it's 28%", {"odi = 28"}},
       {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
       {"Knee flexion was 90, now 115 degrees", {}},
       {"weight was 180, now 175", {}},
@@ -757,6 +757,9 @@ TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
       {"rechecked 132/86 mmHg after rest", {"bp = 132/86"}},
       {"BP today 124/80, she was a bit anxious.", {"bp = 124/80"}},
       {"his pulse I think was 72", {"hr = 72"}},
+      {"heart rate went up to a 104", {"hr = 104"}},
+      {"Respiratory rate after was 24", {"rr = 24"}},
+      {"His weight today is 162 pounds", {"weight = 162 lb"}},
       // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
       {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
       {"keep HR under 120 bpm", {}},
@@ -772,6 +775,8 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"Oswestry came back at 34, it was 42 last time", {"odi = 34"}},
       {"Oswestry, retested today, 34%", {"odi = 34"}},
       {"NDI scored 22 today", {"ndi = 22"}},
+      {"at the initial eval his NDI was 46% and today it's 28%", {"ndi = 28"}},
+      {"NDI 40% and 12 visits", {"ndi = 40"}},
       // A change, a goal, a count or a share of something else is no score of today.
       {"ODI improved from 40% to 28%", {}},
       {"NDI under 10% by discharge", {}},
@@ -849,6 +854,10 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
       {"Girth (mid-patella): R 44.5 cm, L 39 cm", {"girth.R = 44.5", "girth.L = 39"}},
       {"Figure-8 girth: R 54.5 cm / L 52.0 cm", {"girth.R = 54.5", "girth.L = 52"}},
+      {"thigh girth on the right is 54 centimeters and 49 on the left",
+       {"girth.thigh.R = 54", "girth.thigh.L = 49"}},
+      {"the proximal phalanx circumference is 6.2 centimeters versus 5.8 on the left",
+       {"girth = 6.2", "girth.L = 5.8"}},
       // A value without its unit takes the unit of the place when its side is said.
       {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
        {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
@@ -915,6 +924,7 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
        {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
       {"knee extensors 4/5, hip extensors 4-/5",
        {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      {"and hip extensors were 4-/5 on the right", {"strength.hip extensor.R = 3.7"}},
       // B before the grade is both sides; after it, as "bilaterally", it is not read.
       {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
       // Muscles named together share the grade after the last.
