@@ -233,6 +233,8 @@ void addValue(RowLayouts& out, std::string prefix, std::string_view value, Span 
 struct Topic {
   bool rangeOfMotion = false;
   bool strength = false;
+  bool girth = false;
+  std::string lengthUnit;  // "cm" or "in" when the header gives it: "Girth (cm)"
 };
 
 Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t headerStart) {
@@ -247,7 +249,49 @@ Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t h
   static const Pattern kRom(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°|\bgoniometr)",
                             Pattern::kCaseless);
   static const Pattern kStrength(R"(\b(?:mmt|strength|muscle|myotomes?)\b)", Pattern::kCaseless);
-  return {kRom.test(words), kStrength.test(words)};
+  static const Pattern kGirth(R"(\b(?:girth|circumference|edema)\b)", Pattern::kCaseless);
+  static const Pattern kLengthUnit(R"(\(\s*(cm|in)\s*\))", Pattern::kCaseless);
+  Topic topic{kRom.test(words), kStrength.test(words), kGirth.test(words), {}};
+  if (const auto unit = kLengthUnit.search(words)) topic.lengthUnit = asciiLower(unit->group(1));
+  return topic;
+}
+
+// The limb a girth row measures, from its own name or where the tape was laid: "Knee girth
+// mid-patella", "suprapatellar 10 cm" (the knee), "mid-thigh 15 cm", "Figure-8".
+std::optional<std::string> girthRegion(std::string_view label) {
+  static const Pattern kLimb(
+      R"(\b(?:(thigh)|(calf)|(forearm)|(wrist)|(ankle|figure[- ]?(?:of[- ])?(?:8|eight)|malleol\w*)|(knee|patella|mid[- ]?patella|suprapatellar|infrapatellar|joint line|jt line)|(arm))\b)",
+      Pattern::kCaseless);
+  static constexpr const char* kNames[] = {"thigh", "calf", "forearm", "wrist",
+                                           "ankle", "knee", "arm"};
+  const auto m = kLimb.search(label);
+  if (!m) return std::nullopt;
+  for (std::size_t g = 1; g <= 7; ++g) {
+    if (m->has(g)) return std::string(kNames[g - 1]);
+  }
+  return std::nullopt;
+}
+
+// A girth row read as "R knee girth 43.0 cm": its limb, its side and its value with a unit.
+void readGirthRow(std::string_view text, RowLayouts& out, const Topic& topic,
+                  std::string_view label, Span valueCell, std::optional<std::string> side) {
+  static const Pattern kLengthValue(R"(^\d{1,3}(?:\.\d{1,2})?(\s*(?:cm|in)\b)?$)",
+                                    Pattern::kCaseless);
+  static const Pattern kOwnSide(R"(\b(right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+  const std::string_view value = textOf(text, valueCell);
+  const auto number = kLengthValue.search(value);
+  if (!number) return;
+  const std::string unit = number->has(1) ? "" : topic.lengthUnit;
+  if (!number->has(1) && unit.empty()) return;
+  const auto region = girthRegion(label);
+  if (!region) return;
+  if (const auto own = kOwnSide.search(label)) {
+    const auto said = canonicalSide(own->group(1));
+    if (side && said != side) return;
+    side = said;
+  }
+  addValue(out, (side ? *side + " " : "") + *region + " girth", value, valueCell,
+           unit.empty() ? "" : " " + unit);
 }
 
 // The side pair said in a row's label ("Thoracic rot R / L"), with the label without it.
@@ -301,6 +345,11 @@ void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::st
              const std::optional<std::string>& region) {
   const std::string_view value = textOf(text, valueCell);
   if (!hasDigit(value)) return;
+  static const Pattern kGirthWord(R"(\b(?:girth|circumference)\b)", Pattern::kCaseless);
+  if ((topic.girth || kGirthWord.test(label)) && !sidePairOf(label)) {
+    readGirthRow(text, out, topic, label, valueCell, side);
+    return;
+  }
   const bool motion = motionPattern().test(label);
   const bool ownRegion = regionPattern().test(label);
   std::string_view suffix;
@@ -406,7 +455,14 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
   std::size_t rows = 0;
   while (at < text.size()) {
     const Span line = lineAt(text, at);
-    const std::vector<Span> row = cellsOf(text, line);
+    std::vector<Span> row = cellsOf(text, line);
+    // A bracketed note after the last column gives the other side: "(L 52.0 cm)".
+    std::optional<Span> note;
+    if (row.size() == columns + 2 && text[row.back().start] == '(' &&
+        text[row.back().end - 1] == ')') {
+      note = Span{row.back().start + 1, row.back().end - 1};
+      row.pop_back();
+    }
     if (row.size() != columns + 1) break;
     ++rows;
     tableEnd = line.end;
@@ -430,6 +486,22 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
       }
     } else {
       readRow(text, out, topic, label, row[1 + *today], std::nullopt, region);
+      static const Pattern kSideNote("^\\s*(" + std::string(kSideWords) + ")\\s+(\\d[^()]*?)\\s*$",
+                                     Pattern::kCaseless);
+      if (const auto other = note ? kSideNote.search(textOf(text, *note)) : std::nullopt) {
+        const auto noteSide = canonicalSide(other->group(1));
+        static const Pattern kOwnSide(R"(\b(?:right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+        if (noteSide && noteSide != "B") {
+          // The label's own side is the note's other side.
+          std::string otherLabel(label);
+          if (const auto own = kOwnSide.search(label)) {
+            otherLabel =
+                std::string(label.substr(0, own->start())) + std::string(label.substr(own->end()));
+          }
+          const Span value{note->start + other->groupStart(2), note->start + other->groupEnd(2)};
+          readRow(text, out, topic, otherLabel, value, noteSide, region);
+        }
+      }
     }
   }
   if (rows == 0) return header.start;
