@@ -727,22 +727,24 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
-  static const Pattern kMuscleSpoken(
+  static const std::string kMuscleSpokenSource =
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
-          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
-      Pattern::kCaseless);
+      ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
+      "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))";
+  static const Pattern kMuscleSpoken(kMuscleSpokenSource, Pattern::kCaseless);
+  static const Pattern kMuscleSpokenAt("\\G(?:" + kMuscleSpokenSource + ")", Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
-                    [&](const Match& m, std::size_t base) {
-                      Measurement g = make(MeasurementKind::Strength, 0);
-                      g.muscle = canonicalMuscle(m.group(1));
-                      if (m.has(2)) g.side = canonicalSide(m.group(2));
-                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
-                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenGrades.push_back(acc.size() - 1);
-                    });
+  // A match begins at its muscle's first word.
+  plan.forEachMatchNear(kMuscleSpoken, kMuscleSpokenAt, kMuscleWord | kDigit | kPlusMinusWord,
+                        kMuscleWord, 0, [&](const Match& m, std::size_t base) {
+                          Measurement g = make(MeasurementKind::Strength, 0);
+                          g.muscle = canonicalMuscle(m.group(1));
+                          if (m.has(2)) g.side = canonicalSide(m.group(2));
+                          setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                          if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                          spokenGrades.push_back(acc.size() - 1);
+                        });
   for (const std::size_t index : spokenGrades) {
     const Measurement* first = &acc.at(index);
     const std::size_t end = first->end;
@@ -1751,12 +1753,14 @@ bool saysPosition(std::string_view text, std::size_t valueStart) {
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
 // abduction". The position's number is no value of either motion; the stretch is closed.
 void rotationPositions(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPosition(
-      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
-      Pattern::kCaseless);
-  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
-    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
-  });
+  static const std::string kPositionSource =
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))";
+  static const Pattern kPosition(kPositionSource, Pattern::kCaseless);
+  static const Pattern kPositionAt("\\G(?:" + kPositionSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(kPosition, kPositionAt, kMotionWord | kDigit, kRotationWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+                        });
 }
 
 // Where a motion was measured, said between the motion and its value: "external rotation in
@@ -2200,7 +2204,8 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   std::vector<bool> replaced(found.size(), false);
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    if (!kPast.test(m.raw)) continue;
+    // Each of the words holds a "w" or a "b".
+    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today
