@@ -264,7 +264,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -395,15 +395,47 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
   });
 }
 
+// Vital signs said by their units or their line alone: "70 bpm", "128/80 mmHg", and the
+// pressure that opens a line of vital signs ("Vitals: 128/80, 70 bpm, 96% on RA").
+void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
+  // The unit stands as a word of its own ("70 bpm"): glued to its number it is not looked for.
+  static const Pattern kBpm(
+      R"((?<![\d.\/–-])(\d{2,3})\s+(?:bpm|beats\s+per\s+minute)\b(?!\s*(?:target|goal|max\w*|limit)\b))",
+      Pattern::kCaseless);
+  // A rate to reach or stay under is an order: "keep HR under 120 bpm", "target 110 bpm".
+  static const Pattern kOrdered(
+      R"(\b(?:target\w*|goal|keep|under|below|max(?:imum)?|limit|up\s+to|exceed\w*|aim)\b[^.;\n\d]{0,16}$|[<≤]\s*$)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  static const Pattern kPressure(
+      R"((?:\b(?:vitals?|vital\s+signs|vs)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      Pattern::kCaseless);
+  plan.forEachMatch(kBpm, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
+    if (kOrdered.test(codePointsBefore(text, base + m.start(), 24))) return;
+    const double value = toNumber(m.group(1));
+    if (value < 30 || value > 220) return;
+    acc.accept(make(MeasurementKind::Hr, value), base + m.start(), base + m.end());
+  });
+  plan.forEachMatch(kPressure, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double systolic = toNumber(m.group(1));
+    const double diastolic = toNumber(m.group(2));
+    if (systolic < 60 || systolic > 260 || diastolic < 30 || diastolic > 160) return;
+    if (systolic <= diastolic) return;
+    Measurement bp = make(MeasurementKind::Bp, systolic);
+    bp.value2 = diastolic;
+    acc.accept(std::move(bp), base + m.groupStart(1), base + m.end());
+  });
+}
+
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // A vital sign's value stands on its label's line: in a table of vitals the value under the
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
@@ -420,7 +452,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:temp(?:erature)?|t)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
@@ -436,6 +468,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, 90, 108, 0, kDegreeSign});
   vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
+  vitalSignsByTheirUnits(acc, plan);
 }
 
 // An index score written over its maximum: the percentage it comes to and where its words end.
@@ -509,11 +542,13 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
                                  Pattern::kCaseless);
   static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
                                  Pattern::kCaseless);
-  for (const auto& [pattern, kind, required] :
+  for (const auto& [pattern, indexKind, required] :
        {std::tuple{&kOdiWords, MeasurementKind::Odi, kOswestryWord},
         std::tuple{&kNdiWords, MeasurementKind::Ndi, kNeckIndexWord},
         std::tuple{&kOdiScored, MeasurementKind::Odi, kOswestryWord},
         std::tuple{&kNdiScored, MeasurementKind::Ndi, kNeckIndexWord}}) {
+    // A lambda may not capture a structured binding in every compiler we build with.
+    const MeasurementKind kind = indexKind;
     plan.forEachMatch(*pattern, required | kDigit, [&](const Match& m, std::size_t base) {
       const double value = toNumber(m.group(1));
       if (value > 100) return;
@@ -526,7 +561,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
 // 24%", "NDI 30% → 22%".
 void indicesTakenAgain(Accepted& acc) {
   static const Pattern kAgain(
-      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:(?:,|→|->|=>)\s*(?:and\s+)?|\band\s+(?=(?:now|today|currently)\b))(?:(?:now|today|currently)\s+)?(?:(?:it'?s|it\s+is|is|at|down\s+to)\s+)?(\d{1,3})\s*(?:%|percent\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
@@ -559,7 +594,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|were|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -692,22 +727,24 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
-  static const Pattern kMuscleSpoken(
+  static const std::string kMuscleSpokenSource =
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
-          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
-      Pattern::kCaseless);
+      ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
+      "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))";
+  static const Pattern kMuscleSpoken(kMuscleSpokenSource, Pattern::kCaseless);
+  static const Pattern kMuscleSpokenAt("\\G(?:" + kMuscleSpokenSource + ")", Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
-                    [&](const Match& m, std::size_t base) {
-                      Measurement g = make(MeasurementKind::Strength, 0);
-                      g.muscle = canonicalMuscle(m.group(1));
-                      if (m.has(2)) g.side = canonicalSide(m.group(2));
-                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
-                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenGrades.push_back(acc.size() - 1);
-                    });
+  // A match begins at its muscle's first word.
+  plan.forEachMatchNear(kMuscleSpoken, kMuscleSpokenAt, kMuscleWord | kDigit | kPlusMinusWord,
+                        kMuscleWord, 0, [&](const Match& m, std::size_t base) {
+                          Measurement g = make(MeasurementKind::Strength, 0);
+                          g.muscle = canonicalMuscle(m.group(1));
+                          if (m.has(2)) g.side = canonicalSide(m.group(2));
+                          setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                          if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                          spokenGrades.push_back(acc.size() - 1);
+                        });
   for (const std::size_t index : spokenGrades) {
     const Measurement* first = &acc.at(index);
     const std::size_t end = first->end;
@@ -971,7 +1008,7 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
+  plan.forEachMatch(kPeak, kDigit | kPeakWord, [&](const Match& m, std::size_t base) {
     const std::size_t start = base + m.start();
     const std::size_t scoreEnd = base + m.groupEnd(1);
     std::size_t end = base + m.end();
@@ -1154,7 +1191,7 @@ void vitalsTakenAgain(Accepted& acc) {
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?)",
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(\b(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|rest|with|during|following|recovery|peak|max)\b)",
@@ -1198,7 +1235,7 @@ std::string girthUnit(std::string_view word) {
 // the patella", "1 cm larger".
 bool isPlaceOrDifference(std::string_view text, std::size_t end) {
   static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/|%|°|º|x\b))",
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/\s*\d|%|°|º|x\b))",
       Pattern::kCaseless);
   return kNotGirth.test(firstCodePoints(text.substr(end), 16));
 }
@@ -1222,7 +1259,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
       "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
-      "(?:\\s*(" +
+      "(?:\\s*(?:on\\s+the\\s+)?(" +
       std::string(kSideWords) +
       "))?"
       // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
@@ -1230,6 +1267,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       kUnit +
       "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
       "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
+      "|\\s*\\((?:at\\s+)?(?:the\\s+)?[a-z][a-z '-]{0,30}\\)"
       "|(?:\\s+(?:measured|taken))?\\s+(?:at|@|across|around|through)\\s+(?:the\\s+)?(?:level\\s+"
       "of\\s+"
       "(?:the\\s+)?)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?)?"
@@ -1266,7 +1304,8 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      "^\\s*(?:,|\\/|\\band\\b|\\bversus\\b|\\bvs\\b\\.?)?\\s*(?:the\\s+)?(?:\\b(" +
+      std::string(kSideWords) +
       ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
@@ -1322,7 +1361,7 @@ bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t 
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\n]{0,60}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -1628,12 +1667,14 @@ bool saysPosition(std::string_view text, std::size_t valueStart) {
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
 // abduction". The position's number is no value of either motion; the stretch is closed.
 void rotationPositions(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPosition(
-      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
-      Pattern::kCaseless);
-  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
-    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
-  });
+  static const std::string kPositionSource =
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))";
+  static const Pattern kPosition(kPositionSource, Pattern::kCaseless);
+  static const Pattern kPositionAt("\\G(?:" + kPositionSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(kPosition, kPositionAt, kMotionWord | kDigit, kRotationWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+                        });
 }
 
 // Where a motion was measured, said between the motion and its value: "external rotation in
@@ -1653,11 +1694,14 @@ bool isSpine(std::string_view region) {
 // The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
 // -> 20°". The same motion, region and side; never a grade, a length or a dosage.
 void valueAfterArrow(Accepted& acc, std::size_t index) {
-  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
-                              Pattern::kCaseless);
+  // Or after "now", when the first value was of an earlier visit: "rotation to the left was 40
+  // degrees at the eval and now it's 60", "flexion 95° at IE, now 120°".
+  static const Pattern kArrow(
+      R"(^(?:\s*(?:→|->|=>)|(?:\s+(?:at|on|from|during|in)\s+(?:the\s+)?(?:ie|initial(?:\s+eval\w*)?|eval\w*|evaluation|intake|admission|last\s+visit|start(?:\s+of\s+care)?))\s*,?\s*(?:and\s+|but\s+)?(?:now|today|currently)\s+(?:(?:it'?s|it\s+is|is|at)\s+)?)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   const Measurement& rom = acc.at(index);
-  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 64));
   if (!m) return;
   const double value = toNumber(m->group(1));
   const std::size_t valueEnd = rom.end + m->groupEnd(1);
@@ -2074,7 +2118,8 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   std::vector<bool> replaced(found.size(), false);
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    if (!kPast.test(m.raw)) continue;
+    // Each of the words holds a "w" or a "b".
+    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -231,6 +233,8 @@ void addValue(RowLayouts& out, std::string prefix, std::string_view value, Span 
 struct Topic {
   bool rangeOfMotion = false;
   bool strength = false;
+  bool girth = false;
+  std::string lengthUnit;  // "cm" or "in" when the header gives it: "Girth (cm)"
 };
 
 Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t headerStart) {
@@ -245,7 +249,49 @@ Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t h
   static const Pattern kRom(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°|\bgoniometr)",
                             Pattern::kCaseless);
   static const Pattern kStrength(R"(\b(?:mmt|strength|muscle|myotomes?)\b)", Pattern::kCaseless);
-  return {kRom.test(words), kStrength.test(words)};
+  static const Pattern kGirth(R"(\b(?:girth|circumference|edema)\b)", Pattern::kCaseless);
+  static const Pattern kLengthUnit(R"(\(\s*(cm|in)\s*\))", Pattern::kCaseless);
+  Topic topic{kRom.test(words), kStrength.test(words), kGirth.test(words), {}};
+  if (const auto unit = kLengthUnit.search(words)) topic.lengthUnit = asciiLower(unit->group(1));
+  return topic;
+}
+
+// The limb a girth row measures, from its own name or where the tape was laid: "Knee girth
+// mid-patella", "suprapatellar 10 cm" (the knee), "mid-thigh 15 cm", "Figure-8".
+std::optional<std::string> girthRegion(std::string_view label) {
+  static const Pattern kLimb(
+      R"(\b(?:(thigh)|(calf)|(forearm)|(wrist)|(ankle|figure[- ]?(?:of[- ])?(?:8|eight)|malleol\w*)|(knee|patella|mid[- ]?patella|suprapatellar|infrapatellar|joint line|jt line)|(arm))\b)",
+      Pattern::kCaseless);
+  static constexpr const char* kNames[] = {"thigh", "calf", "forearm", "wrist",
+                                           "ankle", "knee", "arm"};
+  const auto m = kLimb.search(label);
+  if (!m) return std::nullopt;
+  for (std::size_t g = 1; g <= 7; ++g) {
+    if (m->has(g)) return std::string(kNames[g - 1]);
+  }
+  return std::nullopt;
+}
+
+// A girth row read as "R knee girth 43.0 cm": its limb, its side and its value with a unit.
+void readGirthRow(std::string_view text, RowLayouts& out, const Topic& topic,
+                  std::string_view label, Span valueCell, std::optional<std::string> side) {
+  static const Pattern kLengthValue(R"(^\d{1,3}(?:\.\d{1,2})?(\s*(?:cm|in)\b)?$)",
+                                    Pattern::kCaseless);
+  static const Pattern kOwnSide(R"(\b(right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+  const std::string_view value = textOf(text, valueCell);
+  const auto number = kLengthValue.search(value);
+  if (!number) return;
+  const std::string unit = number->has(1) ? "" : topic.lengthUnit;
+  if (!number->has(1) && unit.empty()) return;
+  const auto region = girthRegion(label);
+  if (!region) return;
+  if (const auto own = kOwnSide.search(label)) {
+    const auto said = canonicalSide(own->group(1));
+    if (side && said != side) return;
+    side = said;
+  }
+  addValue(out, (side ? *side + " " : "") + *region + " girth", value, valueCell,
+           unit.empty() ? "" : " " + unit);
 }
 
 // The side pair said in a row's label ("Thoracic rot R / L"), with the label without it.
@@ -267,12 +313,43 @@ std::optional<SidePair> sidePairOf(std::string_view label) {
   return SidePair{*first, *second, std::string(trimSpace(rest))};
 }
 
+// Two values in one cell, "40 / 45", "44 / 48 cm": each number with where it is written (with
+// its own unit) and its unit, or the other's when only one has a unit.
+struct TwoValues {
+  std::string_view number[2];
+  std::string unit[2];
+  Span at[2];
+};
+
+std::optional<TwoValues> twoValues(std::string_view value) {
+  static const Pattern kTwo(
+      R"(^(-?\d{1,3}(?:\.\d{1,2})?)\s*(°|º|cm\b|in\b|%)?\s*\/\s*(-?\d{1,3}(?:\.\d{1,2})?)\s*(°|º|cm\b|in\b|%)?$)",
+      Pattern::kCaseless);
+  const auto m = kTwo.search(value);
+  if (!m) return std::nullopt;
+  TwoValues two;
+  two.number[0] = m->group(1);
+  two.number[1] = m->group(3);
+  const std::string first = m->has(2) ? std::string(m->group(2)) : std::string();
+  const std::string second = m->has(4) ? std::string(m->group(4)) : std::string();
+  two.unit[0] = first.empty() ? second : first;
+  two.unit[1] = second.empty() ? first : second;
+  two.at[0] = {m->groupStart(1), m->has(2) ? m->groupEnd(2) : m->groupEnd(1)};
+  two.at[1] = {m->groupStart(3), m->has(4) ? m->groupEnd(4) : m->groupEnd(3)};
+  return two;
+}
+
 // Reads one row of a column table: `valueCell` holds today's value (or one side's, `side`).
 void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::string_view label,
              Span valueCell, const std::optional<std::string>& side,
              const std::optional<std::string>& region) {
   const std::string_view value = textOf(text, valueCell);
   if (!hasDigit(value)) return;
+  static const Pattern kGirthWord(R"(\b(?:girth|circumference)\b)", Pattern::kCaseless);
+  if ((topic.girth || kGirthWord.test(label)) && !sidePairOf(label)) {
+    readGirthRow(text, out, topic, label, valueCell, side);
+    return;
+  }
   const bool motion = motionPattern().test(label);
   const bool ownRegion = regionPattern().test(label);
   std::string_view suffix;
@@ -300,17 +377,17 @@ void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::st
 
   // "Thoracic rot R / L" over "40 / 45": one value a side.
   if (const auto pair = sidePairOf(label); pair && !side) {
-    static const Pattern kTwo(R"(^(-?\d{1,3}\s*(?:°|º)?)\s*\/\s*(-?\d{1,3}\s*(?:°|º)?)$)");
-    const auto two = kTwo.search(value);
+    const auto two = twoValues(value);
     if (!two) return;
     const std::string words = labelWords(pair->label);
     const std::string lead = prefix.empty() ? words : prefix + " " + words;
-    const std::string_view twoSuffix =
-        motion && topic.rangeOfMotion && !topic.strength && !hasDegreeSign(value) ? "°" : "";
-    addValue(out, lead + " " + pair->first, two->group(1),
-             {valueCell.start + two->groupStart(1), valueCell.start + two->groupEnd(1)}, twoSuffix);
-    addValue(out, lead + " " + pair->second, two->group(2),
-             {valueCell.start + two->groupStart(2), valueCell.start + two->groupEnd(2)}, twoSuffix);
+    const bool degrees = motion && topic.rangeOfMotion && !topic.strength;
+    for (int i = 0; i < 2; ++i) {
+      const std::string_view unit = two->unit[i].empty() && degrees ? "°" : two->unit[i];
+      addValue(out, lead + " " + (i == 0 ? pair->first : pair->second), two->number[i],
+               {valueCell.start + two->at[i].start, valueCell.start + two->at[i].end},
+               unit.empty() ? "" : (unit == "cm" || unit == "in" ? " " : "") + std::string(unit));
+    }
     return;
   }
   std::string lead;
@@ -378,7 +455,14 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
   std::size_t rows = 0;
   while (at < text.size()) {
     const Span line = lineAt(text, at);
-    const std::vector<Span> row = cellsOf(text, line);
+    std::vector<Span> row = cellsOf(text, line);
+    // A bracketed note after the last column gives the other side: "(L 52.0 cm)".
+    std::optional<Span> note;
+    if (row.size() == columns + 2 && text[row.back().start] == '(' &&
+        text[row.back().end - 1] == ')') {
+      note = Span{row.back().start + 1, row.back().end - 1};
+      row.pop_back();
+    }
     if (row.size() != columns + 1) break;
     ++rows;
     tableEnd = line.end;
@@ -402,6 +486,22 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
       }
     } else {
       readRow(text, out, topic, label, row[1 + *today], std::nullopt, region);
+      static const Pattern kSideNote("^\\s*(" + std::string(kSideWords) + ")\\s+(\\d[^()]*?)\\s*$",
+                                     Pattern::kCaseless);
+      if (const auto other = note ? kSideNote.search(textOf(text, *note)) : std::nullopt) {
+        const auto noteSide = canonicalSide(other->group(1));
+        static const Pattern kOwnSide(R"(\b(?:right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+        if (noteSide && noteSide != "B") {
+          // The label's own side is the note's other side.
+          std::string otherLabel(label);
+          if (const auto own = kOwnSide.search(label)) {
+            otherLabel =
+                std::string(label.substr(0, own->start())) + std::string(label.substr(own->end()));
+          }
+          const Span value{note->start + other->groupStart(2), note->start + other->groupEnd(2)};
+          readRow(text, out, topic, otherLabel, value, noteSide, region);
+        }
+      }
     }
   }
   if (rows == 0) return header.start;
@@ -500,45 +600,83 @@ std::size_t recordTable(std::string_view text, Span header, RowLayouts& out) {
   return at;
 }
 
+// The first two spaces in a row at or after `from`, or npos: eight bytes at a time, since spaces
+// are common and two in a row rare in running text.
+std::size_t doubleSpaceFrom(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 7) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, 8);
+    const std::uint64_t v = chunk ^ (kOnes * ' ');
+    // The high bit of each byte that may be a space (a byte after a space may show too).
+    const std::uint64_t spaces = (v - kOnes) & ~v & kHigh;
+    if ((spaces & (spaces >> 8)) == 0) continue;
+    for (std::size_t j = i; j + 1 < i + 8; ++j) {
+      if (text[j] == ' ' && text[j + 1] == ' ') return j;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == ' ' && text[i + 1] == ' ') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The next place at or after `from` where `needle` stands, or npos. Kept for each needle, so
+// that a scan of the whole text looks at each byte a fixed number of times.
+class NextMark {
+ public:
+  NextMark(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+  std::size_t at(std::size_t from) {
+    if (found_ != std::string_view::npos && found_ >= from && searchedFrom_ <= from) return found_;
+    if (found_ == std::string_view::npos && searchedFrom_ <= from && searched_) return found_;
+    searched_ = true;
+    searchedFrom_ = from;
+    found_ = std::string_view::npos;
+    if (from >= text_.size()) return found_;
+    found_ = needle_.size() == 1 ? text_.find(needle_[0], from) : doubleSpaceFrom(text_, from);
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view needle_;
+  bool searched_ = false;
+  std::size_t searchedFrom_ = 0;
+  std::size_t found_ = std::string_view::npos;
+};
+
+// A line may be a row of a table: it holds "|", a tab, or two spaces after its first word.
+bool mayBeRow(std::string_view line) {
+  if (line.find_first_of("|\t") != std::string_view::npos) return true;
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string_view::npos && line.find("  ", first) != std::string_view::npos;
+}
+
 void tables(std::string_view text, RowLayouts& out) {
   OnlyRegion noteRegion(text);
-  // One pass over the bytes: a line is looked at only when it holds "|", a tab or two spaces
-  // after its first word.
-  std::size_t lineStart = 0;
-  bool candidate = false;
-  bool word = false;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size()) {
-      const char c = text[i];
-      // Most bytes are letters, digits and marks other than "|".
-      if (static_cast<unsigned char>(c) > ' ' && c != '|') {
-        word = true;
-        continue;
-      }
-      if (c != '\n') {
-        if (c == '|' || c == '\t' ||
-            (c == ' ' && word && i + 1 < text.size() && text[i + 1] == ' ')) {
-          candidate = true;
-        }
-        if (c != ' ') word = true;
-        continue;
-      }
-    }
-    if (candidate) {
-      const Span line = lineAt(text, lineStart);
+  // Only the lines that hold a "|", a tab or two spaces are looked at.
+  NextMark bar(text, "|");
+  NextMark tab(text, "\t");
+  NextMark spaces(text, "  ");
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t hit = std::min({bar.at(at), tab.at(at), spaces.at(at)});
+    if (hit == std::string_view::npos) break;
+    std::size_t lineStart = hit;
+    while (lineStart > at && text[lineStart - 1] != '\n') --lineStart;
+    const Span line = lineAt(text, lineStart);
+    if (mayBeRow(textOf(text, line))) {
       std::size_t next = columnTable(text, line, out, noteRegion);
       if (next == line.start) next = recordTable(text, line, out);
       if (next != line.start) {
-        // Go on from the line after the table.
-        i = next - 1;
-        if (next >= text.size()) break;
-        lineStart = next;
-        candidate = word = false;
+        at = next;
         continue;
       }
     }
-    lineStart = i + 1;
-    candidate = word = false;
+    at = nextLine(text, line);
   }
 }
 
@@ -607,15 +745,18 @@ bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
-  static const Pattern kLabel(
-      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" + std::string(kRegionWords) +
-          ")(?:\\s+spine)?\\s+|\\b([CTL])-?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
-      Pattern::kCaseless);
+  static const Pattern kLabel("\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" +
+                                  std::string(kRegionWords) +
+                                  ")(?:\\s+spine)?\\s+|\\b([CTL])(?:-|\\/"
+                                  "S\\s+)?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
+                              Pattern::kCaseless);
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
           ")\\s+)?(lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
-          "lr|ir|er|f|e)\\b\\s*(?:(" +
+          "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
+          "\\s+\\d{1,3}\\s*°?"
+          "\\s*(?:of\\s+)?(?:abd\\w*|flex\\w*))?\\s*(?:(" +
           std::string(kSideWords) +
           ")\\s+)?[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
       Pattern::kCaseless);
@@ -674,14 +815,24 @@ void motionLists(std::string_view text, RowLayouts& out) {
     std::size_t from = labelEnd;
     while (from < end) {
       std::size_t stop = from;
+      std::size_t nextFrom = 0;  // where the next item begins
       while (stop < end && text[stop] != ',') {
         if (text[stop] == '/' &&
             !(stop > 0 && std::isdigit(static_cast<unsigned char>(text[stop - 1])) &&
               stop + 1 < end && std::isdigit(static_cast<unsigned char>(text[stop + 1])))) {
           break;
         }
+        // A degree sign before the next motion or a dash ends its item: "flex 70° ext 20°",
+        // "RLB 25° - ext painful".
+        if (text.compare(stop, 2, "°") == 0 && stop + 3 < end && text[stop + 2] == ' ' &&
+            (std::isalpha(static_cast<unsigned char>(text[stop + 3])) || text[stop + 3] == '-')) {
+          nextFrom = stop + 2;
+          stop += 2;
+          break;
+        }
         ++stop;
       }
+      if (nextFrom == 0) nextFrom = stop + 1;
       const std::string_view item = text.substr(from, stop - from);
       const auto m = kItem.search(item);
       const auto motion = m ? itemMotion(m->group(2)) : std::nullopt;
@@ -721,7 +872,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
       } else {
         previous.reset();
       }
-      from = stop + 1;
+      from = nextFrom;
     }
   }
 }
@@ -755,7 +906,7 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
     ++stop;
   }
   const std::string_view after = rest.substr(0, stop);
-  if (!kCue.test(after)) return;
+  if (!hasDigit(after) || !kCue.test(after)) return;
   const std::string region = asciiLower(jointName);
   std::optional<std::string> jointSide;
   if (const auto s = kSideBefore.search(codePointsBefore(text, jointStart, 12))) {
@@ -784,24 +935,166 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
 }
 
 void hingeArcs(std::string_view text, RowLayouts& out) {
-  static const Pattern kJoint(R"(\b(knee|elbow)s?\b)", Pattern::kCaseless);
-  // An arc is a number, "-", "–" or "to", and a number: each one found looks back for its joint.
-  static const Pattern kJoining(R"(\d[ \t]*(?:-|–|to)[ \t]*\d)", Pattern::kCaseless);
-  std::size_t lastJoint = std::string_view::npos;
-  for (std::size_t at = 0; auto arc = kJoining.searchChecked(text, at);) {
-    at = arc->end() - 1;
-    const std::size_t before = arc->start() + 1;
-    const std::string_view window = codePointsBefore(text, before, 120);
-    std::optional<Match> joint;
-    for (std::size_t from = 0; auto m = kJoint.search(window, from);) {
-      from = m->end();
-      joint = std::move(m);
+  auto isWord = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_';
+  };
+  // Every knee and elbow named, found by a letter rare in running text: "k", "b".
+  std::vector<std::pair<std::size_t, std::size_t>> joints;  // start, end of the name
+  for (const char letter : {'k', 'K', 'b', 'B'}) {
+    for (std::size_t at = text.find(letter); at != std::string_view::npos;
+         at = text.find(letter, at + 1)) {
+      const bool knee = (letter | 0x20) == 'k';
+      const std::size_t start = knee ? at : (at >= 2 ? at - 2 : std::string_view::npos);
+      if (start == std::string_view::npos) continue;
+      const std::string_view name = knee ? "knee" : "elbow";
+      if (start + name.size() > text.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = (text[start + i] | 0x20) == name[i];
+      }
+      if (!same) continue;
+      std::size_t end = start + name.size();
+      if (end < text.size() && (text[end] | 0x20) == 's') ++end;
+      if ((start > 0 && isWord(start - 1)) || (end < text.size() && isWord(end))) continue;
+      joints.emplace_back(start, end);
     }
-    if (!joint) continue;
-    const std::size_t jointStart = before - window.size() + joint->start();
-    if (jointStart == lastJoint) continue;
-    lastJoint = jointStart;
-    readJoint(text, out, jointStart, before - window.size() + joint->end(), joint->group(1));
+  }
+  std::sort(joints.begin(), joints.end());
+  for (const auto& [start, end] : joints) {
+    std::string_view name = text.substr(start, end - start);
+    if ((name.back() | 0x20) == 's') name.remove_suffix(1);
+    readJoint(text, out, start, end, name);
+  }
+}
+
+// The roles of a pair said in a label: "(L / R)", "IE / Current". Each is a side or a visit;
+// a pair of visits has one of today.
+struct PairRoles {
+  ColumnRole role[2];
+  bool sides = false;
+};
+
+std::optional<PairRoles> pairRoles(std::string_view first, std::string_view second) {
+  PairRoles p{{columnRole(first), columnRole(second)}};
+  const auto isSide = [](const ColumnRole& r) {
+    return r.role == Column::Right || r.role == Column::Left;
+  };
+  if (isSide(p.role[0]) && isSide(p.role[1])) {
+    if (p.role[0].role == p.role[1].role) return std::nullopt;
+    p.sides = true;
+    return p;
+  }
+  const int todays = (p.role[0].role == Column::Today) + (p.role[1].role == Column::Today);
+  const int earlier = (p.role[0].role == Column::Earlier) + (p.role[1].role == Column::Earlier);
+  if (todays != 1 || earlier != 1) return std::nullopt;
+  return p;
+}
+
+// Values written as pairs under a label that names the pair: "AROM (L / R):" over "Wrist ext
+// 48 / 70", or on its own line, "Knee flexion (IE / current): 95 / 120". A pair of sides gives
+// both; a pair of visits gives today's, and the row is closed.
+void pairedRows(std::string_view text, RowLayouts& out) {
+  static const Pattern kPairLabel(
+      R"(([^\n:]*?)\(?\s*\b([a-z][a-z\/-]{0,11})\s*\/\s*([a-z][a-z\/-]{0,11})\b\s*\)?\s*:$)",
+      Pattern::kCaseless);
+  static const Pattern kRow(
+      R"(^[ \t]*(?:[-*•][ \t]*)?([a-z][^:\d\n\/()]*?)[ \t]*:?[ \t]+(-?\d[^\n]*?)[ \t]*$)",
+      Pattern::kCaseless);
+  static const Pattern kRomWords(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°)",
+                                 Pattern::kCaseless);
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view window = codePointsBefore(text, colon, 48);
+    if (const std::size_t nl = window.rfind('\n'); nl != std::string_view::npos) {
+      window.remove_prefix(nl + 1);
+    }
+    if (window.find('/') == std::string_view::npos) continue;
+    const std::size_t windowStart = colon - window.size();
+    if (insideClosed(out, windowStart)) continue;
+    const auto label = kPairLabel.search(text.substr(windowStart, window.size() + 1));
+    if (!label) continue;
+    const auto roles = pairRoles(label->group(2), label->group(3));
+    if (!roles) continue;
+    const std::string labelText(trimSpace(label->group(1)));
+    const bool rangeOfMotion = kRomWords.test(label->group(0));
+    // The rows: the rest of the label's line, or the lines below it up to a blank line.
+    const Span own = lineAt(text, colon + 1);
+    std::vector<std::pair<Span, bool>> rows;  // a row, and whether it is the label's own line
+    if (hasDigit(textOf(text, own))) {
+      rows.push_back({own, true});
+    } else {
+      for (std::size_t at = nextLine(text, own); at < text.size() && rows.size() < 40;) {
+        const Span line = lineAt(text, at);
+        if (trimSpace(textOf(text, line)).empty()) break;
+        rows.push_back({line, false});
+        at = nextLine(text, line);
+      }
+    }
+    for (const auto& [row, ownLine] : rows) {
+      std::string rowLabel = labelText;
+      std::size_t valueStart = row.start;
+      std::string_view value = textOf(text, row);
+      if (!ownLine) {
+        const auto m = kRow.search(value);
+        if (!m) break;
+        rowLabel = std::string(m->group(1));
+        valueStart = row.start + m->groupStart(2);
+        value = m->group(2);
+      } else {
+        const Span trimmedRow = trimmed(text, row);
+        valueStart = trimmedRow.start;
+        value = textOf(text, trimmedRow);
+      }
+      const auto two = twoValues(value);
+      if (!two) {
+        if (ownLine) break;
+        continue;
+      }
+      const bool motion = motionPattern().test(rowLabel);
+      const std::string words = labelWords(rowLabel);
+      for (int i = 0; i < 2; ++i) {
+        std::string lead = words;
+        if (roles->sides) {
+          lead = (roles->role[i].role == Column::Right ? "R " : "L ") + words;
+        } else if (roles->role[i].role != Column::Today) {
+          continue;
+        }
+        std::string unit = two->unit[i];
+        if (unit.empty() && motion && rangeOfMotion) unit = "°";
+        if (unit == "cm" || unit == "in") unit = " " + unit;
+        addValue(out, lead, two->number[i],
+                 {valueStart + two->at[i].start, valueStart + two->at[i].end}, unit);
+      }
+      if (!roles->sides) out.closed.push_back({row.start, row.end});
+    }
+  }
+}
+
+// Values of a vitals line written without their labels: "Vitals: 128/80, 70 bpm, 96% on RA".
+// A pressure there is the blood pressure and a rate in beats per minute the heart rate.
+void unlabelledVitals(std::string_view text, RowLayouts& out) {
+  static const Pattern kLabel(R"(\b(?:vitals?|vital signs|vs|v\/s)\s*:$)", Pattern::kCaseless);
+  static const Pattern kPressure(R"(^(\d{2,3}\s*\/\s*\d{2,3})(?:\s*mm\s*hg\b)?$)",
+                                 Pattern::kCaseless);
+  static const Pattern kRate(R"(^(\d{2,3})\s*bpm$)", Pattern::kCaseless);
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    const std::string_view window = codePointsBefore(text, colon, 12);
+    if (!kLabel.test(text.substr(colon - window.size(), window.size() + 1))) continue;
+    const std::size_t end = clauseEnd(text, colon + 1, 120);
+    std::size_t from = colon + 1;
+    while (from < end) {
+      std::size_t stop = from;
+      while (stop < end && text[stop] != ',') ++stop;
+      const Span item = trimmed(text, {from, stop});
+      const std::string_view said = textOf(text, item);
+      if (const auto bp = kPressure.search(said)) {
+        addValue(out, "BP", bp->group(1), item);
+      } else if (const auto hr = kRate.search(said)) {
+        addValue(out, "HR", said, item);
+      }
+      from = stop + 1;
+    }
   }
 }
 
@@ -810,8 +1103,12 @@ void hingeArcs(std::string_view text, RowLayouts& out) {
 RowLayouts findRowLayouts(std::string_view text) {
   RowLayouts out;
   tables(text, out);
+  pairedRows(text, out);
+  std::sort(out.closed.begin(), out.closed.end(),
+            [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
   motionLists(text, out);
   hingeArcs(text, out);
+  unlabelledVitals(text, out);
   std::stable_sort(out.values.begin(), out.values.end(),
                    [](const LaidOutValue& a, const LaidOutValue& b) { return a.start < b.start; });
   return out;

@@ -132,7 +132,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
 TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
   expectAll({
       {"ODI was 40%, now 28%", {"odi = 28"}},
-      {"ODI was 40%, now it's 28%", {}},
+      {"ODI was 40%, now it's 28%", {"odi = 28"}},
       {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
       {"Knee flexion was 90, now 115 degrees", {}},
       {"weight was 180, now 175", {}},
@@ -141,7 +141,7 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
       {"Pain was 6/10, today knee flexion 120 degrees",
        {"pain.current = 6", "rom.knee.flexion = 120"}},
-      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80", "hr = 70"}},
   });
 }
 
@@ -439,6 +439,11 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Knee flexion on the right is 130 degrees and the left is 0 extension",
        {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
       {"hip IR L 20° / 4/5 with pain", {"rom.hip.internal rotation.L = 20"}},
+      // Exercise counts after a motion are no value; a value of now after an earlier one is.
+      {"R ankle PF 20 heel raises, DF 10 slides", {}},
+      {"Cervical rotation to the left was 40 degrees at the eval and now it's 60",
+       {"rom.cervical.rotation.L = 60"}},
+      {"Knee flexion 95° at IE, now 120°", {"rom.knee.flexion = 120"}},
       // Counts, times, grades and units after the first score are not scores.
       {"pain 3/10 and 2 sets of 10 bridges", {"pain.current = 3"}},
       {"pain 5/10, 3 weeks since the fall", {"pain.current = 5"}},
@@ -541,6 +546,15 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
        "ER at 0° abd  30   80\nIR           to L3   to T8",
        {"rom.shoulder.flexion.R = 135", "rom.shoulder.flexion.L = 170",
         "rom.shoulder.external rotation.R = 30", "rom.shoulder.external rotation.L = 80"}},
+      // Girth rows: the limb from where the tape was laid, the unit from the header, and a
+      // bracketed note of the other side.
+      {"Girth (cm)              L       R\n  suprapatellar 10 cm   44.5    42.0\n"
+       "  mid-thigh 15 cm       47.0    50.5",
+       {"girth.knee.L = 44.5", "girth.knee.R = 42", "girth.thigh.L = 47", "girth.thigh.R = 50.5"}},
+      {"Outcome\tInitial (09/08)\tDischarge\nFigure-8 girth R\t56.0 cm\t52.5 cm\t(L 52.0 cm)",
+       {"girth.ankle.R = 52.5", "girth.ankle.L = 52"}},
+      {"Measure   Initial   Today\nKnee girth mid-patella R   46.5 cm   43.0 cm\nGirth R   44   41",
+       {"girth.knee.R = 43"}},
       // A muscle test's columns are grades, never angles.
       {"MMT          Right   Left\nHip flexion  4+      5",
        {"strength.hip flexion.R = 4.3", "strength.hip flexion.L = 5"}},
@@ -552,8 +566,24 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"Vitals\nBP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb",
        {"bp = 126/80", "hr = 70", "rr = 14", "temp = 98.1 °F", "weight = 214 lb"}},
       {"BP  P  T (°C)\n118/76  64  36.9", {"bp = 118/76", "hr = 64", "temp.celsius = 36.9 °C"}},
+      // A vitals line without labels: the pressure is the blood pressure.
+      {"Vitals: 128/80, 70 bpm, 96% on RA.", {"bp = 128/80", "hr = 70", "spo2 = 96"}},
+      {"Plan: 2/3 visits done, BP check next week", {}},
       {"Date | NPRS | Knee flex AROM\n10/1 | 6/10 | 95\n10/15 | 3/10 | 118",
        {"pain.current = 3", "rom.knee.flexion = 118"}},
+      // Pairs under a label that names them: both sides, or today's of two visits.
+      {"AROM (L / R):\nWrist ext 48 / 70\nWrist flex 42 / 75\n\nSupination 80",
+       {"rom.wrist.extension.L = 48", "rom.wrist.extension.R = 70", "rom.wrist.flexion.L = 42",
+        "rom.wrist.flexion.R = 75"}},
+      {"Knee flexion (IE / current): 95 / 120", {"rom.knee.flexion = 120"}},
+      {"ROM IE / Today:\n  Knee ext -10 / -2\n  Hip flex 90/100",
+       {"rom.knee.extension = -2", "rom.hip.flexion = 100"}},
+      {"Thigh girth (L / R): 44 / 48 cm", {"girth.thigh.L = 44", "girth.thigh.R = 48"}},
+      {"| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |\n", {}},
+      {"| Measure | Initial | Discharge |\n| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |",
+       {"girth.thigh.L = 47.5", "girth.thigh.R = 48"}},
+      // A pair that is neither two sides nor an earlier visit and today is no such label.
+      {"Knee flexion (pre / post): 95 / 120", {}},
       // Undated rows of values, or a header of words that are not columns, give nothing here.
       {"BP       HR\n120/80   70\n118/76   66", {}},
       {"Right  Left\nfeels tight  feels loose", {}},
@@ -584,6 +614,15 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
         "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
       {"Strength:\n  Ankle DF: R 4, L 5", {}},
       {"ROM (deg):\n\nAnkle DF: R 4, L 5", {}},
+      // Items end at a degree sign before the next one; a rotation measured in a position.
+      {"O: L/S ROM: flex 70° ext 20° LLB 20° RLB 25° - ext painful end range.",
+       {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.L = 20",
+        "rom.lumbar.lateral flexion.R = 25"}},
+      {"R shld AROM: flex 172, ER @90 118, IR @90 52",
+       {"rom.shoulder.flexion.R = 172", "rom.shoulder.external rotation.R = 118",
+        "rom.shoulder.internal rotation.R = 52"}},
+      // "L ROM" is the left side's, never the lumbar spine's.
+      {"L ROM: F 45", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
       {"Strength: F 4/5, E 5/5", {}},
       {"Goals: full C-ROM (F 50, E 60)", {}},
@@ -721,6 +760,23 @@ TEST(ExtractLanguage, SaturationAndTemperatureSaidInOtherWays) {
             (V{"hr = 88", "temp.celsius = 36.8 °C"}));
 }
 
+TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
+  expectAll({
+      {"Vitals: 128/80, 70 bpm, 96% on RA.", {"bp = 128/80", "hr = 70", "spo2 = 96"}},
+      {"rechecked 132/86 mmHg after rest", {"bp = 132/86"}},
+      {"BP today 124/80, she was a bit anxious.", {"bp = 124/80"}},
+      {"his pulse I think was 72", {"hr = 72"}},
+      {"heart rate went up to a 104", {"hr = 104"}},
+      {"Respiratory rate after was 24", {"rr = 24"}},
+      {"His weight today is 162 pounds", {"weight = 162 lb"}},
+      // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
+      {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
+      {"keep HR under 120 bpm", {}},
+      {"HR 72, exercised at 110 bpm target", {"hr = 72"}},
+      {"HR 72, 110-130 bpm on the bike", {"hr = 72"}},
+  });
+}
+
 TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
   expectAll({
       {"NDI came out at 28%.", {"ndi = 28"}},
@@ -728,6 +784,8 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"Oswestry came back at 34, it was 42 last time", {"odi = 34"}},
       {"Oswestry, retested today, 34%", {"odi = 34"}},
       {"NDI scored 22 today", {"ndi = 22"}},
+      {"at the initial eval his NDI was 46% and today it's 28%", {"ndi = 28"}},
+      {"NDI 40% and 12 visits", {"ndi = 40"}},
       // A change, a goal, a count or a share of something else is no score of today.
       {"ODI improved from 40% to 28%", {}},
       {"NDI under 10% by discharge", {}},
@@ -803,6 +861,12 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"wrist circumference at the styloid is 16.5 centimeters on the right, 15 on the left",
        {"girth.wrist.R = 16.5", "girth.wrist.L = 15"}},
       {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
+      {"Girth (mid-patella): R 44.5 cm, L 39 cm", {"girth.R = 44.5", "girth.L = 39"}},
+      {"Figure-8 girth: R 54.5 cm / L 52.0 cm", {"girth.R = 54.5", "girth.L = 52"}},
+      {"thigh girth on the right is 54 centimeters and 49 on the left",
+       {"girth.thigh.R = 54", "girth.thigh.L = 49"}},
+      {"the proximal phalanx circumference is 6.2 centimeters versus 5.8 on the left",
+       {"girth = 6.2", "girth.L = 5.8"}},
       // A value without its unit takes the unit of the place when its side is said.
       {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
        {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
@@ -869,6 +933,7 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
        {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
       {"knee extensors 4/5, hip extensors 4-/5",
        {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      {"and hip extensors were 4-/5 on the right", {"strength.hip extensor.R = 3.7"}},
       // B before the grade is both sides; after it, as "bilaterally", it is not read.
       {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
       // Muscles named together share the grade after the last.
@@ -881,6 +946,16 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
       {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
       {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
       {"hip flexors 3 plus sets of 10", {}},
+  });
+}
+
+TEST(ExtractLanguage, WalkingDistanceWithHowThePatientWalked) {
+  expectAll({
+      {"Gait: 2 crutches, step-through pattern, 100 ft x 2.", {"distance.walking distance = 100"}},
+      {"Gait in boot w/ axillary crutches, 150 ft, antalgic.", {"distance.walking distance = 150"}},
+      // The distance stays in the walking's own sentence and line.
+      {"Gait antalgic. Step height 3 ft.", {}},
+      {"Gait: antalgic\nbox jump 2 ft", {}},
   });
 }
 
