@@ -546,6 +546,15 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
        "ER at 0° abd  30   80\nIR           to L3   to T8",
        {"rom.shoulder.flexion.R = 135", "rom.shoulder.flexion.L = 170",
         "rom.shoulder.external rotation.R = 30", "rom.shoulder.external rotation.L = 80"}},
+      // Girth rows: the limb from where the tape was laid, the unit from the header, and a
+      // bracketed note of the other side.
+      {"Girth (cm)              L       R\n  suprapatellar 10 cm   44.5    42.0\n"
+       "  mid-thigh 15 cm       47.0    50.5",
+       {"girth.knee.L = 44.5", "girth.knee.R = 42", "girth.thigh.L = 47", "girth.thigh.R = 50.5"}},
+      {"Outcome\tInitial (09/08)\tDischarge\nFigure-8 girth R\t56.0 cm\t52.5 cm\t(L 52.0 cm)",
+       {"girth.ankle.R = 52.5", "girth.ankle.L = 52"}},
+      {"Measure   Initial   Today\nKnee girth mid-patella R   46.5 cm   43.0 cm\nGirth R   44   41",
+       {"girth.knee.R = 43"}},
       // A muscle test's columns are grades, never angles.
       {"MMT          Right   Left\nHip flexion  4+      5",
        {"strength.hip flexion.R = 4.3", "strength.hip flexion.L = 5"}},
