@@ -1836,8 +1836,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
-          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
-          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" + side +
+          ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" + std::string(kNotAComparison) +
+          "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
@@ -1964,10 +1965,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         auto sideSaid = canonicalSide(sideFirst ? m->group(1) : m->group(6));
         if (!sideSaid || sideSaid == rom->side) return;
         const std::size_t valueEnd = rom->end + (sideFirst ? m->groupEnd(2) : m->groupEnd(4));
-        const double value = toNumber(sideFirst ? m->group(2) : m->group(4));
+        double value = toNumber(sideFirst ? m->group(2) : m->group(4));
         if (value > 200 || value < -30) return;
         const bool unit = sideFirst ? m->has(3) : m->has(5);
-        const auto normal = unit ? std::nullopt : normalAfter(text, valueEnd);
+        auto normal = unit ? std::nullopt : normalAfter(text, valueEnd);
         if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
           return;
         }
@@ -1977,14 +1978,23 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
             Pattern::kCaseless);
         if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
         const std::size_t start = rom->end + m->start();
+        std::size_t end = normal ? normal->end : rom->end + m->end();
+        // Corrected as soon as it was said: "right 35, sorry, right is 40" is 40.
+        if (const auto c = kCorrected.search(clauseAfter(text, end, 48))) {
+          if (c->has(1)) return;
+          if (!c->has(2) || canonicalSide(c->group(2)) == sideSaid) {
+            value = toNumber(c->group(3));
+            if (value > 200 || value < -30) return;
+            normal.reset();
+            end += c->end();
+          }
+        }
         Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
         next.motion = rom->motion;
         next.side = sideSaid;
         if (normal) next.value2 = normal->value;
-        if (!acc.accept(std::move(next), start, normal ? normal->end : rom->end + m->end())) {
-          return;
-        }
+        if (!acc.accept(std::move(next), start, end)) return;
         rom = &acc.last();
       }
     };
@@ -2040,7 +2050,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
       if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
         if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
-        value = toNumber(c->group(2));
+        value = toNumber(c->group(3));
         if (value > 200 || value < -30) continue;
         normal.reset();
         valueSpanEnd += c->end();

@@ -435,6 +435,11 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.ankle.dorsiflexion.L = 8", "rom.ankle.dorsiflexion.R = 15"}},
       {"left ankle dorsiflexion is 8 degrees, sorry, I mean 10 degrees, and the right is 15",
        {"rom.ankle.dorsiflexion.L = 10", "rom.ankle.dorsiflexion.R = 15"}},
+      {"Thoracic rotation left is 45 degrees, right 35, sorry, right is 40",
+       {"rom.thoracic.rotation.L = 45", "rom.thoracic.rotation.R = 40"}},
+      // A correction that names another motion takes the other side's value back.
+      {"Thoracic rotation left is 45 degrees, right 35, sorry, extension is 20",
+       {"rom.thoracic.rotation.L = 45", "rom.thoracic.extension = 20"}},
       // A number that its own motion follows is not the other side's.
       {"Knee flexion on the right is 130 degrees and the left is 0 extension",
        {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
