@@ -893,6 +893,23 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
   static const Pattern kSideBefore("(?:^|\\s)(" + std::string(kSideWords) + ")\\s*$",
                                    Pattern::kCaseless);
   if (insideClosed(out, jointStart)) return;
+  // Most joints named have no arc after them: look for a digit, a joining mark and a digit in
+  // the bytes of the line ahead before reading any further.
+  {
+    const std::size_t limit = std::min(text.size(), jointEnd + 160);
+    bool arc = false;
+    for (std::size_t i = jointEnd; i < limit && text[i] != '\n' && !arc; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+      std::size_t j = i + 1;
+      while (j < limit && text[j] == ' ') ++j;
+      if (j < limit &&
+          (text[j] == '-' || static_cast<unsigned char>(text[j]) == 0xE2 ||
+           ((text[j] | 0x20) == 't' && j + 1 < limit && (text[j + 1] | 0x20) == 'o'))) {
+        arc = true;
+      }
+    }
+    if (!arc) return;
+  }
   // The joint's own words up to the end of its sentence or line (";" goes on to the other side).
   const std::string_view rest = firstCodePoints(text.substr(jointEnd), 120);
   std::size_t stop = 0;
