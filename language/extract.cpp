@@ -530,7 +530,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // portal): 28%", "NDI this visit 22%". Words of a change, an earlier visit or a goal leave the
   // number to the passes that read those ("ODI improved from 40% to 28%").
   static const std::string kBetween =
-      R"((?:\s*\([^()\d\n]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
+      R"((?:\s*\([^()\d\n.;]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
   // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
   static const std::string kScored =
       R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
@@ -836,7 +836,7 @@ bool activityAfterScore(std::string_view text, std::size_t end) {
 // own score whatever else was scored with activity.
 void painWithActivity(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kPainWith(
-      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
@@ -847,12 +847,96 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
     pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
     acc.accept(std::move(pain), base + m.start(), base + m.end());
   });
+  // The score said before the pain word: "Reports 0/10 pain with ADLs", "3/10 knee pain at rest".
+  static const Pattern kScoreThenPain(
+      R"((?<![\d/.])(\d{1,2})\s*\/\s*10\s+(?:(?:low|lower|neck|back|knee|shoulder|hip|leg|arm|heel|foot|wrist|elbow|ankle)\s+){0,2}pain\b)",
+      Pattern::kCaseless);
+  static const Pattern kRestAfter(R"(^\s+(?:at\s+rest|resting|sitting|lying)\b)",
+                                  Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kScoreThenPain, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    // After a motion the fraction is that motion's ("Shoulder flexion 8/10 pain").
+    static const Pattern kMotionBefore("\\b(?:" + std::string(kMotionWords) + ")\\s*:?\\s*$",
+                                       Pattern::kCaseless);
+    if (kMotionBefore.test(codePointsBefore(text, base + m.start(), 24))) return;
+    const std::size_t end = base + m.end();
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestAfter.test(firstCodePoints(text.substr(end), 24)) ? "at rest"
+                     : activityAfterScore(text, end)                        ? "with activity"
+                                                                            : "current";
+    acc.accept(std::move(pain), base + m.start(), end);
+  });
+}
+
+// A score said of "it" once the pain is being talked about: "she says it's a 3 at rest and 5 on
+// the stairs", "and it's a 4 now after we warmed him up", "After the adjustment she says it's a
+// 3/10". Without "/10" the pain word stands earlier in the sentence; with it, a pain score was
+// read earlier in the text or the pain word stands in the sentence. A person's own score ("he's a
+// 6/10 himself") and a number that counts or measures are not read.
+void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kIts =
+      R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
+  static const Pattern kOutOfTen(kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)",
+                                 Pattern::kCaseless);
+  static const Pattern kBare(
+      kIts + R"(an?\s+(\d{1,2}))" +
+          R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))",
+      Pattern::kCaseless);
+  // A word of pain earlier in the sentence, as the search plan knows pain words.
+  static const Pattern kPainWordBefore(R"(\b(?:pain|nprs|nrs|vas|lbp))", Pattern::kCaseless);
+  static const Pattern kRestAfter(
+      R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at\s+rest|resting|sitting|lying)\b)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  auto sentenceBefore = [&](std::size_t start) {
+    std::size_t from = start;
+    while (from > 0) {
+      const char c = text[from - 1];
+      if (c == ';' || c == '\n') break;
+      if (c == '.' && !(from >= 2 && std::isdigit(static_cast<unsigned char>(text[from - 2])) &&
+                        std::isdigit(static_cast<unsigned char>(text[from])))) {
+        break;
+      }
+      --from;
+    }
+    return text.substr(from, start - from);
+  };
+  auto each = [&](const Match& m, std::size_t base, bool outOfTen) {
+    const std::size_t start = base + m.start();
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    const bool painSaid = kPainWordBefore.test(sentenceBefore(start));
+    bool scoredBefore = false;
+    for (const Measurement* p : acc.ofKind(MeasurementKind::Pain)) {
+      scoredBefore = scoredBefore || p->end <= start;
+    }
+    if (!painSaid && !(outOfTen && scoredBefore)) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      pain.qualifier = after->first;
+      end = after->second;
+    } else if (kRestAfter.test(firstCodePoints(text.substr(end), 40))) {
+      pain.qualifier = "at rest";
+    } else if (activityAfterScore(text, end)) {
+      pain.qualifier = "with activity";
+    }
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  };
+  plan.forEachMatch(kOutOfTen, kTenWord | kDigit,
+                    [&](const Match& m, std::size_t base) { each(m, base, true); });
+  plan.forEachMatch(kBare, kPainWord | kDigit,
+                    [&](const Match& m, std::size_t base) { each(m, base, false); });
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -954,7 +1038,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -1058,9 +1142,11 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
     // after the part that hurts ("Neck 4/10 avg this wk").
-    // The part may be said with its verb: "the elbow was a 2/10 during".
+    // The part may be said with its verb: "the elbow was a 2/10 during", "the mid back is about
+    // a 5/10".
     static const Pattern kRegionRightBefore(
         "\\b(?:" + std::string(kRegionWords) +
+            "|back|heel|foot|hand|thumb|arm|leg|buttock|groin|ribs?|jaw|head|incision"
             ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
         Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
@@ -1093,7 +1179,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|today|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -2206,6 +2292,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   painByQualifier(acc, plan);
   painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
+  painSaidOfIt(acc, plan);
   painContinuations(acc);
   girth(acc, plan);
   walkingDistance(acc, plan);

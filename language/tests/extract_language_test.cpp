@@ -733,6 +733,23 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.with activity = 5", "pain.worst = 6"}},
       {"The elbow was a 2/10 during and a 5 afterward.", {"pain.current = 2", "pain.current = 5"}},
       // Another scale, a qualifier that is not the score's, a count and a time are no pain scores.
+      // A score said of "it" once the pain is talked about, and a score said before the pain word.
+      {"Knee pain, she's got some arthritis in the left knee, she says it's a 3 at rest and 5 on "
+       "the stairs.",
+       {"pain.at rest = 3", "pain.with activity = 5"}},
+      {"Pain was 6/10 coming in today and after the manual therapy it was down to 3/10.",
+       {"pain.current = 6", "pain.current = 3"}},
+      {"He reports that his pain is currently a 4 out of 10 on the numeric pain rating scale.",
+       {"pain.current = 4"}},
+      {"Pain Scale (Worst, past 24 hrs): 7/10", {"pain.worst = 7"}},
+      {"Reports 0/10 pain with ADLs and 2/10 after cutting drills.",
+       {"pain.with activity = 0", "pain.current = 2"}},
+      {"the neck is maybe a 3/10 today, worst this week was like a 6 when she was driving",
+       {"pain.current = 3", "pain.worst = 6"}},
+      {"her husband is a 6/10 himself, he's a 6/10 with his neck", {}},
+      {"Knee pain is better, it's a 2 hour drive to clinic though.", {}},
+      {"It's a 3/10.", {}},
+      {"Knee pain on the bike, it's a 6 on the Borg scale.", {}},
       {"Average effort rated 6/10 on the bike.", {}},
       {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
       {"pain with 3 sets of 10 reps", {}},
