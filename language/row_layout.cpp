@@ -458,8 +458,8 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
     std::vector<Span> row = cellsOf(text, line);
     // A bracketed note after the last column gives the other side: "(L 52.0 cm)".
     std::optional<Span> note;
-    if (row.size() == columns + 2 && text[row.back().start] == '(' &&
-        text[row.back().end - 1] == ')') {
+    if (row.size() == columns + 2 && row.back().end > row.back().start &&
+        text[row.back().start] == '(' && text[row.back().end - 1] == ')') {
       note = Span{row.back().start + 1, row.back().end - 1};
       row.pop_back();
     }
@@ -1035,10 +1035,14 @@ void pairedRows(std::string_view text, RowLayouts& out) {
     const std::string labelText(trimSpace(label->group(1)));
     const bool rangeOfMotion = kRomWords.test(label->group(0));
     // The rows: the rest of the label's line, or the lines below it up to a blank line.
-    const Span own = lineAt(text, colon + 1);
+    // The rest of the label's line, read no further than a row's length.
+    const std::string_view ahead = firstCodePoints(text.substr(colon + 1), 200);
+    const Span own{colon + 1, colon + 1 + std::min(ahead.find('\n'), ahead.size())};
     std::vector<std::pair<Span, bool>> rows;  // a row, and whether it is the label's own line
     if (hasDigit(textOf(text, own))) {
       rows.push_back({own, true});
+    } else if (own.end < text.size() && text[own.end] != '\n') {
+      continue;  // a heading is short: this is no heading line
     } else {
       for (std::size_t at = nextLine(text, own); at < text.size() && rows.size() < 40;) {
         const Span line = lineAt(text, at);
