@@ -960,9 +960,37 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 // activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
 // read here. A score without "/10" needs a pain score before it in its sentence and the end of
 // its clause or a word of circumstance after it.
+// The text ends in the last word of a peak ("to", "reach", "peaks", "at", "as"), with perhaps
+// "about" or "a" after it: a cheap test before the full words are looked for.
+bool endsInWordOfReach(std::string_view before) {
+  static const std::set<std::string, std::less<>> kFillers{
+      "about", "around", "approximately", "maybe", "roughly", "like", "a", "an"};
+  static const std::set<std::string, std::less<>> kLast{
+      "to", "reach", "reaches", "reaching", "peak", "peaks", "peaking", "at", "as"};
+  for (int words = 0; words < 4; ++words) {
+    while (!before.empty() && (before.back() == ' ' || before.back() == '\t')) {
+      before.remove_suffix(1);
+    }
+    std::size_t start = before.size();
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(before[start - 1]))) --start;
+    if (start == before.size()) return false;
+    const std::string word = asciiLower(before.substr(start));
+    if (kLast.count(word)) return true;
+    if (!kFillers.count(word)) return false;
+    before.remove_suffix(before.size() - start);
+  }
+  return false;
+}
+
 void painPeaks(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPeak(
-      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+  // The words that say a pain reaches the score right after them.
+  static const std::string kReaches =
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*)";
+  static const Pattern kReachesBefore(kReaches + "$", Pattern::kCaseless);
+  static const Pattern kOutOfTen(R"((?<![\d/.])(\d{1,2})(\s*\/\s*10\b|\s*out\s+of\s*10\b))",
+                                 Pattern::kCaseless);
+  static const Pattern kReachesScore(
+      kReaches + R"((?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
                                 Pattern::kCaseless);
@@ -970,13 +998,14 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kClauseGoesOn(
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
+  static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPeak, kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t start = base + m.start();
-    const std::size_t scoreEnd = base + m.groupEnd(1);
-    std::size_t end = base + m.end();
+  // The words from `start`, the score over [scoreStart, scoreEnd), and "/10" up to `end` when
+  // `outOfTen`.
+  auto consider = [&](std::size_t start, std::size_t scoreStart, std::size_t scoreEnd,
+                      std::size_t end, bool outOfTen) {
     if (acc.overlaps(start, end)) return;
-    const double score = toNumber(m.group(1));
+    const double score = toNumber(text.substr(scoreStart, scoreEnd - scoreStart));
     if (score > 10) return;
     std::string_view before = codePointsBefore(text, start, 80);
     if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
@@ -985,27 +1014,55 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
     // "at best it gets to 2/10" is read with its own qualifier.
     if (kLeastBefore.test(lastCodePoints(before, 24))) return;
     const bool scoreBefore = painScoreEarlierInSentence(acc, start);
-    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
-    if (!m.has(2)) {
+    if (!scoreBefore && !kPainCue.test(before) &&
+        !kPainCue.test(text.substr(start, scoreStart - start))) {
+      return;
+    }
+    if (!outOfTen) {
       if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
-      static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
       if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
       // "can get up to 7 or 8": estimates of the worst, and still no score of now.
       if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
-        acc.block(base + m.groupStart(1), scoreEnd);
+        acc.block(scoreStart, scoreEnd);
         return;
       }
     }
     std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
     if (acc.hasPainQualifier(qualifier)) {
       // Another score holds that qualifier; this one is still no score of now.
-      acc.block(base + m.groupStart(1), end);
+      acc.block(scoreStart, end);
       return;
     }
     Measurement pain = make(MeasurementKind::Pain, score);
     pain.qualifier = std::move(qualifier);
-    acc.accept(std::move(pain), base + m.groupStart(1), end);
+    acc.accept(std::move(pain), scoreStart, end);
+  };
+  // A score out of ten, with the words of a peak right before it.
+  plan.forEachMatch(kOutOfTen, kTenWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t scoreStart = base + m.groupStart(1);
+    const std::string_view before = codePointsBefore(text, scoreStart, 48);
+    if (!endsInWordOfReach(before)) return;
+    const auto reaches = kReachesBefore.search(before);
+    if (!reaches) return;
+    consider(scoreStart - before.size() + reaches->start(), scoreStart, base + m.groupEnd(1),
+             base + m.end(), true);
   });
+  // A peak without "/10" follows a pain score in its sentence.
+  std::vector<std::size_t> scoreEnds;
+  for (const Measurement* pain : acc.ofKind(MeasurementKind::Pain)) scoreEnds.push_back(pain->end);
+  for (const std::size_t from : scoreEnds) {
+    const std::string_view rest = clauseAfter(text, from, 80);
+    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
+    const std::string lower = asciiLower(rest);
+    if (lower.find("to") == std::string::npos && lower.find("reach") == std::string::npos &&
+        lower.find("peak") == std::string::npos && lower.find(" as ") == std::string::npos) {
+      continue;
+    }
+    for (const Match& m : kReachesScore.findAll(rest)) {
+      consider(from + m.start(), from + m.groupStart(1), from + m.groupEnd(1), from + m.end(),
+               m.has(2));
+    }
+  }
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
