@@ -264,7 +264,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -395,12 +395,44 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
   });
 }
 
+// Vital signs said by their units or their line alone: "70 bpm", "128/80 mmHg", and the
+// pressure that opens a line of vital signs ("Vitals: 128/80, 70 bpm, 96% on RA").
+void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
+  // The unit stands as a word of its own ("70 bpm"): glued to its number it is not looked for.
+  static const Pattern kBpm(
+      R"((?<![\d.\/–-])(\d{2,3})\s+(?:bpm|beats\s+per\s+minute)\b(?!\s*(?:target|goal|max\w*|limit)\b))",
+      Pattern::kCaseless);
+  // A rate to reach or stay under is an order: "keep HR under 120 bpm", "target 110 bpm".
+  static const Pattern kOrdered(
+      R"(\b(?:target\w*|goal|keep|under|below|max(?:imum)?|limit|up\s+to|exceed\w*|aim)\b[^.;\n\d]{0,16}$|[<≤]\s*$)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  static const Pattern kPressure(
+      R"((?:\b(?:vitals?|vital\s+signs|vs)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      Pattern::kCaseless);
+  plan.forEachMatch(kBpm, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
+    if (kOrdered.test(codePointsBefore(text, base + m.start(), 24))) return;
+    const double value = toNumber(m.group(1));
+    if (value < 30 || value > 220) return;
+    acc.accept(make(MeasurementKind::Hr, value), base + m.start(), base + m.end());
+  });
+  plan.forEachMatch(kPressure, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double systolic = toNumber(m.group(1));
+    const double diastolic = toNumber(m.group(2));
+    if (systolic < 60 || systolic > 260 || diastolic < 30 || diastolic > 160) return;
+    if (systolic <= diastolic) return;
+    Measurement bp = make(MeasurementKind::Bp, systolic);
+    bp.value2 = diastolic;
+    acc.accept(std::move(bp), base + m.groupStart(1), base + m.end());
+  });
+}
+
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // A vital sign's value stands on its label's line: in a table of vitals the value under the
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
       R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
@@ -436,6 +468,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   vitalSign(acc, plan, vitals, kScale, {MeasurementKind::Temp, 90, 108, 0, kDegreeSign});
   vitalSign(acc, plan, vitals, kWeight,
             {MeasurementKind::Weight, -kNoBound, kNoBound, 0, kWeightWord});
+  vitalSignsByTheirUnits(acc, plan);
 }
 
 // An index score written over its maximum: the percentage it comes to and where its words end.
@@ -694,7 +727,7 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
   static const Pattern kMuscleSpoken(
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s*(plus|minus)\\b(?!\\s*(?:over|out "
+          ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
           "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
       Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
@@ -960,37 +993,9 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 // activity is said after it). A rise over time ("increased to 6/10") is today's score and is not
 // read here. A score without "/10" needs a pain score before it in its sentence and the end of
 // its clause or a word of circumstance after it.
-// The text ends in the last word of a peak ("to", "reach", "peaks", "at", "as"), with perhaps
-// "about" or "a" after it: a cheap test before the full words are looked for.
-bool endsInWordOfReach(std::string_view before) {
-  static const std::set<std::string, std::less<>> kFillers{
-      "about", "around", "approximately", "maybe", "roughly", "like", "a", "an"};
-  static const std::set<std::string, std::less<>> kLast{
-      "to", "reach", "reaches", "reaching", "peak", "peaks", "peaking", "at", "as"};
-  for (int words = 0; words < 4; ++words) {
-    while (!before.empty() && (before.back() == ' ' || before.back() == '\t')) {
-      before.remove_suffix(1);
-    }
-    std::size_t start = before.size();
-    while (start > 0 && std::isalpha(static_cast<unsigned char>(before[start - 1]))) --start;
-    if (start == before.size()) return false;
-    const std::string word = asciiLower(before.substr(start));
-    if (kLast.count(word)) return true;
-    if (!kFillers.count(word)) return false;
-    before.remove_suffix(before.size() - start);
-  }
-  return false;
-}
-
 void painPeaks(Accepted& acc, const SearchPlan& plan) {
-  // The words that say a pain reaches the score right after them.
-  static const std::string kReaches =
-      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*)";
-  static const Pattern kReachesBefore(kReaches + "$", Pattern::kCaseless);
-  static const Pattern kOutOfTen(R"((?<![\d/.])(\d{1,2})(\s*\/\s*10\b|\s*out\s+of\s*10\b))",
-                                 Pattern::kCaseless);
-  static const Pattern kReachesScore(
-      kReaches + R"((?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
+  static const Pattern kPeak(
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
                                 Pattern::kCaseless);
@@ -998,14 +1003,13 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kClauseGoesOn(
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
-  static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
   const std::string_view text = acc.text();
-  // The words from `start`, the score over [scoreStart, scoreEnd), and "/10" up to `end` when
-  // `outOfTen`.
-  auto consider = [&](std::size_t start, std::size_t scoreStart, std::size_t scoreEnd,
-                      std::size_t end, bool outOfTen) {
+  plan.forEachMatch(kPeak, kDigit | kPeakWord, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t scoreEnd = base + m.groupEnd(1);
+    std::size_t end = base + m.end();
     if (acc.overlaps(start, end)) return;
-    const double score = toNumber(text.substr(scoreStart, scoreEnd - scoreStart));
+    const double score = toNumber(m.group(1));
     if (score > 10) return;
     std::string_view before = codePointsBefore(text, start, 80);
     if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
@@ -1014,55 +1018,27 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
     // "at best it gets to 2/10" is read with its own qualifier.
     if (kLeastBefore.test(lastCodePoints(before, 24))) return;
     const bool scoreBefore = painScoreEarlierInSentence(acc, start);
-    if (!scoreBefore && !kPainCue.test(before) &&
-        !kPainCue.test(text.substr(start, scoreStart - start))) {
-      return;
-    }
-    if (!outOfTen) {
+    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+    if (!m.has(2)) {
       if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+      static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
       if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
       // "can get up to 7 or 8": estimates of the worst, and still no score of now.
       if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
-        acc.block(scoreStart, scoreEnd);
+        acc.block(base + m.groupStart(1), scoreEnd);
         return;
       }
     }
     std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
     if (acc.hasPainQualifier(qualifier)) {
       // Another score holds that qualifier; this one is still no score of now.
-      acc.block(scoreStart, end);
+      acc.block(base + m.groupStart(1), end);
       return;
     }
     Measurement pain = make(MeasurementKind::Pain, score);
     pain.qualifier = std::move(qualifier);
-    acc.accept(std::move(pain), scoreStart, end);
-  };
-  // A score out of ten, with the words of a peak right before it.
-  plan.forEachMatch(kOutOfTen, kTenWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t scoreStart = base + m.groupStart(1);
-    const std::string_view before = codePointsBefore(text, scoreStart, 48);
-    if (!endsInWordOfReach(before)) return;
-    const auto reaches = kReachesBefore.search(before);
-    if (!reaches) return;
-    consider(scoreStart - before.size() + reaches->start(), scoreStart, base + m.groupEnd(1),
-             base + m.end(), true);
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
   });
-  // A peak without "/10" follows a pain score in its sentence.
-  std::vector<std::size_t> scoreEnds;
-  for (const Measurement* pain : acc.ofKind(MeasurementKind::Pain)) scoreEnds.push_back(pain->end);
-  for (const std::size_t from : scoreEnds) {
-    const std::string_view rest = clauseAfter(text, from, 80);
-    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
-    const std::string lower = asciiLower(rest);
-    if (lower.find("to") == std::string::npos && lower.find("reach") == std::string::npos &&
-        lower.find("peak") == std::string::npos && lower.find(" as ") == std::string::npos) {
-      continue;
-    }
-    for (const Match& m : kReachesScore.findAll(rest)) {
-      consider(from + m.start(), from + m.groupStart(1), from + m.groupEnd(1), from + m.end(),
-               m.has(2));
-    }
-  }
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -1211,7 +1187,7 @@ void vitalsTakenAgain(Accepted& acc) {
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?)",
+      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(\b(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|rest|with|during|following|recovery|peak|max)\b)",
@@ -1255,7 +1231,7 @@ std::string girthUnit(std::string_view word) {
 // the patella", "1 cm larger".
 bool isPlaceOrDifference(std::string_view text, std::size_t end) {
   static const Pattern kNotGirth(
-      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/|%|°|º|x\b))",
+      R"(^\s+(?:above|below|proximal|distal|from|superior|inferior|larger|smaller|bigger|more|less|greater|difference|increase|decrease)\b|^\s*(?:[+-]?\s*\/\s*\d|%|°|º|x\b))",
       Pattern::kCaseless);
   return kNotGirth.test(firstCodePoints(text.substr(end), 16));
 }
@@ -1287,6 +1263,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       kUnit +
       "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
       "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
+      "|\\s*\\((?:at\\s+)?(?:the\\s+)?[a-z][a-z '-]{0,30}\\)"
       "|(?:\\s+(?:measured|taken))?\\s+(?:at|@|across|around|through)\\s+(?:the\\s+)?(?:level\\s+"
       "of\\s+"
       "(?:the\\s+)?)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?)?"
@@ -1323,7 +1300,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      "^\\s*(?:,|\\/|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
       ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
@@ -1379,7 +1356,7 @@ bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t 
 
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
-      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;]{0,30}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
+      R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\n]{0,60}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
   static const Pattern kDistance(kDistanceSource, Pattern::kCaseless);
   static const Pattern kDistanceAt("\\G(?:" + kDistanceSource + ")", Pattern::kCaseless);
   const std::string_view text = acc.text();
@@ -1710,11 +1687,14 @@ bool isSpine(std::string_view region) {
 // The value a range of motion has reached, after an arrow: "Lumbar flexion 40° → 65°", "Ext 10°
 // -> 20°". The same motion, region and side; never a grade, a length or a dosage.
 void valueAfterArrow(Accepted& acc, std::size_t index) {
-  static const Pattern kArrow(R"(^\s*(?:→|->|=>)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
-                              Pattern::kCaseless);
+  // Or after "now", when the first value was of an earlier visit: "rotation to the left was 40
+  // degrees at the eval and now it's 60", "flexion 95° at IE, now 120°".
+  static const Pattern kArrow(
+      R"(^(?:\s*(?:→|->|=>)|(?:\s+(?:at|on|from|during|in)\s+(?:the\s+)?(?:ie|initial(?:\s+eval\w*)?|eval\w*|evaluation|intake|admission|last\s+visit|start(?:\s+of\s+care)?))\s*,?\s*(?:and\s+|but\s+)?(?:now|today|currently)\s+(?:(?:it'?s|it\s+is|is|at)\s+)?)\s*(-?\d{1,3})(?![\d.])\s*(°|º|˚|deg(?:rees)?\b)?)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   const Measurement& rom = acc.at(index);
-  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 24));
+  const auto m = kArrow.search(firstCodePoints(text.substr(rom.end), 64));
   if (!m) return;
   const double value = toNumber(m->group(1));
   const std::size_t valueEnd = rom.end + m->groupEnd(1);

@@ -267,6 +267,32 @@ std::optional<SidePair> sidePairOf(std::string_view label) {
   return SidePair{*first, *second, std::string(trimSpace(rest))};
 }
 
+// Two values in one cell, "40 / 45", "44 / 48 cm": each number with where it is written (with
+// its own unit) and its unit, or the other's when only one has a unit.
+struct TwoValues {
+  std::string_view number[2];
+  std::string unit[2];
+  Span at[2];
+};
+
+std::optional<TwoValues> twoValues(std::string_view value) {
+  static const Pattern kTwo(
+      R"(^(-?\d{1,3}(?:\.\d{1,2})?)\s*(°|º|cm\b|in\b|%)?\s*\/\s*(-?\d{1,3}(?:\.\d{1,2})?)\s*(°|º|cm\b|in\b|%)?$)",
+      Pattern::kCaseless);
+  const auto m = kTwo.search(value);
+  if (!m) return std::nullopt;
+  TwoValues two;
+  two.number[0] = m->group(1);
+  two.number[1] = m->group(3);
+  const std::string first = m->has(2) ? std::string(m->group(2)) : std::string();
+  const std::string second = m->has(4) ? std::string(m->group(4)) : std::string();
+  two.unit[0] = first.empty() ? second : first;
+  two.unit[1] = second.empty() ? first : second;
+  two.at[0] = {m->groupStart(1), m->has(2) ? m->groupEnd(2) : m->groupEnd(1)};
+  two.at[1] = {m->groupStart(3), m->has(4) ? m->groupEnd(4) : m->groupEnd(3)};
+  return two;
+}
+
 // Reads one row of a column table: `valueCell` holds today's value (or one side's, `side`).
 void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::string_view label,
              Span valueCell, const std::optional<std::string>& side,
@@ -300,17 +326,17 @@ void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::st
 
   // "Thoracic rot R / L" over "40 / 45": one value a side.
   if (const auto pair = sidePairOf(label); pair && !side) {
-    static const Pattern kTwo(R"(^(-?\d{1,3}\s*(?:°|º)?)\s*\/\s*(-?\d{1,3}\s*(?:°|º)?)$)");
-    const auto two = kTwo.search(value);
+    const auto two = twoValues(value);
     if (!two) return;
     const std::string words = labelWords(pair->label);
     const std::string lead = prefix.empty() ? words : prefix + " " + words;
-    const std::string_view twoSuffix =
-        motion && topic.rangeOfMotion && !topic.strength && !hasDegreeSign(value) ? "°" : "";
-    addValue(out, lead + " " + pair->first, two->group(1),
-             {valueCell.start + two->groupStart(1), valueCell.start + two->groupEnd(1)}, twoSuffix);
-    addValue(out, lead + " " + pair->second, two->group(2),
-             {valueCell.start + two->groupStart(2), valueCell.start + two->groupEnd(2)}, twoSuffix);
+    const bool degrees = motion && topic.rangeOfMotion && !topic.strength;
+    for (int i = 0; i < 2; ++i) {
+      const std::string_view unit = two->unit[i].empty() && degrees ? "°" : two->unit[i];
+      addValue(out, lead + " " + (i == 0 ? pair->first : pair->second), two->number[i],
+               {valueCell.start + two->at[i].start, valueCell.start + two->at[i].end},
+               unit.empty() ? "" : (unit == "cm" || unit == "in" ? " " : "") + std::string(unit));
+    }
     return;
   }
   std::string lead;
@@ -607,15 +633,18 @@ bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
-  static const Pattern kLabel(
-      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" + std::string(kRegionWords) +
-          ")(?:\\s+spine)?\\s+|\\b([CTL])-?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
-      Pattern::kCaseless);
+  static const Pattern kLabel("\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" +
+                                  std::string(kRegionWords) +
+                                  ")(?:\\s+spine)?\\s+|\\b([CTL])(?:-|\\/"
+                                  "S\\s+)?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
+                              Pattern::kCaseless);
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
           ")\\s+)?(lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
-          "lr|ir|er|f|e)\\b\\s*(?:(" +
+          "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
+          "\\s+\\d{1,3}\\s*°?"
+          "\\s*(?:of\\s+)?(?:abd\\w*|flex\\w*))?\\s*(?:(" +
           std::string(kSideWords) +
           ")\\s+)?[:=]?\\s*(-?\\d{1,3})\\s*(°|º|deg(?:rees)?\\b)?\\s*(?:\\([^)]{0,16}\\))?\\s*$",
       Pattern::kCaseless);
@@ -674,14 +703,24 @@ void motionLists(std::string_view text, RowLayouts& out) {
     std::size_t from = labelEnd;
     while (from < end) {
       std::size_t stop = from;
+      std::size_t nextFrom = 0;  // where the next item begins
       while (stop < end && text[stop] != ',') {
         if (text[stop] == '/' &&
             !(stop > 0 && std::isdigit(static_cast<unsigned char>(text[stop - 1])) &&
               stop + 1 < end && std::isdigit(static_cast<unsigned char>(text[stop + 1])))) {
           break;
         }
+        // A degree sign before the next motion or a dash ends its item: "flex 70° ext 20°",
+        // "RLB 25° - ext painful".
+        if (text.compare(stop, 2, "°") == 0 && stop + 3 < end && text[stop + 2] == ' ' &&
+            (std::isalpha(static_cast<unsigned char>(text[stop + 3])) || text[stop + 3] == '-')) {
+          nextFrom = stop + 2;
+          stop += 2;
+          break;
+        }
         ++stop;
       }
+      if (nextFrom == 0) nextFrom = stop + 1;
       const std::string_view item = text.substr(from, stop - from);
       const auto m = kItem.search(item);
       const auto motion = m ? itemMotion(m->group(2)) : std::nullopt;
@@ -721,7 +760,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
       } else {
         previous.reset();
       }
-      from = stop + 1;
+      from = nextFrom;
     }
   }
 }
@@ -805,11 +844,117 @@ void hingeArcs(std::string_view text, RowLayouts& out) {
   }
 }
 
+// The roles of a pair said in a label: "(L / R)", "IE / Current". Each is a side or a visit;
+// a pair of visits has one of today.
+struct PairRoles {
+  ColumnRole role[2];
+  bool sides = false;
+};
+
+std::optional<PairRoles> pairRoles(std::string_view first, std::string_view second) {
+  PairRoles p{{columnRole(first), columnRole(second)}};
+  const auto isSide = [](const ColumnRole& r) {
+    return r.role == Column::Right || r.role == Column::Left;
+  };
+  if (isSide(p.role[0]) && isSide(p.role[1])) {
+    if (p.role[0].role == p.role[1].role) return std::nullopt;
+    p.sides = true;
+    return p;
+  }
+  const int todays = (p.role[0].role == Column::Today) + (p.role[1].role == Column::Today);
+  const int earlier = (p.role[0].role == Column::Earlier) + (p.role[1].role == Column::Earlier);
+  if (todays != 1 || earlier != 1) return std::nullopt;
+  return p;
+}
+
+// Values written as pairs under a label that names the pair: "AROM (L / R):" over "Wrist ext
+// 48 / 70", or on its own line, "Knee flexion (IE / current): 95 / 120". A pair of sides gives
+// both; a pair of visits gives today's, and the row is closed.
+void pairedRows(std::string_view text, RowLayouts& out) {
+  static const Pattern kPairLabel(
+      R"(([^\n:]*?)\(?\s*\b([a-z][a-z\/-]{0,11})\s*\/\s*([a-z][a-z\/-]{0,11})\b\s*\)?\s*:$)",
+      Pattern::kCaseless);
+  static const Pattern kRow(
+      R"(^[ \t]*(?:[-*•][ \t]*)?([a-z][^:\d\n\/()]*?)[ \t]*:?[ \t]+(-?\d[^\n]*?)[ \t]*$)",
+      Pattern::kCaseless);
+  static const Pattern kRomWords(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°)",
+                                 Pattern::kCaseless);
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view window = codePointsBefore(text, colon, 48);
+    if (const std::size_t nl = window.rfind('\n'); nl != std::string_view::npos) {
+      window.remove_prefix(nl + 1);
+    }
+    if (window.find('/') == std::string_view::npos) continue;
+    const std::size_t windowStart = colon - window.size();
+    if (insideClosed(out, windowStart)) continue;
+    const auto label = kPairLabel.search(text.substr(windowStart, window.size() + 1));
+    if (!label) continue;
+    const auto roles = pairRoles(label->group(2), label->group(3));
+    if (!roles) continue;
+    const std::string labelText(trimSpace(label->group(1)));
+    const bool rangeOfMotion = kRomWords.test(label->group(0));
+    // The rows: the rest of the label's line, or the lines below it up to a blank line.
+    const Span own = lineAt(text, colon + 1);
+    std::vector<std::pair<Span, bool>> rows;  // a row, and whether it is the label's own line
+    if (hasDigit(textOf(text, own))) {
+      rows.push_back({own, true});
+    } else {
+      for (std::size_t at = nextLine(text, own); at < text.size() && rows.size() < 40;) {
+        const Span line = lineAt(text, at);
+        if (trimSpace(textOf(text, line)).empty()) break;
+        rows.push_back({line, false});
+        at = nextLine(text, line);
+      }
+    }
+    for (const auto& [row, ownLine] : rows) {
+      std::string rowLabel = labelText;
+      std::size_t valueStart = row.start;
+      std::string_view value = textOf(text, row);
+      if (!ownLine) {
+        const auto m = kRow.search(value);
+        if (!m) break;
+        rowLabel = std::string(m->group(1));
+        valueStart = row.start + m->groupStart(2);
+        value = m->group(2);
+      } else {
+        const Span trimmedRow = trimmed(text, row);
+        valueStart = trimmedRow.start;
+        value = textOf(text, trimmedRow);
+      }
+      const auto two = twoValues(value);
+      if (!two) {
+        if (ownLine) break;
+        continue;
+      }
+      const bool motion = motionPattern().test(rowLabel);
+      const std::string words = labelWords(rowLabel);
+      for (int i = 0; i < 2; ++i) {
+        std::string lead = words;
+        if (roles->sides) {
+          lead = (roles->role[i].role == Column::Right ? "R " : "L ") + words;
+        } else if (roles->role[i].role != Column::Today) {
+          continue;
+        }
+        std::string unit = two->unit[i];
+        if (unit.empty() && motion && rangeOfMotion) unit = "°";
+        if (unit == "cm" || unit == "in") unit = " " + unit;
+        addValue(out, lead, two->number[i],
+                 {valueStart + two->at[i].start, valueStart + two->at[i].end}, unit);
+      }
+      if (!roles->sides) out.closed.push_back({row.start, row.end});
+    }
+  }
+}
+
 }  // namespace
 
 RowLayouts findRowLayouts(std::string_view text) {
   RowLayouts out;
   tables(text, out);
+  pairedRows(text, out);
+  std::sort(out.closed.begin(), out.closed.end(),
+            [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
   motionLists(text, out);
   hingeArcs(text, out);
   std::stable_sort(out.values.begin(), out.values.end(),

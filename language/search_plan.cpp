@@ -61,11 +61,11 @@ bool isDigitByte(char c) {
 class WordTable {
  public:
   WordTable() {
-    auto add = [&](std::initializer_list<std::string_view> words, std::uint32_t feature) {
+    auto add = [&](std::initializer_list<std::string_view> words, std::uint64_t feature) {
       for (std::string_view w : words) insert(w, feature);
     };
-    add({"bp", "b", "blood"}, kBloodPressureWord);
-    add({"hr", "heart", "pulse", "p"}, kHeartRateWord);
+    add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg"}, kBloodPressureWord);
+    add({"hr", "heart", "pulse", "p", "bpm"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
     add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
@@ -100,6 +100,11 @@ class WordTable {
          "improve", "reduce", "decrease", "return", "get"},
         kGoalVerbWord);
     add({"limited", "no"}, kLimitWord);
+    add({"get",      "gets",    "getting", "go",       "goes",    "going",   "flare",
+         "flares",   "flaring", "spike",   "spikes",   "spiking", "climb",   "climbs",
+         "climbing", "shoot",   "shoots",  "shooting", "reach",   "reaches", "reaching",
+         "peak",     "peaks",   "peaking", "max",      "maxes",   "as",      "up"},
+        kPeakWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
@@ -139,7 +144,7 @@ class WordTable {
         kMotionWord);
   }
 
-  std::uint32_t find(std::string_view word) const {
+  std::uint64_t find(std::string_view word) const {
     if (word.empty() || word.size() > kLongest) return 0;
     // Most words of a dictation are in no list: their first two letters and length rule them
     // out before any hashing.
@@ -159,7 +164,7 @@ class WordTable {
   struct Entry {
     char word[kLongest + 1] = {};
     std::size_t length = 0;
-    std::uint32_t features = 0;
+    std::uint64_t features = 0;
   };
 
   static std::size_t slotOf(std::string_view word) {
@@ -177,7 +182,7 @@ class WordTable {
     return (static_cast<unsigned char>(word[0]) & 31u) << 5 | second;
   }
 
-  void insert(std::string_view word, std::uint32_t feature) {
+  void insert(std::string_view word, std::uint64_t feature) {
     lengthsByStart_[startOf(word)] |= static_cast<std::uint16_t>(1u << word.size());
     for (std::size_t slot = slotOf(word);; slot = (slot + 1) % kSlots) {
       Entry& e = slots_[slot];
@@ -210,8 +215,8 @@ bool isMotion(const WordTable& table, std::string_view word) {
 }
 
 // Features of one lower-cased word; `classes` is the OR of its bytes' classes.
-std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uint32_t classes) {
-  std::uint32_t features = table.find(word);
+std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uint32_t classes) {
+  std::uint64_t features = table.find(word);
   if (classes & kDigitByte) features |= kDigit;
   switch (word[0]) {
     case '1':
@@ -227,7 +232,7 @@ std::uint32_t featuresOf(const WordTable& table, std::string_view word, std::uin
       break;
     case 'l':
       if (startsWith(word, "least")) features |= kQualifierWord;
-      if (word == "lbp") features |= kPainWord;
+      if (startsWith(word, "lbp")) features |= kPainWord;
       features |= kSideWord;
       break;
     case 'r':
@@ -287,7 +292,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
     exhaustive_ = true;
   }
   if (exhaustive_) {
-    stretches_.push_back({0, text.size(), ~0u});
+    stretches_.push_back({0, text.size(), ~std::uint64_t{0}});
     bool inWord = false;
     bool counted = false;
     for (char c : text) {
@@ -308,7 +313,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
   const WordTable& table = wordTable();
   char lower[32];
   std::size_t stretchStart = 0;
-  std::uint32_t features = 0;
+  std::uint64_t features = 0;
   const std::size_t size = text.size();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t i = 0;
@@ -332,7 +337,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
         ++i;
       }
       const std::string_view word(lower, length);
-      const std::uint32_t wordFeatures = featuresOf(table, word, classes);
+      const std::uint64_t wordFeatures = featuresOf(table, word, classes);
       features |= wordFeatures;
       if (wordFeatures == 0) continue;
       if (wordFeatures & kMotionWord) motionWords_.push_back(start);

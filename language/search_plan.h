@@ -24,10 +24,10 @@
 namespace quillary {
 
 // Words (whole ASCII word-character runs, any case) a stretch holds.
-enum SearchFeature : std::uint32_t {
+enum SearchFeature : std::uint64_t {
   kDigit = 1u << 0,               // any ASCII digit
-  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood
-  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p
+  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg
+  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, bpm
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
@@ -36,7 +36,7 @@ enum SearchFeature : std::uint32_t {
   kNeckIndexWord = 1u << 8,       // ndi, neck
   kMuscleWord = 1u << 9,          // the first word of any muscle name
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
-  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs or vas; lbp
+  kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs, vas or lbp
   kRatesWord = 1u << 12,          // rate, rates
   kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
@@ -57,6 +57,8 @@ enum SearchFeature : std::uint32_t {
   kTakeBackWord = 1u << 29,  // a word that takes back what was said (sorry, correction, ...)
   kGoalVerbWord = 1u << 30,  // a verb of a goal, its cue beginning two words before (is to walk)
   kLimitWord = 1u << 31,     // limited, no: the start of a limit set for a while
+  // a word that the highest a pain gets needs: get, go, reach, peak, max, as, up, ...
+  kPeakWord = 1ull << 32,
 };
 
 class SearchPlan {
@@ -71,7 +73,7 @@ class SearchPlan {
   // `base` + an offset of `m` is the offset in text. A look-behind at a stretch's start sees the
   // characters before it, as it does on the whole text ("O2:.96%" holds no "96%").
   template <typename Fn>
-  void forEachMatch(const Pattern& pattern, std::uint32_t required, Fn&& fn) const {
+  void forEachMatch(const Pattern& pattern, std::uint64_t required, Fn&& fn) const {
     for (const Stretch& s : stretches_) {
       if ((s.features & required) != required) continue;
       std::size_t base = s.start >= kLookBehind ? s.start - kLookBehind : 0;
@@ -94,13 +96,13 @@ class SearchPlan {
   }
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
-  static constexpr std::uint32_t kAnchorFeatures =
+  static constexpr std::uint64_t kAnchorFeatures =
       kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
   // `wordsBefore` words before it.
   struct Near {
-    std::uint32_t anchor;
+    std::uint64_t anchor;
     int wordsBefore;
   };
 
@@ -108,20 +110,20 @@ class SearchPlan {
   // holding `anchor` (one of kAnchorFeatures) or at one of the `wordsBefore` words before it:
   // `anchored` (the same pattern opening with \G) is tried at those word starts alone.
   template <typename Fn>
-  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint32_t required,
-                        std::uint32_t anchor, int wordsBefore, Fn&& fn) const {
+  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint64_t required,
+                        std::uint64_t anchor, int wordsBefore, Fn&& fn) const {
     forEachMatchNear(pattern, anchored, required, {Near{anchor, wordsBefore}}, fn);
   }
 
   // The same for a pattern that can begin near words of several kinds, each with its own reach.
   template <typename Fn>
-  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint32_t required,
+  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint64_t required,
                         std::initializer_list<Near> near, Fn&& fn) const {
     if (exhaustive_) {
       forEachMatch(pattern, required, fn);
       return;
     }
-    std::uint32_t anyAnchor = 0;
+    std::uint64_t anyAnchor = 0;
     for (const Near& n : near) anyAnchor |= n.anchor;
     for (const Stretch& s : stretches_) {
       if ((s.features & required) != required || !(s.features & anyAnchor)) continue;
@@ -186,7 +188,7 @@ class SearchPlan {
   struct Stretch {
     std::size_t start;
     std::size_t end;
-    std::uint32_t features;
+    std::uint64_t features;
   };
   // Ascending offsets, searched mostly in the order of the text: each search gallops from where
   // the one before ended, so a pass over a long text does not pay a full binary search (and its
@@ -237,7 +239,7 @@ class SearchPlan {
   Offsets anchors_;                            // starts of words some pass begins near
   Offsets thenWords_;                          // starts of kThenWord words
   Offsets takeBackWords_;                      // starts of kTakeBackWord words
-  std::vector<std::uint32_t> anchorFeatures_;  // the features of each of anchors_
+  std::vector<std::uint64_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };
 

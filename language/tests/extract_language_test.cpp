@@ -141,7 +141,7 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"pain was 5/10 and she is now doing her exercises", {"pain.current = 5"}},
       {"Pain was 6/10, today knee flexion 120 degrees",
        {"pain.current = 6", "rom.knee.flexion = 120"}},
-      {"BP was 130/80, HR now 70", {"bp = 130/80"}},
+      {"BP was 130/80, HR now 70", {"bp = 130/80", "hr = 70"}},
   });
 }
 
@@ -439,6 +439,11 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
       {"Knee flexion on the right is 130 degrees and the left is 0 extension",
        {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
       {"hip IR L 20° / 4/5 with pain", {"rom.hip.internal rotation.L = 20"}},
+      // Exercise counts after a motion are no value; a value of now after an earlier one is.
+      {"R ankle PF 20 heel raises, DF 10 slides", {}},
+      {"Cervical rotation to the left was 40 degrees at the eval and now it's 60",
+       {"rom.cervical.rotation.L = 60"}},
+      {"Knee flexion 95° at IE, now 120°", {"rom.knee.flexion = 120"}},
       // Counts, times, grades and units after the first score are not scores.
       {"pain 3/10 and 2 sets of 10 bridges", {"pain.current = 3"}},
       {"pain 5/10, 3 weeks since the fall", {"pain.current = 5"}},
@@ -554,6 +559,19 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"BP  P  T (°C)\n118/76  64  36.9", {"bp = 118/76", "hr = 64", "temp.celsius = 36.9 °C"}},
       {"Date | NPRS | Knee flex AROM\n10/1 | 6/10 | 95\n10/15 | 3/10 | 118",
        {"pain.current = 3", "rom.knee.flexion = 118"}},
+      // Pairs under a label that names them: both sides, or today's of two visits.
+      {"AROM (L / R):\nWrist ext 48 / 70\nWrist flex 42 / 75\n\nSupination 80",
+       {"rom.wrist.extension.L = 48", "rom.wrist.extension.R = 70", "rom.wrist.flexion.L = 42",
+        "rom.wrist.flexion.R = 75"}},
+      {"Knee flexion (IE / current): 95 / 120", {"rom.knee.flexion = 120"}},
+      {"ROM IE / Today:\n  Knee ext -10 / -2\n  Hip flex 90/100",
+       {"rom.knee.extension = -2", "rom.hip.flexion = 100"}},
+      {"Thigh girth (L / R): 44 / 48 cm", {"girth.thigh.L = 44", "girth.thigh.R = 48"}},
+      {"| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |\n", {}},
+      {"| Measure | Initial | Discharge |\n| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |",
+       {"girth.thigh.L = 47.5", "girth.thigh.R = 48"}},
+      // A pair that is neither two sides nor an earlier visit and today is no such label.
+      {"Knee flexion (pre / post): 95 / 120", {}},
       // Undated rows of values, or a header of words that are not columns, give nothing here.
       {"BP       HR\n120/80   70\n118/76   66", {}},
       {"Right  Left\nfeels tight  feels loose", {}},
@@ -584,6 +602,15 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
         "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
       {"Strength:\n  Ankle DF: R 4, L 5", {}},
       {"ROM (deg):\n\nAnkle DF: R 4, L 5", {}},
+      // Items end at a degree sign before the next one; a rotation measured in a position.
+      {"O: L/S ROM: flex 70° ext 20° LLB 20° RLB 25° - ext painful end range.",
+       {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.L = 20",
+        "rom.lumbar.lateral flexion.R = 25"}},
+      {"R shld AROM: flex 172, ER @90 118, IR @90 52",
+       {"rom.shoulder.flexion.R = 172", "rom.shoulder.external rotation.R = 118",
+        "rom.shoulder.internal rotation.R = 52"}},
+      // "L ROM" is the left side's, never the lumbar spine's.
+      {"L ROM: F 45", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
       {"Strength: F 4/5, E 5/5", {}},
       {"Goals: full C-ROM (F 50, E 60)", {}},
@@ -721,6 +748,20 @@ TEST(ExtractLanguage, SaturationAndTemperatureSaidInOtherWays) {
             (V{"hr = 88", "temp.celsius = 36.8 °C"}));
 }
 
+TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
+  expectAll({
+      {"Vitals: 128/80, 70 bpm, 96% on RA.", {"bp = 128/80", "hr = 70", "spo2 = 96"}},
+      {"rechecked 132/86 mmHg after rest", {"bp = 132/86"}},
+      {"BP today 124/80, she was a bit anxious.", {"bp = 124/80"}},
+      {"his pulse I think was 72", {"hr = 72"}},
+      // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
+      {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
+      {"keep HR under 120 bpm", {}},
+      {"HR 72, exercised at 110 bpm target", {"hr = 72"}},
+      {"HR 72, 110-130 bpm on the bike", {"hr = 72"}},
+  });
+}
+
 TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
   expectAll({
       {"NDI came out at 28%.", {"ndi = 28"}},
@@ -803,6 +844,8 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"wrist circumference at the styloid is 16.5 centimeters on the right, 15 on the left",
        {"girth.wrist.R = 16.5", "girth.wrist.L = 15"}},
       {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
+      {"Girth (mid-patella): R 44.5 cm, L 39 cm", {"girth.R = 44.5", "girth.L = 39"}},
+      {"Figure-8 girth: R 54.5 cm / L 52.0 cm", {"girth.R = 54.5", "girth.L = 52"}},
       // A value without its unit takes the unit of the place when its side is said.
       {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
        {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
@@ -881,6 +924,16 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
       {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
       {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
       {"hip flexors 3 plus sets of 10", {}},
+  });
+}
+
+TEST(ExtractLanguage, WalkingDistanceWithHowThePatientWalked) {
+  expectAll({
+      {"Gait: 2 crutches, step-through pattern, 100 ft x 2.", {"distance.walking distance = 100"}},
+      {"Gait in boot w/ axillary crutches, 150 ft, antalgic.", {"distance.walking distance = 150"}},
+      // The distance stays in the walking's own sentence and line.
+      {"Gait antalgic. Step height 3 ft.", {}},
+      {"Gait: antalgic\nbox jump 2 ft", {}},
   });
 }
 

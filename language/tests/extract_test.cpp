@@ -422,12 +422,19 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           "L knee lateral flexion to the left is limited to about 90 degrees to the right",
           "internal rotation L3, ext (R)5; ER~ 40; flexion: = -10; abd, 20",
           "lacks -5 degrees of full extension; 90, flexion; 35 ° of full flexion; 10/ext",
+          // Values laid out in tables and lists, read through the same passes.
+          "            Initial   Today\nNDI         44%       22%\nRotation R  40°  65°\n"
+          "C-ROM (°): F 45 / E 50 / R rot 65 / L 70; Elbow AROM R: 0-140°; L: 0-145°",
+          "ROM (deg):\n  Ankle DF (knee ext): R 0, L 10\nR shld AROM: ER @90 118, IR at 90 abd 52",
           // Goal cues opened by their verb two words on, and limits.
           "Pt is to ambulate 150 ft, pain 3/10. Able to achieve flexion 120; is to\nwalk 40 ft",
           "no hip flexion past 90°, pain 4/10; ER limited to 20° x 3 wks; limited 5/10 pain",
           // A word of then right before a value, four words back, and before a label's colon.
           "Initial evaluation: flexion 40°, pain 8/10 (IE: ext -15°; flex 78°) compared to a 6/10",
           "at the last visit was 5/10; last visit, then today pain 3/10; IE (seated): pain 4/10",
+          // The highest a pain gets, each way it is said.
+          "pain peaks at 7/10; pain 2/10, gets up to 8/10; can go to 9; pain,up to 6/10",
+          "Pain 3/10, as bad as 5/10, maxes out at 4. Pain 1/10 flaring up to 6/10 when walking",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
