@@ -542,11 +542,13 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
                                  Pattern::kCaseless);
   static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
                                  Pattern::kCaseless);
-  for (const auto& [pattern, kind, required] :
+  for (const auto& [pattern, indexKind, required] :
        {std::tuple{&kOdiWords, MeasurementKind::Odi, kOswestryWord},
         std::tuple{&kNdiWords, MeasurementKind::Ndi, kNeckIndexWord},
         std::tuple{&kOdiScored, MeasurementKind::Odi, kOswestryWord},
         std::tuple{&kNdiScored, MeasurementKind::Ndi, kNeckIndexWord}}) {
+    // A lambda may not capture a structured binding in every compiler we build with.
+    const MeasurementKind kind = indexKind;
     plan.forEachMatch(*pattern, required | kDigit, [&](const Match& m, std::size_t base) {
       const double value = toNumber(m.group(1));
       if (value > 100) return;

@@ -947,6 +947,34 @@ void pairedRows(std::string_view text, RowLayouts& out) {
   }
 }
 
+// Values of a vitals line written without their labels: "Vitals: 128/80, 70 bpm, 96% on RA".
+// A pressure there is the blood pressure and a rate in beats per minute the heart rate.
+void unlabelledVitals(std::string_view text, RowLayouts& out) {
+  static const Pattern kLabel(R"(\b(?:vitals?|vital signs|vs|v\/s)\s*:$)", Pattern::kCaseless);
+  static const Pattern kPressure(R"(^(\d{2,3}\s*\/\s*\d{2,3})(?:\s*mm\s*hg\b)?$)",
+                                 Pattern::kCaseless);
+  static const Pattern kRate(R"(^(\d{2,3})\s*bpm$)", Pattern::kCaseless);
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    const std::string_view window = codePointsBefore(text, colon, 12);
+    if (!kLabel.test(text.substr(colon - window.size(), window.size() + 1))) continue;
+    const std::size_t end = clauseEnd(text, colon + 1, 120);
+    std::size_t from = colon + 1;
+    while (from < end) {
+      std::size_t stop = from;
+      while (stop < end && text[stop] != ',') ++stop;
+      const Span item = trimmed(text, {from, stop});
+      const std::string_view said = textOf(text, item);
+      if (const auto bp = kPressure.search(said)) {
+        addValue(out, "BP", bp->group(1), item);
+      } else if (const auto hr = kRate.search(said)) {
+        addValue(out, "HR", said, item);
+      }
+      from = stop + 1;
+    }
+  }
+}
+
 }  // namespace
 
 RowLayouts findRowLayouts(std::string_view text) {
@@ -957,6 +985,7 @@ RowLayouts findRowLayouts(std::string_view text) {
             [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
   motionLists(text, out);
   hingeArcs(text, out);
+  unlabelledVitals(text, out);
   std::stable_sort(out.values.begin(), out.values.end(),
                    [](const LaidOutValue& a, const LaidOutValue& b) { return a.start < b.start; });
   return out;

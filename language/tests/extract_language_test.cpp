@@ -557,6 +557,9 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"Vitals\nBP       Pulse   Resp   Temp    Wt\n126/80   70      14     98.1    214 lb",
        {"bp = 126/80", "hr = 70", "rr = 14", "temp = 98.1 °F", "weight = 214 lb"}},
       {"BP  P  T (°C)\n118/76  64  36.9", {"bp = 118/76", "hr = 64", "temp.celsius = 36.9 °C"}},
+      // A vitals line without labels: the pressure is the blood pressure.
+      {"Vitals: 128/80, 70 bpm, 96% on RA.", {"bp = 128/80", "hr = 70", "spo2 = 96"}},
+      {"Plan: 2/3 visits done, BP check next week", {}},
       {"Date | NPRS | Knee flex AROM\n10/1 | 6/10 | 95\n10/15 | 3/10 | 118",
        {"pain.current = 3", "rom.knee.flexion = 118"}},
       // Pairs under a label that names them: both sides, or today's of two visits.
