@@ -219,28 +219,50 @@ std::size_t Match::groupEnd(std::size_t i) const {
 // ---------------------------------------------------------------------------------------------
 
 struct Pattern::Compiled {
-  pcre2_code* code = nullptr;
-  bool wantsJit = false;    // to be compiled to machine code before its first match
-  bool jit = false;         // compiled to machine code (read only after `jitOnce`)
-  std::uint32_t pairs = 1;  // whole match plus capture groups
-  mutable std::once_flag jitOnce;
+  std::string source;
+  unsigned flags = 0;
+  pcre2_code* code = nullptr;  // set by `ready` (read only after `readyOnce`)
+  bool jit = false;            // compiled to machine code (likewise)
+  std::uint32_t pairs = 1;     // whole match plus capture groups (likewise)
+  mutable std::once_flag readyOnce;
 
+  Compiled(std::string_view text, unsigned options) : source(text), flags(options) {}
   ~Compiled() { pcre2_code_free(code); }
 
-  // Machine code is made on a pattern's first match, not when it is built: a short run (one
-  // line through `quillary extract`) then pays only for the patterns it uses.
-  void ensureJit() const {
-    std::call_once(jitOnce, [this] {
-      auto* self = const_cast<Compiled*>(this);
-      if (wantsJit) self->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
-    });
+  // The pattern is compiled, and then compiled to machine code, on its first match rather than
+  // when it is built: a short run (one line through `quillary extract`) then pays only for the
+  // patterns it uses. An invalid pattern throws here, and again on every later use.
+  void ready() const {
+    std::call_once(readyOnce, [this] { const_cast<Compiled*>(this)->compile(); });
+  }
+
+  void compile() {
+    const std::string rewritten = rewriteSource(source);
+    // \C matches one byte and could split a UTF-8 sequence; no pattern of ours needs it.
+    std::uint32_t options =
+        PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_NEVER_BACKSLASH_C;
+    if (flags & kCaseless) options |= PCRE2_CASELESS;
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rewritten.data()), rewritten.size(), options,
+                         &errorCode, &errorOffset, nullptr);
+    if (code == nullptr) {
+      throw std::invalid_argument("invalid pattern \"" + source + "\": " + errorMessage(errorCode) +
+                                  " (at offset " + std::to_string(errorOffset) +
+                                  " of the compiled form)");
+    }
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    pairs = captures + 1;
+    // Without JIT support the interpreter is used; matching stays correct, only slower.
+    if (!(flags & kInterpreted)) jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   }
 
   // One match attempt on text already known to be valid UTF-8.
   std::optional<Match> matchAt(std::string_view text, std::size_t from,
                                std::uint32_t extraOptions = 0) const {
     if (from > text.size()) return std::nullopt;
-    ensureJit();
+    ready();
     ThreadMatchState& state = threadState();
     pcre2_match_data* data = state.dataFor(pairs);
     // An empty view may carry no address at all; the machine code needs a real one even then.
@@ -286,29 +308,17 @@ struct Pattern::Compiled {
 };
 
 Pattern::Pattern(std::string_view source, unsigned flags)
-    : source_(source), compiled_(std::make_unique<Compiled>()) {
-  std::string rewritten = rewriteSource(source);
-  // \C matches one byte and could split a UTF-8 sequence; no pattern of ours needs it.
-  std::uint32_t options =
-      PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_NEVER_BACKSLASH_C;
-  if (flags & kCaseless) options |= PCRE2_CASELESS;
-  int errorCode = 0;
-  PCRE2_SIZE errorOffset = 0;
-  compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(rewritten.data()), rewritten.size(),
-                                  options, &errorCode, &errorOffset, nullptr);
-  if (compiled_->code == nullptr) {
-    throw std::invalid_argument("invalid pattern \"" + source_ + "\": " + errorMessage(errorCode) +
-                                " (at offset " + std::to_string(errorOffset) +
-                                " of the compiled form)");
-  }
-  // Without JIT support the interpreter is used; matching stays correct, only slower.
-  compiled_->wantsJit = !(flags & kInterpreted);
-  std::uint32_t captures = 0;
-  pcre2_pattern_info(compiled_->code, PCRE2_INFO_CAPTURECOUNT, &captures);
-  compiled_->pairs = captures + 1;
+    : compiled_(std::make_unique<Compiled>(source, flags)) {
+  // One built for a single call, often from outside text, is compiled at once, so that an
+  // invalid one throws where it is built.
+  if (flags & kInterpreted) compiled_->ready();
 }
 
 Pattern::~Pattern() = default;
+
+const std::string& Pattern::source() const {
+  return compiled_->source;
+}
 Pattern::Pattern(Pattern&&) noexcept = default;
 Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 

@@ -61,8 +61,11 @@ class Pattern {
   // than matching ever saves. Matches are the same either way.
   enum Flags : unsigned { kNone = 0, kCaseless = 1, kInterpreted = 2 };
 
-  // Compiles and (unless kInterpreted) JIT-compiles the pattern. An invalid pattern is a programming error and throws
-  // std::invalid_argument naming the pattern and PCRE2's message.
+  // The pattern is compiled (and, unless kInterpreted, compiled to machine code) on its first
+  // match, so that a run pays only for the patterns it uses; a kInterpreted one, built for one
+  // call, is compiled here. An invalid pattern throws std::invalid_argument naming the pattern
+  // and PCRE2's message: a kInterpreted one here, any other on each use (for the program's own
+  // patterns that is a programming error, which their tests meet).
   explicit Pattern(std::string_view source, unsigned flags = kNone);
   ~Pattern();
   Pattern(Pattern&&) noexcept;
@@ -70,7 +73,7 @@ class Pattern {
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
 
-  const std::string& source() const { return source_; }
+  const std::string& source() const;
 
   // The first match starting at or after byte offset `from`. The whole subject is searched, so
   // look-behind sees the text before `from`.
@@ -103,7 +106,6 @@ class Pattern {
 
  private:
   struct Compiled;
-  std::string source_;
   std::unique_ptr<Compiled> compiled_;
 };
 

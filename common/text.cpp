@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -127,10 +128,40 @@ std::string_view firstCodePoints(std::string_view text, std::size_t n) {
   return codePointsAfter(text, 0, n);
 }
 
+namespace {
+
+// The number of ASCII bytes that open `bytes`, eight at a time while they last.
+std::size_t asciiPrefix(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, bytes.data() + i, 8);
+    if (block & 0x8080808080808080ull) break;
+  }
+  while (i < bytes.size() && byteAt(bytes, i) < 0x80) ++i;
+  return i;
+}
+
+// The number of ASCII bytes that close `bytes`.
+std::size_t asciiSuffix(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, bytes.data() + bytes.size() - i - 8, 8);
+    if (block & 0x8080808080808080ull) break;
+  }
+  while (i < bytes.size() && byteAt(bytes, bytes.size() - i - 1) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::string_view codePointsAfter(std::string_view text, std::size_t offset, std::size_t n) {
   if (offset >= text.size()) return {};
-  std::size_t end = offset;
-  for (std::size_t k = 0; k < n && end < text.size(); ++k) {
+  // Each ASCII byte is a code point of its own: the run of them is skipped at once.
+  const std::size_t ascii = asciiPrefix(text.substr(offset, std::min(n, text.size() - offset)));
+  std::size_t end = offset + ascii;
+  for (std::size_t k = ascii; k < n && end < text.size(); ++k) {
     end += static_cast<unsigned char>(text[end]) < 0x80 ? 1 : codePointSize(text, end);
   }
   return text.substr(offset, end - offset);
@@ -153,8 +184,9 @@ std::size_t previousCodePointStart(std::string_view text, std::size_t end) {
 
 std::string_view codePointsBefore(std::string_view text, std::size_t offset, std::size_t n) {
   std::size_t end = offset < text.size() ? offset : text.size();
-  std::size_t start = end;
-  for (std::size_t k = 0; k < n && start > 0; ++k) {
+  const std::size_t ascii = asciiSuffix(text.substr(end - std::min(n, end), std::min(n, end)));
+  std::size_t start = end - ascii;
+  for (std::size_t k = ascii; k < n && start > 0; ++k) {
     start = static_cast<unsigned char>(text[start - 1]) < 0x80
                 ? start - 1
                 : previousCodePointStart(text, start);

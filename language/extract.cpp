@@ -433,10 +433,10 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
@@ -453,7 +453,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:temp(?:erature)?|t)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
@@ -543,7 +543,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // portal): 28%", "NDI this visit 22%". Words of a change, an earlier visit or a goal leave the
   // number to the passes that read those ("ODI improved from 40% to 28%").
   static const std::string kBetween =
-      R"((?:\s*\([^()\d\n]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
+      R"((?:\s*\([^()\d\n.;]{1,40}\))?(?:[\s:,=-]+(?!(?:from|since|prev\w*|initial\w*|ie|prior|last|ago|goals?|target\w*|under|below|above|over|less|more|than|to|by|improv\w*|decreas\w*|reduc\w*|increas\w*|drop\w*|down|up|chang\w*|differen\w*|vs|versus|compared|not|no)\b)[a-z][a-z'-]*){0,5}?[\s:,=-]*(\d{1,3})(\s*(?:%|percent\b)))";
   // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
   static const std::string kScored =
       R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
@@ -574,7 +574,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
 // 24%", "NDI 30% → 22%".
 void indicesTakenAgain(Accepted& acc) {
   static const Pattern kAgain(
-      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:,|→|->|=>)\s*(?:and\s+)?(?:(?:now|today|currently)\s+)?(?:is\s+|at\s+)?(\d{1,3})\s*(?:%|percent\b))",
+      R"(^(?:\s+(?:at|on|from)\s+(?:the\s+)?[a-z]+)?\s*(?:(?:,|→|->|=>)\s*(?:and\s+)?|\band\s+(?=(?:now|today|currently)\b))(?:(?:now|today|currently)\s+)?(?:(?:it'?s|it\s+is|is|at|down\s+to)\s+)?(\d{1,3})\s*(?:%|percent\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const MeasurementKind kind : {MeasurementKind::Odi, MeasurementKind::Ndi}) {
@@ -607,7 +607,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|were|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -740,22 +740,24 @@ void strengthOtherSide(Accepted& acc, const SearchPlan& plan) {
     }
   }
   // "hamstrings right 4 minus": a muscle, a side and a spoken grade.
-  static const Pattern kMuscleSpoken(
+  static const std::string kMuscleSpokenSource =
       "\\b(" + group(kMuscleWords) + ")\\b\\s+(?:(?:on the\\s+)?(" + std::string(kSideWords) +
-          ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
-          "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))",
-      Pattern::kCaseless);
+      ")\\s*)?(?:is|at)?\\s*([0-5])\\s+(plus|minus)\\b(?!\\s*(?:over|out "
+      "of|\\/|sets?\\b|reps?\\b|times\\b|x\\b))";
+  static const Pattern kMuscleSpoken(kMuscleSpokenSource, Pattern::kCaseless);
+  static const Pattern kMuscleSpokenAt("\\G(?:" + kMuscleSpokenSource + ")", Pattern::kCaseless);
   std::vector<std::size_t> spokenGrades;  // indices in the accepted list
   // The side may be left unsaid: "Lower traps 4 minus", "Hip abductors 3 plus bilaterally".
-  plan.forEachMatch(kMuscleSpoken, kMuscleWord | kDigit | kPlusMinusWord,
-                    [&](const Match& m, std::size_t base) {
-                      Measurement g = make(MeasurementKind::Strength, 0);
-                      g.muscle = canonicalMuscle(m.group(1));
-                      if (m.has(2)) g.side = canonicalSide(m.group(2));
-                      setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
-                      if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
-                      spokenGrades.push_back(acc.size() - 1);
-                    });
+  // A match begins at its muscle's first word.
+  plan.forEachMatchNear(kMuscleSpoken, kMuscleSpokenAt, kMuscleWord | kDigit | kPlusMinusWord,
+                        kMuscleWord, 0, [&](const Match& m, std::size_t base) {
+                          Measurement g = make(MeasurementKind::Strength, 0);
+                          g.muscle = canonicalMuscle(m.group(1));
+                          if (m.has(2)) g.side = canonicalSide(m.group(2));
+                          setGrade(g, m.group(3), asciiLower(m.group(4)) == "plus" ? "+" : "-");
+                          if (!acc.accept(std::move(g), base + m.start(), base + m.end())) return;
+                          spokenGrades.push_back(acc.size() - 1);
+                        });
   for (const std::size_t index : spokenGrades) {
     const Measurement* first = &acc.at(index);
     const std::size_t end = first->end;
@@ -847,7 +849,7 @@ bool activityAfterScore(std::string_view text, std::size_t end) {
 // own score whatever else was scored with activity.
 void painWithActivity(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kPainWith(
-      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
@@ -858,12 +860,96 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
     pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
     acc.accept(std::move(pain), base + m.start(), base + m.end());
   });
+  // The score said before the pain word: "Reports 0/10 pain with ADLs", "3/10 knee pain at rest".
+  static const Pattern kScoreThenPain(
+      R"((?<![\d/.])(\d{1,2})\s*\/\s*10\s+(?:(?:low|lower|neck|back|knee|shoulder|hip|leg|arm|heel|foot|wrist|elbow|ankle)\s+){0,2}pain\b)",
+      Pattern::kCaseless);
+  static const Pattern kRestAfter(R"(^\s+(?:at\s+rest|resting|sitting|lying)\b)",
+                                  Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kScoreThenPain, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    // After a motion the fraction is that motion's ("Shoulder flexion 8/10 pain").
+    static const Pattern kMotionBefore("\\b(?:" + std::string(kMotionWords) + ")\\s*:?\\s*$",
+                                       Pattern::kCaseless);
+    if (kMotionBefore.test(codePointsBefore(text, base + m.start(), 24))) return;
+    const std::size_t end = base + m.end();
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestAfter.test(firstCodePoints(text.substr(end), 24)) ? "at rest"
+                     : activityAfterScore(text, end)                        ? "with activity"
+                                                                            : "current";
+    acc.accept(std::move(pain), base + m.start(), end);
+  });
+}
+
+// A score said of "it" once the pain is being talked about: "she says it's a 3 at rest and 5 on
+// the stairs", "and it's a 4 now after we warmed him up", "After the adjustment she says it's a
+// 3/10". Without "/10" the pain word stands earlier in the sentence; with it, a pain score was
+// read earlier in the text or the pain word stands in the sentence. A person's own score ("he's a
+// 6/10 himself") and a number that counts or measures are not read.
+void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kIts =
+      R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
+  static const Pattern kOutOfTen(kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)",
+                                 Pattern::kCaseless);
+  static const Pattern kBare(
+      kIts + R"(an?\s+(\d{1,2}))" +
+          R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))",
+      Pattern::kCaseless);
+  // A word of pain earlier in the sentence, as the search plan knows pain words.
+  static const Pattern kPainWordBefore(R"(\b(?:pain|nprs|nrs|vas|lbp))", Pattern::kCaseless);
+  static const Pattern kRestAfter(
+      R"(^\s+(?:(?:when|while)\s+(?:(?:he|she|they|pt|patient)(?:'s|\s+is|\s+are|'re)?\s+)?)?(?:at\s+rest|resting|sitting|lying)\b)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  auto sentenceBefore = [&](std::size_t start) {
+    std::size_t from = start;
+    while (from > 0) {
+      const char c = text[from - 1];
+      if (c == ';' || c == '\n') break;
+      if (c == '.' && !(from >= 2 && std::isdigit(static_cast<unsigned char>(text[from - 2])) &&
+                        std::isdigit(static_cast<unsigned char>(text[from])))) {
+        break;
+      }
+      --from;
+    }
+    return text.substr(from, start - from);
+  };
+  auto each = [&](const Match& m, std::size_t base, bool outOfTen) {
+    const std::size_t start = base + m.start();
+    std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    const double score = toNumber(m.group(1));
+    if (score > 10) return;
+    const bool painSaid = kPainWordBefore.test(sentenceBefore(start));
+    bool scoredBefore = false;
+    for (const Measurement* p : acc.ofKind(MeasurementKind::Pain)) {
+      scoredBefore = scoredBefore || p->end <= start;
+    }
+    if (!painSaid && !(outOfTen && scoredBefore)) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = "current";
+    if (auto after = qualifierAfterScore(text, end)) {
+      pain.qualifier = after->first;
+      end = after->second;
+    } else if (kRestAfter.test(firstCodePoints(text.substr(end), 40))) {
+      pain.qualifier = "at rest";
+    } else if (activityAfterScore(text, end)) {
+      pain.qualifier = "with activity";
+    }
+    acc.accept(std::move(pain), base + m.groupStart(1), end);
+  };
+  plan.forEachMatch(kOutOfTen, kTenWord | kDigit,
+                    [&](const Match& m, std::size_t base) { each(m, base, true); });
+  plan.forEachMatch(kBare, kPainWord | kDigit,
+                    [&](const Match& m, std::size_t base) { each(m, base, false); });
 }
 
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:is|was|of|at|rated(?: at)?|today|currently|now)?\s*(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -965,7 +1051,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(
@@ -1069,9 +1155,11 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
     // after the part that hurts ("Neck 4/10 avg this wk").
-    // The part may be said with its verb: "the elbow was a 2/10 during".
+    // The part may be said with its verb: "the elbow was a 2/10 during", "the mid back is about
+    // a 5/10".
     static const Pattern kRegionRightBefore(
         "\\b(?:" + std::string(kRegionWords) +
+            "|back|heel|foot|hand|thumb|arm|leg|buttock|groin|ribs?|jaw|head|incision"
             ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
         Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
@@ -1104,7 +1192,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|today|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -1270,7 +1358,7 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
       "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
-      "(?:\\s*(" +
+      "(?:\\s*(?:on\\s+the\\s+)?(" +
       std::string(kSideWords) +
       "))?"
       // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
@@ -1315,7 +1403,8 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\/|\\band\\b)?\\s*(?:the\\s+)?(?:\\b(" + std::string(kSideWords) +
+      "^\\s*(?:,|\\/|\\band\\b|\\bversus\\b|\\bvs\\b\\.?)?\\s*(?:the\\s+)?(?:\\b(" +
+      std::string(kSideWords) +
       ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
@@ -1677,12 +1766,14 @@ bool saysPosition(std::string_view text, std::size_t valueStart) {
 // A rotation measured in a position of the joint: "ER at 0° abd", "IR in 90 degrees of
 // abduction". The position's number is no value of either motion; the stretch is closed.
 void rotationPositions(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPosition(
-      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))",
-      Pattern::kCaseless);
-  plan.forEachMatch(kPosition, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
-    acc.block(base + m.groupStart(1), base + m.groupEnd(1));
-  });
+  static const std::string kPositionSource =
+      R"(\b(?:er|ir|ext(?:ernal)?\s+rot(?:ation)?|int(?:ernal)?\s+rot(?:ation)?|rot(?:ation)?)\s+(?:(?:measured|tested|assessed)\s+)?((?:at|in)\s+\d{1,3}\s*(?:°|º|˚|deg(?:rees)?\b)?\s*(?:of\s+)?(?:abd(?:uction)?|flex(?:ion)?)\b))";
+  static const Pattern kPosition(kPositionSource, Pattern::kCaseless);
+  static const Pattern kPositionAt("\\G(?:" + kPositionSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(kPosition, kPositionAt, kMotionWord | kDigit, kRotationWord, 0,
+                        [&](const Match& m, std::size_t base) {
+                          acc.block(base + m.groupStart(1), base + m.groupEnd(1));
+                        });
 }
 
 // Where a motion was measured, said between the motion and its value: "external rotation in
@@ -1758,8 +1849,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
-          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
-          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" + side +
+          ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" + std::string(kNotAComparison) +
+          "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
@@ -1886,10 +1978,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         auto sideSaid = canonicalSide(sideFirst ? m->group(1) : m->group(6));
         if (!sideSaid || sideSaid == rom->side) return;
         const std::size_t valueEnd = rom->end + (sideFirst ? m->groupEnd(2) : m->groupEnd(4));
-        const double value = toNumber(sideFirst ? m->group(2) : m->group(4));
+        double value = toNumber(sideFirst ? m->group(2) : m->group(4));
         if (value > 200 || value < -30) return;
         const bool unit = sideFirst ? m->has(3) : m->has(5);
-        const auto normal = unit ? std::nullopt : normalAfter(text, valueEnd);
+        auto normal = unit ? std::nullopt : normalAfter(text, valueEnd);
         if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
           return;
         }
@@ -1899,14 +1991,23 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
             Pattern::kCaseless);
         if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
         const std::size_t start = rom->end + m->start();
+        std::size_t end = normal ? normal->end : rom->end + m->end();
+        // Corrected as soon as it was said: "right 35, sorry, right is 40" is 40.
+        if (const auto c = kCorrected.search(clauseAfter(text, end, 48))) {
+          if (c->has(1)) return;
+          if (!c->has(2) || canonicalSide(c->group(2)) == sideSaid) {
+            value = toNumber(c->group(3));
+            if (value > 200 || value < -30) return;
+            normal.reset();
+            end += c->end();
+          }
+        }
         Measurement next = make(MeasurementKind::Rom, value);
         next.region = rom->region;
         next.motion = rom->motion;
         next.side = sideSaid;
         if (normal) next.value2 = normal->value;
-        if (!acc.accept(std::move(next), start, normal ? normal->end : rom->end + m->end())) {
-          return;
-        }
+        if (!acc.accept(std::move(next), start, end)) return;
         rom = &acc.last();
       }
     };
@@ -1962,7 +2063,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
       if (const auto c = kCorrected.search(clauseAfter(text, valueSpanEnd, 48))) {
         if (c->has(1) && canonicalMotion(c->group(1)) != canonicalMotion(m.group(4))) continue;
-        value = toNumber(c->group(2));
+        value = toNumber(c->group(3));
         if (value > 200 || value < -30) continue;
         normal.reset();
         valueSpanEnd += c->end();
@@ -2126,7 +2227,8 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   std::vector<bool> replaced(found.size(), false);
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
-    if (!kPast.test(m.raw)) continue;
+    // Each of the words holds a "w" or a "b".
+    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today
@@ -2203,6 +2305,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   painByQualifier(acc, plan);
   painPeaks(acc, plan);
   painOutOfTenNearPainWord(acc, plan);
+  painSaidOfIt(acc, plan);
   painContinuations(acc);
   girth(acc, plan);
   walkingDistance(acc, plan);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -231,6 +233,8 @@ void addValue(RowLayouts& out, std::string prefix, std::string_view value, Span 
 struct Topic {
   bool rangeOfMotion = false;
   bool strength = false;
+  bool girth = false;
+  std::string lengthUnit;  // "cm" or "in" when the header gives it: "Girth (cm)"
 };
 
 Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t headerStart) {
@@ -245,7 +249,49 @@ Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t h
   static const Pattern kRom(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°|\bgoniometr)",
                             Pattern::kCaseless);
   static const Pattern kStrength(R"(\b(?:mmt|strength|muscle|myotomes?)\b)", Pattern::kCaseless);
-  return {kRom.test(words), kStrength.test(words)};
+  static const Pattern kGirth(R"(\b(?:girth|circumference|edema)\b)", Pattern::kCaseless);
+  static const Pattern kLengthUnit(R"(\(\s*(cm|in)\s*\))", Pattern::kCaseless);
+  Topic topic{kRom.test(words), kStrength.test(words), kGirth.test(words), {}};
+  if (const auto unit = kLengthUnit.search(words)) topic.lengthUnit = asciiLower(unit->group(1));
+  return topic;
+}
+
+// The limb a girth row measures, from its own name or where the tape was laid: "Knee girth
+// mid-patella", "suprapatellar 10 cm" (the knee), "mid-thigh 15 cm", "Figure-8".
+std::optional<std::string> girthRegion(std::string_view label) {
+  static const Pattern kLimb(
+      R"(\b(?:(thigh)|(calf)|(forearm)|(wrist)|(ankle|figure[- ]?(?:of[- ])?(?:8|eight)|malleol\w*)|(knee|patella|mid[- ]?patella|suprapatellar|infrapatellar|joint line|jt line)|(arm))\b)",
+      Pattern::kCaseless);
+  static constexpr const char* kNames[] = {"thigh", "calf", "forearm", "wrist",
+                                           "ankle", "knee", "arm"};
+  const auto m = kLimb.search(label);
+  if (!m) return std::nullopt;
+  for (std::size_t g = 1; g <= 7; ++g) {
+    if (m->has(g)) return std::string(kNames[g - 1]);
+  }
+  return std::nullopt;
+}
+
+// A girth row read as "R knee girth 43.0 cm": its limb, its side and its value with a unit.
+void readGirthRow(std::string_view text, RowLayouts& out, const Topic& topic,
+                  std::string_view label, Span valueCell, std::optional<std::string> side) {
+  static const Pattern kLengthValue(R"(^\d{1,3}(?:\.\d{1,2})?(\s*(?:cm|in)\b)?$)",
+                                    Pattern::kCaseless);
+  static const Pattern kOwnSide(R"(\b(right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+  const std::string_view value = textOf(text, valueCell);
+  const auto number = kLengthValue.search(value);
+  if (!number) return;
+  const std::string unit = number->has(1) ? "" : topic.lengthUnit;
+  if (!number->has(1) && unit.empty()) return;
+  const auto region = girthRegion(label);
+  if (!region) return;
+  if (const auto own = kOwnSide.search(label)) {
+    const auto said = canonicalSide(own->group(1));
+    if (side && said != side) return;
+    side = said;
+  }
+  addValue(out, (side ? *side + " " : "") + *region + " girth", value, valueCell,
+           unit.empty() ? "" : " " + unit);
 }
 
 // The side pair said in a row's label ("Thoracic rot R / L"), with the label without it.
@@ -299,6 +345,11 @@ void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::st
              const std::optional<std::string>& region) {
   const std::string_view value = textOf(text, valueCell);
   if (!hasDigit(value)) return;
+  static const Pattern kGirthWord(R"(\b(?:girth|circumference)\b)", Pattern::kCaseless);
+  if ((topic.girth || kGirthWord.test(label)) && !sidePairOf(label)) {
+    readGirthRow(text, out, topic, label, valueCell, side);
+    return;
+  }
   const bool motion = motionPattern().test(label);
   const bool ownRegion = regionPattern().test(label);
   std::string_view suffix;
@@ -404,7 +455,14 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
   std::size_t rows = 0;
   while (at < text.size()) {
     const Span line = lineAt(text, at);
-    const std::vector<Span> row = cellsOf(text, line);
+    std::vector<Span> row = cellsOf(text, line);
+    // A bracketed note after the last column gives the other side: "(L 52.0 cm)".
+    std::optional<Span> note;
+    if (row.size() == columns + 2 && text[row.back().start] == '(' &&
+        text[row.back().end - 1] == ')') {
+      note = Span{row.back().start + 1, row.back().end - 1};
+      row.pop_back();
+    }
     if (row.size() != columns + 1) break;
     ++rows;
     tableEnd = line.end;
@@ -428,6 +486,22 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
       }
     } else {
       readRow(text, out, topic, label, row[1 + *today], std::nullopt, region);
+      static const Pattern kSideNote("^\\s*(" + std::string(kSideWords) + ")\\s+(\\d[^()]*?)\\s*$",
+                                     Pattern::kCaseless);
+      if (const auto other = note ? kSideNote.search(textOf(text, *note)) : std::nullopt) {
+        const auto noteSide = canonicalSide(other->group(1));
+        static const Pattern kOwnSide(R"(\b(?:right|left|rt|lt|[RL])\b)", Pattern::kCaseless);
+        if (noteSide && noteSide != "B") {
+          // The label's own side is the note's other side.
+          std::string otherLabel(label);
+          if (const auto own = kOwnSide.search(label)) {
+            otherLabel =
+                std::string(label.substr(0, own->start())) + std::string(label.substr(own->end()));
+          }
+          const Span value{note->start + other->groupStart(2), note->start + other->groupEnd(2)};
+          readRow(text, out, topic, otherLabel, value, noteSide, region);
+        }
+      }
     }
   }
   if (rows == 0) return header.start;
@@ -526,45 +600,83 @@ std::size_t recordTable(std::string_view text, Span header, RowLayouts& out) {
   return at;
 }
 
+// The first two spaces in a row at or after `from`, or npos: eight bytes at a time, since spaces
+// are common and two in a row rare in running text.
+std::size_t doubleSpaceFrom(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 7) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, 8);
+    const std::uint64_t v = chunk ^ (kOnes * ' ');
+    // The high bit of each byte that may be a space (a byte after a space may show too).
+    const std::uint64_t spaces = (v - kOnes) & ~v & kHigh;
+    if ((spaces & (spaces >> 8)) == 0) continue;
+    for (std::size_t j = i; j + 1 < i + 8; ++j) {
+      if (text[j] == ' ' && text[j + 1] == ' ') return j;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == ' ' && text[i + 1] == ' ') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The next place at or after `from` where `needle` stands, or npos. Kept for each needle, so
+// that a scan of the whole text looks at each byte a fixed number of times.
+class NextMark {
+ public:
+  NextMark(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+  std::size_t at(std::size_t from) {
+    if (found_ != std::string_view::npos && found_ >= from && searchedFrom_ <= from) return found_;
+    if (found_ == std::string_view::npos && searchedFrom_ <= from && searched_) return found_;
+    searched_ = true;
+    searchedFrom_ = from;
+    found_ = std::string_view::npos;
+    if (from >= text_.size()) return found_;
+    found_ = needle_.size() == 1 ? text_.find(needle_[0], from) : doubleSpaceFrom(text_, from);
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view needle_;
+  bool searched_ = false;
+  std::size_t searchedFrom_ = 0;
+  std::size_t found_ = std::string_view::npos;
+};
+
+// A line may be a row of a table: it holds "|", a tab, or two spaces after its first word.
+bool mayBeRow(std::string_view line) {
+  if (line.find_first_of("|\t") != std::string_view::npos) return true;
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string_view::npos && line.find("  ", first) != std::string_view::npos;
+}
+
 void tables(std::string_view text, RowLayouts& out) {
   OnlyRegion noteRegion(text);
-  // One pass over the bytes: a line is looked at only when it holds "|", a tab or two spaces
-  // after its first word.
-  std::size_t lineStart = 0;
-  bool candidate = false;
-  bool word = false;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size()) {
-      const char c = text[i];
-      // Most bytes are letters, digits and marks other than "|".
-      if (static_cast<unsigned char>(c) > ' ' && c != '|') {
-        word = true;
-        continue;
-      }
-      if (c != '\n') {
-        if (c == '|' || c == '\t' ||
-            (c == ' ' && word && i + 1 < text.size() && text[i + 1] == ' ')) {
-          candidate = true;
-        }
-        if (c != ' ') word = true;
-        continue;
-      }
-    }
-    if (candidate) {
-      const Span line = lineAt(text, lineStart);
+  // Only the lines that hold a "|", a tab or two spaces are looked at.
+  NextMark bar(text, "|");
+  NextMark tab(text, "\t");
+  NextMark spaces(text, "  ");
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t hit = std::min({bar.at(at), tab.at(at), spaces.at(at)});
+    if (hit == std::string_view::npos) break;
+    std::size_t lineStart = hit;
+    while (lineStart > at && text[lineStart - 1] != '\n') --lineStart;
+    const Span line = lineAt(text, lineStart);
+    if (mayBeRow(textOf(text, line))) {
       std::size_t next = columnTable(text, line, out, noteRegion);
       if (next == line.start) next = recordTable(text, line, out);
       if (next != line.start) {
-        // Go on from the line after the table.
-        i = next - 1;
-        if (next >= text.size()) break;
-        lineStart = next;
-        candidate = word = false;
+        at = next;
         continue;
       }
     }
-    lineStart = i + 1;
-    candidate = word = false;
+    at = nextLine(text, line);
   }
 }
 
@@ -794,7 +906,7 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
     ++stop;
   }
   const std::string_view after = rest.substr(0, stop);
-  if (!kCue.test(after)) return;
+  if (!hasDigit(after) || !kCue.test(after)) return;
   const std::string region = asciiLower(jointName);
   std::optional<std::string> jointSide;
   if (const auto s = kSideBefore.search(codePointsBefore(text, jointStart, 12))) {
@@ -823,24 +935,35 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
 }
 
 void hingeArcs(std::string_view text, RowLayouts& out) {
-  static const Pattern kJoint(R"(\b(knee|elbow)s?\b)", Pattern::kCaseless);
-  // An arc is a number, "-", "–" or "to", and a number: each one found looks back for its joint.
-  static const Pattern kJoining(R"(\d[ \t]*(?:-|–|to)[ \t]*\d)", Pattern::kCaseless);
-  std::size_t lastJoint = std::string_view::npos;
-  for (std::size_t at = 0; auto arc = kJoining.searchChecked(text, at);) {
-    at = arc->end() - 1;
-    const std::size_t before = arc->start() + 1;
-    const std::string_view window = codePointsBefore(text, before, 120);
-    std::optional<Match> joint;
-    for (std::size_t from = 0; auto m = kJoint.search(window, from);) {
-      from = m->end();
-      joint = std::move(m);
+  auto isWord = [&](std::size_t i) {
+    return std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_';
+  };
+  // Every knee and elbow named, found by a letter rare in running text: "k", "b".
+  std::vector<std::pair<std::size_t, std::size_t>> joints;  // start, end of the name
+  for (const char letter : {'k', 'K', 'b', 'B'}) {
+    for (std::size_t at = text.find(letter); at != std::string_view::npos;
+         at = text.find(letter, at + 1)) {
+      const bool knee = (letter | 0x20) == 'k';
+      const std::size_t start = knee ? at : (at >= 2 ? at - 2 : std::string_view::npos);
+      if (start == std::string_view::npos) continue;
+      const std::string_view name = knee ? "knee" : "elbow";
+      if (start + name.size() > text.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = (text[start + i] | 0x20) == name[i];
+      }
+      if (!same) continue;
+      std::size_t end = start + name.size();
+      if (end < text.size() && (text[end] | 0x20) == 's') ++end;
+      if ((start > 0 && isWord(start - 1)) || (end < text.size() && isWord(end))) continue;
+      joints.emplace_back(start, end);
     }
-    if (!joint) continue;
-    const std::size_t jointStart = before - window.size() + joint->start();
-    if (jointStart == lastJoint) continue;
-    lastJoint = jointStart;
-    readJoint(text, out, jointStart, before - window.size() + joint->end(), joint->group(1));
+  }
+  std::sort(joints.begin(), joints.end());
+  for (const auto& [start, end] : joints) {
+    std::string_view name = text.substr(start, end - start);
+    if ((name.back() | 0x20) == 's') name.remove_suffix(1);
+    readJoint(text, out, start, end, name);
   }
 }
 

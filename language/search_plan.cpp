@@ -105,6 +105,7 @@ class WordTable {
          "climbing", "shoot",   "shoots",  "shooting", "reach",   "reaches", "reaching",
          "peak",     "peaks",   "peaking", "max",      "maxes",   "as",      "up"},
         kPeakWord);
+    add({"er", "ir", "ext", "external", "int", "internal", "rot", "rotation"}, kRotationWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);

@@ -59,6 +59,7 @@ enum SearchFeature : std::uint64_t {
   kLimitWord = 1u << 31,     // limited, no: the start of a limit set for a while
   // a word that the highest a pain gets needs: get, go, reach, peak, max, as, up, ...
   kPeakWord = 1ull << 32,
+  kRotationWord = 1ull << 33,  // er, ir, ext, external, int, internal, rot, rotation
 };
 
 class SearchPlan {
@@ -97,7 +98,7 @@ class SearchPlan {
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
   static constexpr std::uint64_t kAnchorFeatures =
-      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord;
+      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
   // `wordsBefore` words before it.

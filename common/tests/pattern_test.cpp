@@ -349,12 +349,26 @@ TEST(Pattern, AnEmptyViewWithoutAnAddressIsAnEmptyText) {
 TEST(Pattern, InvalidPatternThrowsNamingIt) {
   // \C would match a single byte, so a match could start inside a character.
   for (const char* source : {"(a", "[a", R"((?<!x\s?)y)", "a{2,1}", R"(\)", R"(\C)"}) {
+    // Built for one call: refused where it is built.
     try {
-      Pattern p(source);
+      Pattern p(source, Pattern::kInterpreted);
       ADD_FAILURE() << "compiled: " << source;
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find(source), std::string::npos) << e.what();
     }
+    // Compiled on first use: refused by every use, the first and those after it.
+    const Pattern lazy(source);
+    EXPECT_EQ(lazy.source(), source);
+    for (int use = 0; use < 2; ++use) {
+      try {
+        (void)lazy.test("a");
+        ADD_FAILURE() << "matched with: " << source;
+      } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(source), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_THROW((void)lazy.findAll("aa"), std::invalid_argument) << source;
+    EXPECT_THROW((void)lazy.fullMatch("a"), std::invalid_argument) << source;
   }
   // The bounded form of the same look-behind is accepted.
   EXPECT_THAT(matchStarts(Pattern(R"((?<!x|x\s)y)"), "xy x y zy"), ElementsAre(8u));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,29 @@ TEST(Text, CountsAndCutsByCodePoint) {
   EXPECT_EQ(codePointsAfter(kMixed, 1, 2), "\u00E9\u20AC");
   EXPECT_EQ(codePointsAfter(kMixed, 6, 5), "\U0001F600");
   EXPECT_EQ(codePointsAfter(kMixed, 10, 5), "");
+}
+
+// Runs of ASCII longer than a machine word, around multi-byte and invalid bytes: the windows
+// count code points exactly as a step-by-step walk does, from every offset and for every size.
+TEST(Text, CodePointWindowsOverLongAsciiRuns) {
+  const std::string text =
+      "abcdefghijklmnopq\u00E9rstuvwxyz0123\u20AC\U0001F600" + std::string(19, 'x') + "\xff\x80y";
+  auto stepsAfter = [&](std::size_t offset, std::size_t n) {
+    std::size_t end = offset;
+    for (std::size_t k = 0; k < n && end < text.size(); ++k) {
+      end += std::max<std::size_t>(1, codePointSize(text, end));
+    }
+    return std::string_view(text).substr(offset, end - offset);
+  };
+  for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+      EXPECT_EQ(codePointsAfter(text, offset, n), stepsAfter(offset, n)) << offset << " " << n;
+      const std::string_view before = codePointsBefore(text, offset, n);
+      EXPECT_EQ(before.data() + before.size(), text.data() + offset);
+      EXPECT_EQ(codePointLength(before), std::min(n, codePointLength(text.substr(0, offset))))
+          << offset << " " << n;
+    }
+  }
 }
 
 TEST(Text, DecodesAndEncodesCodePoints) {

@@ -132,7 +132,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
 TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
   expectAll({
       {"ODI was 40%, now 28%", {"odi = 28"}},
-      {"ODI was 40%, now it's 28%", {}},
+      {"ODI was 40%, now it's 28%", {"odi = 28"}},
       {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
       {"Knee flexion was 90, now 115 degrees", {}},
       {"weight was 180, now 175", {}},
@@ -435,6 +435,11 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.ankle.dorsiflexion.L = 8", "rom.ankle.dorsiflexion.R = 15"}},
       {"left ankle dorsiflexion is 8 degrees, sorry, I mean 10 degrees, and the right is 15",
        {"rom.ankle.dorsiflexion.L = 10", "rom.ankle.dorsiflexion.R = 15"}},
+      {"Thoracic rotation left is 45 degrees, right 35, sorry, right is 40",
+       {"rom.thoracic.rotation.L = 45", "rom.thoracic.rotation.R = 40"}},
+      // A correction that names another motion takes the other side's value back.
+      {"Thoracic rotation left is 45 degrees, right 35, sorry, extension is 20",
+       {"rom.thoracic.rotation.L = 45", "rom.thoracic.extension = 20"}},
       // A number that its own motion follows is not the other side's.
       {"Knee flexion on the right is 130 degrees and the left is 0 extension",
        {"rom.knee.flexion.R = 130", "rom.knee.extension.L = 0"}},
@@ -546,6 +551,15 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
        "ER at 0° abd  30   80\nIR           to L3   to T8",
        {"rom.shoulder.flexion.R = 135", "rom.shoulder.flexion.L = 170",
         "rom.shoulder.external rotation.R = 30", "rom.shoulder.external rotation.L = 80"}},
+      // Girth rows: the limb from where the tape was laid, the unit from the header, and a
+      // bracketed note of the other side.
+      {"Girth (cm)              L       R\n  suprapatellar 10 cm   44.5    42.0\n"
+       "  mid-thigh 15 cm       47.0    50.5",
+       {"girth.knee.L = 44.5", "girth.knee.R = 42", "girth.thigh.L = 47", "girth.thigh.R = 50.5"}},
+      {"Outcome\tInitial (09/08)\tDischarge\nFigure-8 girth R\t56.0 cm\t52.5 cm\t(L 52.0 cm)",
+       {"girth.ankle.R = 52.5", "girth.ankle.L = 52"}},
+      {"Measure   Initial   Today\nKnee girth mid-patella R   46.5 cm   43.0 cm\nGirth R   44   41",
+       {"girth.knee.R = 43"}},
       // A muscle test's columns are grades, never angles.
       {"MMT          Right   Left\nHip flexion  4+      5",
        {"strength.hip flexion.R = 4.3", "strength.hip flexion.L = 5"}},
@@ -719,6 +733,23 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.with activity = 5", "pain.worst = 6"}},
       {"The elbow was a 2/10 during and a 5 afterward.", {"pain.current = 2", "pain.current = 5"}},
       // Another scale, a qualifier that is not the score's, a count and a time are no pain scores.
+      // A score said of "it" once the pain is talked about, and a score said before the pain word.
+      {"Knee pain, she's got some arthritis in the left knee, she says it's a 3 at rest and 5 on "
+       "the stairs.",
+       {"pain.at rest = 3", "pain.with activity = 5"}},
+      {"Pain was 6/10 coming in today and after the manual therapy it was down to 3/10.",
+       {"pain.current = 6", "pain.current = 3"}},
+      {"He reports that his pain is currently a 4 out of 10 on the numeric pain rating scale.",
+       {"pain.current = 4"}},
+      {"Pain Scale (Worst, past 24 hrs): 7/10", {"pain.worst = 7"}},
+      {"Reports 0/10 pain with ADLs and 2/10 after cutting drills.",
+       {"pain.with activity = 0", "pain.current = 2"}},
+      {"the neck is maybe a 3/10 today, worst this week was like a 6 when she was driving",
+       {"pain.current = 3", "pain.worst = 6"}},
+      {"her husband is a 6/10 himself, he's a 6/10 with his neck", {}},
+      {"Knee pain is better, it's a 2 hour drive to clinic though.", {}},
+      {"It's a 3/10.", {}},
+      {"Knee pain on the bike, it's a 6 on the Borg scale.", {}},
       {"Average effort rated 6/10 on the bike.", {}},
       {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
       {"pain with 3 sets of 10 reps", {}},
@@ -757,6 +788,9 @@ TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
       {"rechecked 132/86 mmHg after rest", {"bp = 132/86"}},
       {"BP today 124/80, she was a bit anxious.", {"bp = 124/80"}},
       {"his pulse I think was 72", {"hr = 72"}},
+      {"heart rate went up to a 104", {"hr = 104"}},
+      {"Respiratory rate after was 24", {"rr = 24"}},
+      {"His weight today is 162 pounds", {"weight = 162 lb"}},
       // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
       {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
       {"keep HR under 120 bpm", {}},
@@ -772,6 +806,8 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"Oswestry came back at 34, it was 42 last time", {"odi = 34"}},
       {"Oswestry, retested today, 34%", {"odi = 34"}},
       {"NDI scored 22 today", {"ndi = 22"}},
+      {"at the initial eval his NDI was 46% and today it's 28%", {"ndi = 28"}},
+      {"NDI 40% and 12 visits", {"ndi = 40"}},
       // A change, a goal, a count or a share of something else is no score of today.
       {"ODI improved from 40% to 28%", {}},
       {"NDI under 10% by discharge", {}},
@@ -855,6 +891,10 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
       {"Edema (figure-of-8): R 56.5 cm, L 51.0 cm", {"girth.R = 56.5", "girth.L = 51"}},
       {"Girth (mid-patella): R 44.5 cm, L 39 cm", {"girth.R = 44.5", "girth.L = 39"}},
       {"Figure-8 girth: R 54.5 cm / L 52.0 cm", {"girth.R = 54.5", "girth.L = 52"}},
+      {"thigh girth on the right is 54 centimeters and 49 on the left",
+       {"girth.thigh.R = 54", "girth.thigh.L = 49"}},
+      {"the proximal phalanx circumference is 6.2 centimeters versus 5.8 on the left",
+       {"girth = 6.2", "girth.L = 5.8"}},
       // A value without its unit takes the unit of the place when its side is said.
       {"Thigh girth 10 centimeters above the patella, 46.5 right, 49 left",
        {"girth.thigh.R = 46.5", "girth.thigh.L = 49"}},
@@ -921,6 +961,7 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
        {"strength.plantarflexor.L = 3.7", "strength.plantarflexor.R = 5"}},
       {"knee extensors 4/5, hip extensors 4-/5",
        {"strength.knee extensor = 4", "strength.hip extensor = 3.7"}},
+      {"and hip extensors were 4-/5 on the right", {"strength.hip extensor.R = 3.7"}},
       // B before the grade is both sides; after it, as "bilaterally", it is not read.
       {"Wrist flexors B 5/5.", {"strength.wrist flexor.B = 5"}},
       // Muscles named together share the grade after the last.
