@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
@@ -49,8 +50,7 @@ bool containsWord(std::string_view lowerText, std::string_view word) {
 class Accepted {
  public:
   // `expected` is an upper bound of the number of measurements, so the list never moves.
-  Accepted(std::string_view text, std::size_t expected)
-      : text_(text), covered_(text.size(), false) {
+  Accepted(std::string_view text, std::size_t expected) : text_(text), covered_(text.size(), 0) {
     list_.reserve(expected);
   }
 
@@ -70,10 +70,8 @@ class Accepted {
   // True when [start, end) shares a character with an accepted span (touching is fine). One flag
   // per byte of the text: spans are short, and a long text holds thousands of them.
   bool overlaps(std::size_t start, std::size_t end) const {
-    for (std::size_t i = start; i < end && i < covered_.size(); ++i) {
-      if (covered_[i]) return true;
-    }
-    return false;
+    end = std::min(end, covered_.size());
+    return start < end && std::memchr(covered_.data() + start, 1, end - start) != nullptr;
   }
 
   // Accepts the candidate over [start, end) unless that overlaps an accepted span. The span and
@@ -89,7 +87,7 @@ class Accepted {
     m.raw = std::string(raw);
     m.start = start;
     m.end = end;
-    for (std::size_t i = start; i < end; ++i) covered_[i] = true;
+    cover(start, end);
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain) {
       if (m.qualifier) painQualifiers_.insert(*m.qualifier);
@@ -103,9 +101,7 @@ class Accepted {
   }
 
   // Keeps every later candidate out of [start, end): the stretch states no value of today.
-  void block(std::size_t start, std::size_t end) {
-    for (std::size_t i = start; i < end && i < covered_.size(); ++i) covered_[i] = true;
-  }
+  void block(std::size_t start, std::size_t end) { cover(start, end); }
 
   // The accepted strength grade that ends last at or before `offset`.
   const Measurement* strengthEndingBefore(std::size_t offset) const {
@@ -157,10 +153,16 @@ class Accepted {
   }
 
  private:
+  // Marks the bytes of [start, end) as taken.
+  void cover(std::size_t start, std::size_t end) {
+    end = std::min(end, covered_.size());
+    if (start < end) std::memset(covered_.data() + start, 1, end - start);
+  }
+
   std::string_view text_;
   std::vector<Measurement> list_;
   std::vector<std::vector<std::size_t>> byKind_;      // kind -> indices in list_, ascending
-  std::vector<bool> covered_;                         // bytes inside an accepted span
+  std::vector<unsigned char> covered_;                // 1 for bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
   std::set<std::size_t> painEnds_;         // where accepted pain scores end

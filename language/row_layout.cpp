@@ -458,8 +458,8 @@ std::size_t columnTable(std::string_view text, Span header, RowLayouts& out,
     std::vector<Span> row = cellsOf(text, line);
     // A bracketed note after the last column gives the other side: "(L 52.0 cm)".
     std::optional<Span> note;
-    if (row.size() == columns + 2 && text[row.back().start] == '(' &&
-        text[row.back().end - 1] == ')') {
+    if (row.size() == columns + 2 && row.back().end > row.back().start &&
+        text[row.back().start] == '(' && text[row.back().end - 1] == ')') {
       note = Span{row.back().start + 1, row.back().end - 1};
       row.pop_back();
     }
@@ -893,6 +893,23 @@ void readJoint(std::string_view text, RowLayouts& out, std::size_t jointStart, s
   static const Pattern kSideBefore("(?:^|\\s)(" + std::string(kSideWords) + ")\\s*$",
                                    Pattern::kCaseless);
   if (insideClosed(out, jointStart)) return;
+  // Most joints named have no arc after them: look for a digit, a joining mark and a digit in
+  // the bytes of the line ahead before reading any further.
+  {
+    const std::size_t limit = std::min(text.size(), jointEnd + 160);
+    bool arc = false;
+    for (std::size_t i = jointEnd; i < limit && text[i] != '\n' && !arc; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+      std::size_t j = i + 1;
+      while (j < limit && text[j] == ' ') ++j;
+      if (j < limit &&
+          (text[j] == '-' || static_cast<unsigned char>(text[j]) == 0xE2 ||
+           ((text[j] | 0x20) == 't' && j + 1 < limit && (text[j + 1] | 0x20) == 'o'))) {
+        arc = true;
+      }
+    }
+    if (!arc) return;
+  }
   // The joint's own words up to the end of its sentence or line (";" goes on to the other side).
   const std::string_view rest = firstCodePoints(text.substr(jointEnd), 120);
   std::size_t stop = 0;
@@ -1018,10 +1035,14 @@ void pairedRows(std::string_view text, RowLayouts& out) {
     const std::string labelText(trimSpace(label->group(1)));
     const bool rangeOfMotion = kRomWords.test(label->group(0));
     // The rows: the rest of the label's line, or the lines below it up to a blank line.
-    const Span own = lineAt(text, colon + 1);
+    // The rest of the label's line, read no further than a row's length.
+    const std::string_view ahead = firstCodePoints(text.substr(colon + 1), 200);
+    const Span own{colon + 1, colon + 1 + std::min(ahead.find('\n'), ahead.size())};
     std::vector<std::pair<Span, bool>> rows;  // a row, and whether it is the label's own line
     if (hasDigit(textOf(text, own))) {
       rows.push_back({own, true});
+    } else if (own.end < text.size() && text[own.end] != '\n') {
+      continue;  // a heading is short: this is no heading line
     } else {
       for (std::size_t at = nextLine(text, own); at < text.size() && rows.size() < 40;) {
         const Span line = lineAt(text, at);
