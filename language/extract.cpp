@@ -340,12 +340,13 @@ struct WeightUnit {
 };
 
 // Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
-// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
-// a weight is never taken in a unit it was not given in.
+// the number is cut short ("64.55", "68,5") or its words name another unit ("11 stone", "3
+// weeks"), so a weight is never taken in a unit it was not given in.
 std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
-  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
-                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
-                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+  if (valueEnd < text.size() &&
+      (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+       ((text[valueEnd] == '.' || text[valueEnd] == ',') && valueEnd + 1 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
     return std::nullopt;
   }
   const auto said = unitWordAfter(text, valueEnd);
@@ -481,15 +482,27 @@ struct ScoreOverMaximum {
 
 // "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
 // 100 the score is its own percentage; out of anything else only the percentage written with it
-// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
-// follows the number ending at `valueEnd`.
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). A score with no maximum
+// but with a percentage twice its size ("ODI 20 (40%)") is the raw score of the 50-point form,
+// and the percentage is its value. None when neither follows the number ending at `valueEnd`.
 std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
                                                  double score) {
   static const Pattern kMaximum(
       R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
       Pattern::kCaseless);
   const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
-  if (!m) return std::nullopt;
+  if (!m) {
+    // A raw score of the 50-point form with its percentage: "ODI 20 (40%)", "18 pts = 36%".
+    static const Pattern kPercentOfRaw(
+        R"(^(?:\s*(?:points|pts)\b)?\s*(?:\(\s*|=\s*|,\s*|\s+or\s+)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)",
+        Pattern::kCaseless);
+    const auto p = kPercentOfRaw.search(firstCodePoints(text.substr(valueEnd), 32));
+    if (!p) return std::nullopt;
+    if (std::abs(toNumber(p->group(1)) - score * 2) > 1) {
+      return ScoreOverMaximum{std::nullopt, valueEnd + p->end()};
+    }
+    return ScoreOverMaximum{toNumber(p->group(1)), valueEnd + p->end()};
+  }
   const double maximum = toNumber(m->group(1));
   ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
   if (maximum == 100) {

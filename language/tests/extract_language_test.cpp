@@ -840,6 +840,7 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       // Another unit, or a number cut short, gives no weight.
       {"weight 11 stone", {}},
       {"weight 64.55 kg", {}},
+      {"weight 68,5 kg", {}},
       {"weight loss 10 lbs over 3 months", {}},
       {"weight 20 percent of body weight through the limb", {}},
       // A load, a time or a length after a motion is no angle; an angle, or a word that is no
@@ -866,6 +867,11 @@ TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
       {"NDI 24/45 (53%)", {"ndi = 53"}},
       {"ODI 30/100", {"odi = 30"}},
       {"NDI 48% (24/50)", {"ndi = 48"}},
+      // A raw score with no maximum, and its percentage: twice the score on the 50-point form.
+      {"ODI 20 (40%)", {"odi = 40"}},
+      {"Oswestry: 18 pts = 36%", {"odi = 36"}},
+      {"NDI 12 points (24%)", {"ndi = 24"}},
+      {"ODI 20 (35%)", {}},
       // Without its percentage, or with one that the score does not come to, a raw score gives
       // nothing.
       {"NDI 24/50", {}},
