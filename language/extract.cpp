@@ -266,7 +266,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:re-?check(?:ed)?|repeat(?:ed)?|retaken)(?:\s+after\s+\d{1,2}\s*(?:min|mins|minutes)(?:\s+(?:of\s+)?(?:rest|sitting))?)?\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -340,12 +340,13 @@ struct WeightUnit {
 };
 
 // Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
-// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
-// a weight is never taken in a unit it was not given in.
+// the number is cut short ("64.55", "68,5") or its words name another unit ("11 stone", "3
+// weeks"), so a weight is never taken in a unit it was not given in.
 std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
-  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
-                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
-                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+  if (valueEnd < text.size() &&
+      (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+       ((text[valueEnd] == '.' || text[valueEnd] == ',') && valueEnd + 1 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
     return std::nullopt;
   }
   const auto said = unitWordAfter(text, valueEnd);
@@ -481,15 +482,27 @@ struct ScoreOverMaximum {
 
 // "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
 // 100 the score is its own percentage; out of anything else only the percentage written with it
-// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
-// follows the number ending at `valueEnd`.
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). A score with no maximum
+// but with a percentage twice its size ("ODI 20 (40%)") is the raw score of the 50-point form,
+// and the percentage is its value. None when neither follows the number ending at `valueEnd`.
 std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
                                                  double score) {
   static const Pattern kMaximum(
       R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
       Pattern::kCaseless);
   const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
-  if (!m) return std::nullopt;
+  if (!m) {
+    // A raw score of the 50-point form with its percentage: "ODI 20 (40%)", "18 pts = 36%".
+    static const Pattern kPercentOfRaw(
+        R"(^(?:\s*(?:points|pts)\b)?\s*(?:\(\s*|=\s*|,\s*|\s+or\s+)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)",
+        Pattern::kCaseless);
+    const auto p = kPercentOfRaw.search(firstCodePoints(text.substr(valueEnd), 32));
+    if (!p) return std::nullopt;
+    if (std::abs(toNumber(p->group(1)) - score * 2) > 1) {
+      return ScoreOverMaximum{std::nullopt, valueEnd + p->end()};
+    }
+    return ScoreOverMaximum{toNumber(p->group(1)), valueEnd + p->end()};
+  }
   const double maximum = toNumber(m->group(1));
   ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
   if (maximum == 100) {
@@ -1165,7 +1178,12 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     } else if (activityAfterScore(text, end)) {
       qualifier = "with activity";
     }
-    if (acc.hasPainQualifier(qualifier)) return;
+    // A score the pain changed to is a score of its own: "eases to 3/10 after about 10 min of
+    // walking, builds again to 6/10 by the end of his route".
+    static const Pattern kChangedTo(
+        R"(\b(?:down|back|builds?|built|eases|eased|easing|drops|dropped|decreases|decreased|improves|improved|settles|settled|comes|came)(?:\s+(?:again|back|down))*\s+to\s+(?:(?:about|around)\s+)?(?:an?\s+)?$)",
+        Pattern::kCaseless);
+    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
@@ -1276,7 +1294,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
 // walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
 void vitalsTakenAgain(Accepted& acc) {
   static const Pattern kAgainBp(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      R"(^(?:[^\d.;]{0,24}?\b(?:heart\s+rate|pulse|hr)\b[^\d.;]{0,8}\d{2,3}(?:\s*bpm)?)?(?:\s+[a-z]+){0,2}\s*(?:,\s*(?:and|then)\b|,|\band\b|\bthen\b)\s*(?:[a-z']+\s+){0,3}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
@@ -1289,7 +1307,7 @@ void vitalsTakenAgain(Accepted& acc) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
-    const std::string_view rest = clauseAfter(text, bp->end, 48);
+    const std::string_view rest = clauseAfter(text, bp->end, 72);
     const auto m = kAgainBp.search(rest);
     if (!m) continue;
     Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)));
