@@ -3,7 +3,8 @@
 #
 #   /usr/bin/quillary                        the executable
 #   /usr/lib/quillary/quillary-window.so     the window, opened on demand, and the other modules
-#                                            (quillary-pdf-reader.so, quillary-keyring.so,
+#                                            (quillary-pdf-reader.so, quillary-pdf-writer.so,
+#                                            quillary-docx-reader.so, quillary-keyring.so,
 #                                            quillary-serve.so)
 #   /usr/share/applications/quillary.desktop, /usr/share/icons/hicolor/*/apps/quillary.*
 #   /usr/share/metainfo/com.orvane.quillary.metainfo.xml

@@ -51,6 +51,9 @@ function(quillary_module target file_name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${M_LIBS} quillary_build_flags)
+  # A module that only hands over its library's functions calls nothing of the C library itself;
+  # it still names it, as every shared library of a distribution must.
+  target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed,-lc,--pop-state)
   if(NOT M_BINDS_EXECUTABLE AND NOT QUILLARY_SANITIZE AND NOT QUILLARY_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()

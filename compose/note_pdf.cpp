@@ -1,12 +1,11 @@
 #include "compose/note_pdf.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "common/text.h"
 #include "compose/pdf_text.h"
+#include "compose/pdf_writer_module.h"
 
 namespace quillary {
 namespace {
@@ -102,33 +101,35 @@ constexpr std::size_t kMaxTitleCharacters = 500;
 
 class NoteDocument {
  public:
-  NoteDocument() : doc_(HPDF_New(onError, &errors_)) {
+  NoteDocument() : doc_(pdfWriter().New(onError, &errors_)) {
     if (doc_ == nullptr) throw PdfWriterError("The PDF writer could not start.");
-    HPDF_SetCompressionMode(doc_, HPDF_COMP_ALL);
+    pdfWriter().SetCompressionMode(doc_, HPDF_COMP_ALL);
     for (PdfFont font : {PdfFont::TimesRoman, PdfFont::TimesBold, PdfFont::Helvetica}) {
-      fonts_[static_cast<int>(font)] = HPDF_GetFont(doc_, pdfFontName(font), "WinAnsiEncoding");
+      fonts_[static_cast<int>(font)] =
+          pdfWriter().GetFont(doc_, pdfFontName(font), "WinAnsiEncoding");
     }
     check();
   }
-  ~NoteDocument() { HPDF_Free(doc_); }
+  ~NoteDocument() { pdfWriter().Free(doc_); }
   NoteDocument(const NoteDocument&) = delete;
   NoteDocument& operator=(const NoteDocument&) = delete;
 
   void setInfo(const std::string& title) {
     const std::string safe = pdfSafeText(title);
-    HPDF_SetInfoAttr(
+    pdfWriter().SetInfoAttr(
         doc_, HPDF_INFO_TITLE,
         toPdfDocEncoding(std::string(firstCodePoints(safe, kMaxTitleCharacters))).c_str());
-    HPDF_SetInfoAttr(doc_, HPDF_INFO_CREATOR,
-                     toPdfDocEncoding(std::string(kProduct) + " \u2014 Powered by Orvane").c_str());
-    HPDF_SetInfoAttr(doc_, HPDF_INFO_PRODUCER, kProduct);
+    pdfWriter().SetInfoAttr(
+        doc_, HPDF_INFO_CREATOR,
+        toPdfDocEncoding(std::string(kProduct) + " \u2014 Powered by Orvane").c_str());
+    pdfWriter().SetInfoAttr(doc_, HPDF_INFO_PRODUCER, kProduct);
     check();
   }
 
   void addPage() {
-    HPDF_Page page = HPDF_AddPage(doc_);
-    HPDF_Page_SetWidth(page, kPageWidth);
-    HPDF_Page_SetHeight(page, kPageHeight);
+    HPDF_Page page = pdfWriter().AddPage(doc_);
+    pdfWriter().Page_SetWidth(page, kPageWidth);
+    pdfWriter().Page_SetHeight(page, kPageHeight);
     pages_.push_back(page);
     y_ = kTop;
     check();
@@ -151,11 +152,11 @@ class NoteDocument {
   }
 
   void rule(HPDF_Page page, double x1, double y1, double x2, double y2, double thickness) {
-    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(thickness));
-    HPDF_Page_SetRGBStroke(page, kRule.r, kRule.g, kRule.b);
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
-    HPDF_Page_Stroke(page);
+    pdfWriter().Page_SetLineWidth(page, static_cast<HPDF_REAL>(thickness));
+    pdfWriter().Page_SetRGBStroke(page, kRule.r, kRule.g, kRule.b);
+    pdfWriter().Page_MoveTo(page, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
+    pdfWriter().Page_LineTo(page, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
+    pdfWriter().Page_Stroke(page);
   }
 
   void ruleAcross() { rule(pages_.back(), kMargin, y_, kRight, y_, 0.6); }
@@ -181,12 +182,12 @@ class NoteDocument {
   }
 
   std::string save() {
-    HPDF_SaveToStream(doc_);
+    pdfWriter().SaveToStream(doc_);
     check();
-    std::string bytes(HPDF_GetStreamSize(doc_), '\0');
-    HPDF_ResetStream(doc_);
+    std::string bytes(pdfWriter().GetStreamSize(doc_), '\0');
+    pdfWriter().ResetStream(doc_);
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-    HPDF_ReadFromStream(doc_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    pdfWriter().ReadFromStream(doc_, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
     bytes.resize(size);
     // Reading to the end of the stream reports HPDF_STREAM_EOF, which is no failure.
     if (errors_.error == HPDF_STREAM_EOF) errors_.error = HPDF_OK;
@@ -200,19 +201,20 @@ class NoteDocument {
     const std::string bytes = toWinAnsi(drawable(utf8));
     if (bytes.empty()) return;
     // Opacity lives in the graphics state, which may only change outside a text object.
-    HPDF_Page_GSave(page);
+    pdfWriter().Page_GSave(page);
     if (opacity < 1.0) {
-      HPDF_ExtGState state = HPDF_CreateExtGState(doc_);
-      HPDF_ExtGState_SetAlphaFill(state, static_cast<HPDF_REAL>(opacity));
-      HPDF_Page_SetExtGState(page, state);
+      HPDF_ExtGState state = pdfWriter().CreateExtGState(doc_);
+      pdfWriter().ExtGState_SetAlphaFill(state, static_cast<HPDF_REAL>(opacity));
+      pdfWriter().Page_SetExtGState(page, state);
     }
-    HPDF_Page_SetRGBFill(page, colour.r, colour.g, colour.b);
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, fonts_[static_cast<int>(font)], static_cast<HPDF_REAL>(size));
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline),
-                      bytes.c_str());
-    HPDF_Page_EndText(page);
-    HPDF_Page_GRestore(page);
+    pdfWriter().Page_SetRGBFill(page, colour.r, colour.g, colour.b);
+    pdfWriter().Page_BeginText(page);
+    pdfWriter().Page_SetFontAndSize(page, fonts_[static_cast<int>(font)],
+                                    static_cast<HPDF_REAL>(size));
+    pdfWriter().Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(baseline),
+                             bytes.c_str());
+    pdfWriter().Page_EndText(page);
+    pdfWriter().Page_GRestore(page);
   }
 
   void check() {

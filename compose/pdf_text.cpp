@@ -1,13 +1,12 @@
 #include "compose/pdf_text.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "compose/pdf_writer_module.h"
 
 namespace quillary {
 namespace {
@@ -16,13 +15,14 @@ namespace {
 // thread-safe, and loading the three standard fonts once keeps measuring cheap.
 class MetricsDocument {
  public:
-  MetricsDocument() : doc_(HPDF_New(nullptr, nullptr)) {
+  MetricsDocument() : doc_(pdfWriter().New(nullptr, nullptr)) {
     if (doc_ == nullptr) throw std::runtime_error("The PDF writer could not start.");
     for (PdfFont font : {PdfFont::TimesRoman, PdfFont::TimesBold, PdfFont::Helvetica}) {
-      fonts_[static_cast<int>(font)] = HPDF_GetFont(doc_, pdfFontName(font), "WinAnsiEncoding");
+      fonts_[static_cast<int>(font)] =
+          pdfWriter().GetFont(doc_, pdfFontName(font), "WinAnsiEncoding");
     }
   }
-  ~MetricsDocument() { HPDF_Free(doc_); }
+  ~MetricsDocument() { pdfWriter().Free(doc_); }
   MetricsDocument(const MetricsDocument&) = delete;
   MetricsDocument& operator=(const MetricsDocument&) = delete;
 
@@ -134,7 +134,7 @@ double pdfTextWidth(std::string_view utf8, PdfFont font, double size) {
   double total = 0;
   for (std::size_t start = 0; start < bytes.size(); start += kPart) {
     const std::size_t length = std::min(kPart, bytes.size() - start);
-    const HPDF_TextWidth width = HPDF_Font_TextWidth(
+    const HPDF_TextWidth width = pdfWriter().Font_TextWidth(
         metrics().font(font), reinterpret_cast<const HPDF_BYTE*>(bytes.data() + start),
         static_cast<HPDF_UINT>(length));
     total += static_cast<double>(width.width);

@@ -27,7 +27,9 @@ grep -q '^E: ' "$work/lintian.log" && fail "lintian reports errors"
 # The files a desktop installation needs, and no build-time tool.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for file in /usr/bin/quillary /usr/lib/quillary/quillary-window.so \
-  /usr/lib/quillary/quillary-pdf-reader.so /usr/lib/quillary/quillary-keyring.so \
+  /usr/lib/quillary/quillary-pdf-reader.so /usr/lib/quillary/quillary-pdf-writer.so \
+  /usr/lib/quillary/quillary-docx-reader.so \
+  /usr/lib/quillary/quillary-keyring.so \
   /usr/lib/quillary/quillary-serve.so \
   /usr/share/applications/quillary.desktop /usr/share/metainfo/com.orvane.quillary.metainfo.xml \
   /usr/share/icons/hicolor/48x48/apps/quillary.png /usr/share/icons/hicolor/256x256/apps/quillary.png \
@@ -42,7 +44,7 @@ grep -E 'asset_table|brand_marks|quick_start|sample_|maker-service|test-module|_
 # Dependencies found by dpkg-shlibdeps, and no maintainer script that could touch user data.
 dpkg-deb -f "$deb" Depends >"$work/depends"
 for dependency in libc6 libstdc++6 libsqlite3-0 libwebkit2gtk-4.1-0 libgtk-3-0 libcurl4 libpoppler126 \
-  libsecret-1-0 libcpp-httplib0.11; do
+  libhpdf-2.3.0 libzip4 libpugixml1v5 libsecret-1-0 libcpp-httplib0.11; do
   grep -q "$dependency" "$work/depends" || fail "Depends lacks $dependency: $(cat "$work/depends")"
 done
 [[ $(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ') == "Package: quillary Version: 1.0.0 Architecture: amd64 " ]] ||

@@ -11,7 +11,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "ldd could not read ${QUILLARY}")
 endif()
 foreach(library libwebkit2gtk libjavascriptcoregtk libgtk-3 libgdk-3 libgstreamer libsoup libcurl
-    libpoppler libfreetype libfontconfig libnss3 libsecret libglib libgio libcpp-httplib libssl)
+    libpoppler libfreetype libfontconfig libnss3 libsecret libglib libgio libcpp-httplib libssl
+    libhpdf libpng libzip libpugixml)
   if(loaded MATCHES "${library}")
     message(FATAL_ERROR "the executable loads ${library} at start-up:\n${loaded}")
   endif()
@@ -59,11 +60,27 @@ if(NOT status EQUAL 1 OR NOT errors MATCHES
    "^error while running the Orvane shell: cannot load the window module [^\n]*/lib/quillary/quillary-window\\.so")
   message(FATAL_ERROR "a missing window module gave status ${status} and:\n${errors}")
 endif()
-# A PDF is read, and the interface served, through the installed modules.
+# A PDF and a Word file are read, a PDF written and the interface served, through the installed
+# modules.
+execute_process(COMMAND ${WORK}/usr/bin/quillary read ${SAMPLES}/hollowbrook-note-1.docx
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT out MATCHES "HOLLOWBROOK")
+  message(FATAL_ERROR "the installed layout did not read a Word file (${status}):\n${out}${errors}")
+endif()
 execute_process(COMMAND ${WORK}/usr/bin/quillary read ${SAMPLES}/hollowbrook-note-2.pdf
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
 if(NOT status EQUAL 0 OR NOT out MATCHES "Owen Harrowgate")
   message(FATAL_ERROR "the installed layout did not read a PDF (${status}):\n${out}${errors}")
+endif()
+file(WRITE ${WORK}/dictation.txt "Neck pain 6/10. Cervical rotation 60 degrees.\n")
+execute_process(COMMAND ${WORK}/usr/bin/quillary compose --patient "Jane Doe" --date 2026-03-02
+    --visit 2 --pdf ${WORK}/note.pdf ${WORK}/dictation.txt
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
+if(EXISTS ${WORK}/note.pdf)
+  file(READ ${WORK}/note.pdf pdf_start LIMIT 5)
+endif()
+if(NOT status EQUAL 0 OR NOT pdf_start MATCHES "^%PDF-")
+  message(FATAL_ERROR "the installed layout did not write a PDF (${status}):\n${out}${errors}")
 endif()
 execute_process(COMMAND ${WORK}/usr/bin/quillary serve --port 0 --data-dir ${WORK}/data
   TIMEOUT 3 OUTPUT_VARIABLE out ERROR_VARIABLE errors)
