@@ -76,6 +76,16 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
       {"Progressed to phase 2; knee flexion 110° today.", {"rom.knee.flexion = 110"}},
       {"Good progress to date, knee flexion 110°", {"rom.knee.flexion = 110"}},
       {"Progress note: knee flexion 110°", {"rom.knee.flexion = 110"}},
+      // Criteria for a return to sport or a discharge are targets.
+      {"RTS criteria: HHD LSI >= 90%, pain 0/10 w/ max sprint, knee flexion 130°.", {}},
+      {"Pain 2/10. Return to sport criteria: pain 0/10 with cutting.", {"pain.current = 2"}},
+      {"Criteria for return to play: quads 5/5, hop test LSI 90%.", {}},
+      {"DC criteria: ambulate 500 ft independently.", {}},
+      {"D/C criteria - pain 1/10 with ADLs", {}},
+      // Other criteria are findings, and the cue ends with its sentence.
+      {"Meets criteria for BPPV, pain 3/10.", {"pain.current = 3"}},
+      {"RTS criteria reviewed with pt. Knee flexion 120°.", {"rom.knee.flexion = 120"}},
+      {"Discharged criteria unclear; ambulated 300 ft.", {"distance.walking distance = 300"}},
   });
 }
 
@@ -125,6 +135,10 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
       {"Knee flexion 90 degrees, i.e. limited", {"rom.knee.flexion = 90"}},
       {"Intake: BP 120/80, HR 72", {"bp = 120/80", "hr = 72"}},
+      // Then said ahead of the earlier value it dates, after today's.
+      {"ODI 22% today, at the first visit it was 40%", {"odi = 22"}},
+      {"Pain 3/10, at IE it was 7/10", {"pain.current = 3"}},
+      {"Pain 6/10 at the first visit, now 2/10", {"pain.current = 2"}},
   });
 }
 
@@ -754,6 +768,17 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
       {"pain with 3 sets of 10 reps", {}},
       {"pain 2/10, worst in the last 2 weeks", {"pain.current = 2"}},
+      // A rating of another symptom is no pain score; a rating of pain, or with no symptom
+      // named, is.
+      {"Dizziness she rates 3/10, it was 7 at the first visit.", {}},
+      {"Nausea today, rates it 4/10.", {}},
+      {"Stiffness in the morning, she rates 6/10.", {}},
+      {"Numbness and tingling into the hand, rates 5/10.", {}},
+      {"Neck stiffness but she rates the pain 4/10.", {"pain.current = 4"}},
+      {"Dizziness resolved. She rates 3/10.", {"pain.current = 3"}},
+      {"She rates 5/10 today.", {"pain.current = 5"}},
+      // A score of an earlier visit said after today's.
+      {"Pain 3/10, it was 7 at the first visit.", {"pain.current = 3"}},
   });
 }
 
@@ -978,6 +1003,11 @@ TEST(ExtractLanguage, WalkingDistanceWithHowThePatientWalked) {
       // The distance stays in the walking's own sentence and line.
       {"Gait antalgic. Step height 3 ft.", {}},
       {"Gait: antalgic\nbox jump 2 ft", {}},
+      // From one distance to another: the distance of today is the one it went to.
+      {"6MWT increased from 640 ft to 1150 ft.", {"distance.6-minute walk = 1150"}},
+      {"Ambulation improved from 150 to 300 ft with a cane.", {"distance.walking distance = 300"}},
+      {"6MWT 1150 ft, up from 640 ft at IE.", {"distance.6-minute walk = 1150"}},
+      {"Walks from 200 ft", {}},
   });
 }
 
