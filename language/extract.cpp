@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
@@ -49,8 +50,7 @@ bool containsWord(std::string_view lowerText, std::string_view word) {
 class Accepted {
  public:
   // `expected` is an upper bound of the number of measurements, so the list never moves.
-  Accepted(std::string_view text, std::size_t expected)
-      : text_(text), covered_(text.size(), false) {
+  Accepted(std::string_view text, std::size_t expected) : text_(text), covered_(text.size(), 0) {
     list_.reserve(expected);
   }
 
@@ -70,10 +70,8 @@ class Accepted {
   // True when [start, end) shares a character with an accepted span (touching is fine). One flag
   // per byte of the text: spans are short, and a long text holds thousands of them.
   bool overlaps(std::size_t start, std::size_t end) const {
-    for (std::size_t i = start; i < end && i < covered_.size(); ++i) {
-      if (covered_[i]) return true;
-    }
-    return false;
+    end = std::min(end, covered_.size());
+    return start < end && std::memchr(covered_.data() + start, 1, end - start) != nullptr;
   }
 
   // Accepts the candidate over [start, end) unless that overlaps an accepted span. The span and
@@ -89,7 +87,7 @@ class Accepted {
     m.raw = std::string(raw);
     m.start = start;
     m.end = end;
-    for (std::size_t i = start; i < end; ++i) covered_[i] = true;
+    cover(start, end);
     if (m.kind == MeasurementKind::Strength) strengthByEnd_[end] = list_.size();
     if (m.kind == MeasurementKind::Pain) {
       if (m.qualifier) painQualifiers_.insert(*m.qualifier);
@@ -103,9 +101,7 @@ class Accepted {
   }
 
   // Keeps every later candidate out of [start, end): the stretch states no value of today.
-  void block(std::size_t start, std::size_t end) {
-    for (std::size_t i = start; i < end && i < covered_.size(); ++i) covered_[i] = true;
-  }
+  void block(std::size_t start, std::size_t end) { cover(start, end); }
 
   // The accepted strength grade that ends last at or before `offset`.
   const Measurement* strengthEndingBefore(std::size_t offset) const {
@@ -157,10 +153,16 @@ class Accepted {
   }
 
  private:
+  // Marks the bytes of [start, end) as taken.
+  void cover(std::size_t start, std::size_t end) {
+    end = std::min(end, covered_.size());
+    if (start < end) std::memset(covered_.data() + start, 1, end - start);
+  }
+
   std::string_view text_;
   std::vector<Measurement> list_;
   std::vector<std::vector<std::size_t>> byKind_;      // kind -> indices in list_, ascending
-  std::vector<bool> covered_;                         // bytes inside an accepted span
+  std::vector<unsigned char> covered_;                // 1 for bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
   std::set<std::size_t> painEnds_;         // where accepted pain scores end
@@ -264,7 +266,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:re-?check(?:ed)?|repeat(?:ed)?|retaken)(?:\s+after\s+\d{1,2}\s*(?:min|mins|minutes)(?:\s+(?:of\s+)?(?:rest|sitting))?)?\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -338,12 +340,13 @@ struct WeightUnit {
 };
 
 // Pounds, or kilograms when the words say so ("64 kilos", "70 kgs", "82 kilograms"); none when
-// the number is cut short ("64.55") or its words name another unit ("11 stone", "3 weeks"), so
-// a weight is never taken in a unit it was not given in.
+// the number is cut short ("64.55", "68,5") or its words name another unit ("11 stone", "3
+// weeks"), so a weight is never taken in a unit it was not given in.
 std::optional<WeightUnit> weightSaid(std::string_view text, std::size_t valueEnd) {
-  if (valueEnd < text.size() && (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
-                                 (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
-                                  std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+  if (valueEnd < text.size() &&
+      (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+       ((text[valueEnd] == '.' || text[valueEnd] == ',') && valueEnd + 1 < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
     return std::nullopt;
   }
   const auto said = unitWordAfter(text, valueEnd);
@@ -479,15 +482,27 @@ struct ScoreOverMaximum {
 
 // "24/50 (48%)", "12 out of 50 = 24%", "30/100": a raw score over the maximum of its form. Out of
 // 100 the score is its own percentage; out of anything else only the percentage written with it
-// is, and only when it agrees with the score ("24/50 (84%)" gives none). None when no maximum
-// follows the number ending at `valueEnd`.
+// is, and only when it agrees with the score ("24/50 (84%)" gives none). A score with no maximum
+// but with a percentage twice its size ("ODI 20 (40%)") is the raw score of the 50-point form,
+// and the percentage is its value. None when neither follows the number ending at `valueEnd`.
 std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
                                                  double score) {
   static const Pattern kMaximum(
       R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
       Pattern::kCaseless);
   const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
-  if (!m) return std::nullopt;
+  if (!m) {
+    // A raw score of the 50-point form with its percentage: "ODI 20 (40%)", "18 pts = 36%".
+    static const Pattern kPercentOfRaw(
+        R"(^(?:\s*(?:points|pts)\b)?\s*(?:\(\s*|=\s*|,\s*|\s+or\s+)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)",
+        Pattern::kCaseless);
+    const auto p = kPercentOfRaw.search(firstCodePoints(text.substr(valueEnd), 32));
+    if (!p) return std::nullopt;
+    if (std::abs(toNumber(p->group(1)) - score * 2) > 1) {
+      return ScoreOverMaximum{std::nullopt, valueEnd + p->end()};
+    }
+    return ScoreOverMaximum{toNumber(p->group(1)), valueEnd + p->end()};
+  }
   const double maximum = toNumber(m->group(1));
   ScoreOverMaximum over{std::nullopt, valueEnd + m->end()};
   if (maximum == 100) {
@@ -1024,11 +1039,11 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     };
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
-      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, {{kPainWord, 2, true}}, each);
     } else if (pattern == &kQualifiedPainRated) {
       // These begin at the qualifier right before the pain word.
-      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
-                            each);
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required,
+                            {{kPainWord, 1, true}}, each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -1174,7 +1189,12 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     } else if (activityAfterScore(text, end)) {
       qualifier = "with activity";
     }
-    if (acc.hasPainQualifier(qualifier)) return;
+    // A score the pain changed to is a score of its own: "eases to 3/10 after about 10 min of
+    // walking, builds again to 6/10 by the end of his route".
+    static const Pattern kChangedTo(
+        R"(\b(?:down|back|builds?|built|eases|eased|easing|drops|dropped|decreases|decreased|improves|improved|settles|settled|comes|came)(?:\s+(?:again|back|down))*\s+to\s+(?:(?:about|around)\s+)?(?:an?\s+)?$)",
+        Pattern::kCaseless);
+    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
@@ -1285,7 +1305,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
 // walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
 void vitalsTakenAgain(Accepted& acc) {
   static const Pattern kAgainBp(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      R"(^(?:[^\d.;]{0,24}?\b(?:heart\s+rate|pulse|hr)\b[^\d.;]{0,8}\d{2,3}(?:\s*bpm)?)?(?:\s+[a-z]+){0,2}\s*(?:,\s*(?:and|then)\b|,|\band\b|\bthen\b)\s*(?:[a-z']+\s+){0,3}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
@@ -1298,7 +1318,7 @@ void vitalsTakenAgain(Accepted& acc) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
-    const std::string_view rest = clauseAfter(text, bp->end, 48);
+    const std::string_view rest = clauseAfter(text, bp->end, 72);
     const auto m = kAgainBp.search(rest);
     if (!m) continue;
     Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)));

@@ -758,6 +758,10 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Pain Scale (Worst, past 24 hrs): 7/10", {"pain.worst = 7"}},
       {"Reports 0/10 pain with ADLs and 2/10 after cutting drills.",
        {"pain.with activity = 0", "pain.current = 2"}},
+      // A score the pain changed to stands beside the first; a second bare score does not.
+      {"Heel pain eases to 3/10 after about 10 min of walking, builds again to 6/10 by the end of "
+       "his route.",
+       {"pain.current = 3", "pain.current = 6"}},
       {"the neck is maybe a 3/10 today, worst this week was like a 6 when she was driving",
        {"pain.current = 3", "pain.worst = 6"}},
       {"her husband is a 6/10 himself, he's a 6/10 with his neck", {}},
@@ -816,6 +820,12 @@ TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
       {"heart rate went up to a 104", {"hr = 104"}},
       {"Respiratory rate after was 24", {"rr = 24"}},
       {"His weight today is 162 pounds", {"weight = 162 lb"}},
+      {"BP recheck after 5 min rest: 136/84", {"bp = 136/84"}},
+      // A pressure taken again after the heart rate said with the first.
+      {"supine blood pressure was 128/80 with a heart rate of 72, and standing it was 118/76",
+       {"bp = 128/80", "hr = 72", "bp = 118/76"}},
+      {"BP 120/80 with HR 70, and knee flexion 110/135",
+       {"bp = 120/80", "hr = 70", "rom.knee.flexion = 110/135"}},
       // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
       {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
       {"keep HR under 120 bpm", {}},
@@ -855,6 +865,7 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       // Another unit, or a number cut short, gives no weight.
       {"weight 11 stone", {}},
       {"weight 64.55 kg", {}},
+      {"weight 68,5 kg", {}},
       {"weight loss 10 lbs over 3 months", {}},
       {"weight 20 percent of body weight through the limb", {}},
       // A load, a time or a length after a motion is no angle; an angle, or a word that is no
@@ -881,6 +892,11 @@ TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
       {"NDI 24/45 (53%)", {"ndi = 53"}},
       {"ODI 30/100", {"odi = 30"}},
       {"NDI 48% (24/50)", {"ndi = 48"}},
+      // A raw score with no maximum, and its percentage: twice the score on the 50-point form.
+      {"ODI 20 (40%)", {"odi = 40"}},
+      {"Oswestry: 18 pts = 36%", {"odi = 36"}},
+      {"NDI 12 points (24%)", {"ndi = 24"}},
+      {"ODI 20 (35%)", {}},
       // Without its percentage, or with one that the score does not come to, a raw score gives
       // nothing.
       {"NDI 24/50", {}},
