@@ -266,7 +266,7 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
-      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
+      R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:re-?check(?:ed)?|repeat(?:ed)?|retaken)(?:\s+after\s+\d{1,2}\s*(?:min|mins|minutes)(?:\s+(?:of\s+)?(?:rest|sitting))?)?\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBp, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     Measurement bp = make(MeasurementKind::Bp, toNumber(m.group(1)));
@@ -1178,7 +1178,12 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     } else if (activityAfterScore(text, end)) {
       qualifier = "with activity";
     }
-    if (acc.hasPainQualifier(qualifier)) return;
+    // A score the pain changed to is a score of its own: "eases to 3/10 after about 10 min of
+    // walking, builds again to 6/10 by the end of his route".
+    static const Pattern kChangedTo(
+        R"(\b(?:down|back|builds?|built|eases|eased|easing|drops|dropped|decreases|decreased|improves|improved|settles|settled|comes|came)(?:\s+(?:again|back|down))*\s+to\s+(?:(?:about|around)\s+)?(?:an?\s+)?$)",
+        Pattern::kCaseless);
+    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView)) return;
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
@@ -1289,7 +1294,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
 // walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
 void vitalsTakenAgain(Accepted& acc) {
   static const Pattern kAgainBp(
-      R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*(?:[a-z]+\s+){0,2}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      R"(^(?:[^\d.;]{0,24}?\b(?:heart\s+rate|pulse|hr)\b[^\d.;]{0,8}\d{2,3}(?:\s*bpm)?)?(?:\s+[a-z]+){0,2}\s*(?:,\s*(?:and|then)\b|,|\band\b|\bthen\b)\s*(?:[a-z']+\s+){0,3}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
@@ -1302,7 +1307,7 @@ void vitalsTakenAgain(Accepted& acc) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
-    const std::string_view rest = clauseAfter(text, bp->end, 48);
+    const std::string_view rest = clauseAfter(text, bp->end, 72);
     const auto m = kAgainBp.search(rest);
     if (!m) continue;
     Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)));

@@ -744,6 +744,10 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Pain Scale (Worst, past 24 hrs): 7/10", {"pain.worst = 7"}},
       {"Reports 0/10 pain with ADLs and 2/10 after cutting drills.",
        {"pain.with activity = 0", "pain.current = 2"}},
+      // A score the pain changed to stands beside the first; a second bare score does not.
+      {"Heel pain eases to 3/10 after about 10 min of walking, builds again to 6/10 by the end of "
+       "his route.",
+       {"pain.current = 3", "pain.current = 6"}},
       {"the neck is maybe a 3/10 today, worst this week was like a 6 when she was driving",
        {"pain.current = 3", "pain.worst = 6"}},
       {"her husband is a 6/10 himself, he's a 6/10 with his neck", {}},
@@ -791,6 +795,12 @@ TEST(ExtractLanguage, VitalSignsByTheirUnitsOrTheirLine) {
       {"heart rate went up to a 104", {"hr = 104"}},
       {"Respiratory rate after was 24", {"rr = 24"}},
       {"His weight today is 162 pounds", {"weight = 162 lb"}},
+      {"BP recheck after 5 min rest: 136/84", {"bp = 136/84"}},
+      // A pressure taken again after the heart rate said with the first.
+      {"supine blood pressure was 128/80 with a heart rate of 72, and standing it was 118/76",
+       {"bp = 128/80", "hr = 72", "bp = 118/76"}},
+      {"BP 120/80 with HR 70, and knee flexion 110/135",
+       {"bp = 120/80", "hr = 70", "rom.knee.flexion = 110/135"}},
       // A fraction outside a vitals line, a rate to keep under and a zone are no vital signs.
       {"Knee flexion 120/135 today", {"rom.knee.flexion = 120/135"}},
       {"keep HR under 120 bpm", {}},
