@@ -1028,11 +1028,11 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     };
     if (pattern == &kPainScore) {
       // A score's words begin at its pain word, or at a qualifier of up to two words before it.
-      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, kPainWord, 2, each);
+      plan.forEachMatchNear(kPainScore, kPainScoreAt, required, {{kPainWord, 2, true}}, each);
     } else if (pattern == &kQualifiedPainRated) {
       // These begin at the qualifier right before the pain word.
-      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required, kPainWord, 1,
-                            each);
+      plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required,
+                            {{kPainWord, 1, true}}, each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }

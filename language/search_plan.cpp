@@ -106,6 +106,7 @@ class WordTable {
          "peak",     "peaks",   "peaking", "max",      "maxes",   "as",      "up"},
         kPeakWord);
     add({"er", "ir", "ext", "external", "int", "internal", "rot", "rotation"}, kRotationWord);
+    add({"current", "worst", "best", "average", "avg", "usual", "at", "with"}, kPainLeadWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
@@ -358,6 +359,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       if (wordFeatures & kLacksWord) valueWords_.push_back(start);
       if (wordFeatures & kThenWord) thenWords_.push_back(start);
       if (wordFeatures & kTakeBackWord) takeBackWords_.push_back(start);
+      if (wordFeatures & kPainLeadWord) painLeadWords_.push_back(start);
       if (wordFeatures & kAnchorFeatures) {
         anchors_.push_back(start);
         anchorFeatures_.push_back(wordFeatures);
@@ -406,11 +408,15 @@ std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s,
   for (std::size_t i = anchors_.lowerBound(s.start); i < anchors_.size() && anchors_[i] < s.end;
        ++i) {
     int wordsBefore = -1;
+    bool painLeadsOnly = true;
     for (const Near& n : near) {
-      if (anchorFeatures_[i] & n.anchor) wordsBefore = std::max(wordsBefore, n.wordsBefore);
+      if (!(anchorFeatures_[i] & n.anchor)) continue;
+      wordsBefore = std::max(wordsBefore, n.wordsBefore);
+      painLeadsOnly = painLeadsOnly && n.painLeadsOnly;
     }
     for (int back = wordsBefore; back >= 0; --back) {
       const std::size_t word = wordsBack(text_, anchors_[i], s.start, back);
+      if (back > 0 && painLeadsOnly && !painLeadWords_.contains(word)) continue;
       // A side letter in brackets begins at its bracket ("(L) quads").
       if (word > s.start && text_[word - 1] == '(') starts.push_back(word - 1);
       starts.push_back(word);

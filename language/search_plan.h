@@ -60,6 +60,9 @@ enum SearchFeature : std::uint64_t {
   // a word that the highest a pain gets needs: get, go, reach, peak, max, as, up, ...
   kPeakWord = 1ull << 32,
   kRotationWord = 1ull << 33,  // er, ir, ext, external, int, internal, rot, rotation
+  // a word that may open a pain score before its pain word: current, worst, best, average, avg,
+  // usual, at (rest), with (activity)
+  kPainLeadWord = 1ull << 34,
 };
 
 class SearchPlan {
@@ -101,10 +104,11 @@ class SearchPlan {
       kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
-  // `wordsBefore` words before it.
+  // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord).
   struct Near {
     std::uint64_t anchor;
     int wordsBefore;
+    bool painLeadsOnly = false;
   };
 
   // The matches forEachMatch finds with `pattern`, for a pattern that can begin only at a word
@@ -240,6 +244,7 @@ class SearchPlan {
   Offsets anchors_;                            // starts of words some pass begins near
   Offsets thenWords_;                          // starts of kThenWord words
   Offsets takeBackWords_;                      // starts of kTakeBackWord words
+  Offsets painLeadWords_;                      // starts of kPainLeadWord words
   std::vector<std::uint64_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };

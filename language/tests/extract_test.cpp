@@ -435,6 +435,9 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           // The highest a pain gets, each way it is said.
           "pain peaks at 7/10; pain 2/10, gets up to 8/10; can go to 9; pain,up to 6/10",
           "Pain 3/10, as bad as 5/10, maxes out at 4. Pain 1/10 flaring up to 6/10 when walking",
+          // Pain scores opened by the words before their pain word, and by no others.
+          "at rest pain 3/10, with activity pain 6/10; Worst pain 8/10, usual pain she rates 4",
+          "sitting pain 2/10; rest pain 1/10; current pain level is 5/10 (avg pain puts it at 3)",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
