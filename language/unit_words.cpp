@@ -154,7 +154,9 @@ std::optional<UnitWord> unitWordAfter(std::string_view text, std::size_t numberE
   const std::string word = asciiLower(text.substr(start, end - start));
   for (const UnitName& u : kUnits) {
     if (u.word != word) continue;
-    if (word == "in") {
+    // "in" and "min" before a word place the limb or grade what follows ("90 in supine", "100
+    // min pain").
+    if (word == "in" || word == "min") {
       const std::size_t next = skipBlanks(text, end);
       if (next < text.size() && isAsciiLetter(text[next])) return std::nullopt;
     }

@@ -877,6 +877,7 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       {"Strength: R ankle DF 5/5, PF 20 heel raises (L 25).", {"strength.ankle dorsiflexor.R = 5"}},
       {"Knee flexion 10 heel slides, ext 15 quad sets", {}},
       {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
+      {"Hip flexion 100 min pain", {"rom.hip.flexion = 100"}},
       {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
       {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
   });

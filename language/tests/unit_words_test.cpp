@@ -36,6 +36,8 @@ TEST(UnitWords, TheWordAfterANumber) {
       {"flexion 90 in supine", 10, "none"},
       {"flexion 10 in, to floor", 10, std::to_string(length) + " in 13"},
       {"flexion 10 in", 10, std::to_string(length) + " in 13"},
+      {"heat 10 min, then", 7, std::to_string(time) + " min 11"},
+      {"flexion 100 min pain", 11, "none"},
       // Words that are no units, a unit word inside a longer word, an abbreviation with a slash
       // and a unit on the next line.
       {"flexion 90 today", 10, "none"},
