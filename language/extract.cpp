@@ -2020,7 +2020,19 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         static const Pattern kMotionNext(
             "^\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" + motion + ")\\b",
             Pattern::kCaseless);
-        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
+        // Unless that motion has a value of its own after it: in "internal rotation right 20
+        // left 35 external rotation about 40" the 35 is the left's internal rotation.
+        static const Pattern kMotionWithItsValueNext(
+            kMotionNext.source() +
+                "(?:\\s+(?:is|was|of|at|about|around|approximately|approx|roughly))*\\s+-?\\d{1,3}"
+                "(?!\\d|[/"
+                "%]|\\.\\d)(?!\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" +
+                motion + ")\\b)",
+            Pattern::kCaseless);
+        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32)) &&
+            !kMotionWithItsValueNext.test(firstCodePoints(text.substr(valueEnd), 64))) {
+          return;
+        }
         const std::size_t start = rom->end + m->start();
         std::size_t end = normal ? normal->end : rom->end + m->end();
         // Corrected as soon as it was said: "right 35, sorry, right is 40" is 40.

@@ -330,6 +330,18 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       {"R shoulder IR 45°, tested in 90 degrees of abduction",
        {"rom.shoulder.internal rotation.R = 45"}},
       {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
+      // A side's number before a motion that has its own value after it is the side's value of
+      // the motion before; a number that opens a list of values said first is the next motion's.
+      {"hip internal rotation right 20 left 35 external rotation about 40",
+       {"rom.hip.internal rotation.R = 20", "rom.hip.internal rotation.L = 35",
+        "rom.hip.external rotation = 40"}},
+      {"shoulder flexion right 150 left 165 abduction 120",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.flexion.L = 165",
+        "rom.shoulder.abduction = 120"}},
+      {"knee flexion right 120 and the left is 0 extension, 145 flexion",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension.L = 0", "rom.knee.flexion.L = 145"}},
+      {"knee flexion right 120 and the left is 0 extension 145 flexion",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension.L = 0", "rom.knee.flexion.L = 145"}},
   });
 }
 
