@@ -2200,10 +2200,12 @@ std::size_t wordsBefore(std::string_view text, std::size_t at, int count) {
 
 bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   const std::string_view text = plan.text();
-  static const std::string kThen =
+  static const std::string kThenLabelled =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
-      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit|)"
-      R"(first\s+(?:visit|session|appointment|eval\w*)))";
+      R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  // "at the first visit" dates a value; a "First visit:" label may head the first visit's own note.
+  static const std::string kThen =
+      "(?:" + kThenLabelled + R"(|first\s+(?:visit|session|appointment|eval\w*)))";
   static const Pattern kDatedAfter(
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
@@ -2218,7 +2220,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
           R"()\b\s*[:,]?\s*(?:(?:(?:it|she|he|they|that)\s+)?(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThenLabelled + R"(\s*:[^\n();:]*$)",
       Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
   // dates nothing. Each test needs a word of then inside its window: after the value, among

@@ -139,6 +139,7 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"ODI 22% today, at the first visit it was 40%", {"odi = 22"}},
       {"Pain 3/10, at IE it was 7/10", {"pain.current = 3"}},
       {"Pain 6/10 at the first visit, now 2/10", {"pain.current = 2"}},
+      {"First visit: pain 6/10, ODI 40%", {"pain.current = 6", "odi = 40"}},
   });
 }
 
