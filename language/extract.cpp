@@ -948,6 +948,16 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
                     [&](const Match& m, std::size_t base) { each(m, base, false); });
 }
 
+// A rating that names another symptom as the thing rated is no pain score: "Dizziness she rates
+// 3/10", "nausea, rates it a 4/10". The symptom stands among the words of the rating's clause
+// before it, with no pain word after it.
+bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
+  static const Pattern kOtherSymptom(
+      R"(\b(?:dizz(?:y|iness)|vertigo|light-?headed(?:ness)?|nause(?:a|ous)|fatigue|tired(?:ness)?|anxiety|anxious|numb(?:ness)?|tingl(?:ing|es?)|stiff(?:ness)?|tight(?:ness)?|weak(?:ness)?|itch(?:ing|iness)?|imbalance|unsteadiness|fear|confidence|sleep|mood|stress|effort|exertion|dyspnea|breathless(?:ness)?|shortness\s+of\s+breath)\b(?![^.;:\n]*\b(?:pain|ache|aching|sore(?:ness)?|hurts?|nprs|nrs|vas)\b)[^.;:\n]*$)",
+      Pattern::kCaseless);
+  return kOtherSymptom.test(codePointsBefore(text, ratingStart, 40));
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
@@ -995,6 +1005,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
     auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
+      if (pattern == &kRates && ratesAnotherSymptom(text, base + m.start())) return;
       if (!m.has(4)) {
         if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
@@ -1478,11 +1489,24 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
         if (isSpeedOrCourse(text, base + m.groupStart(2), base + m.end())) return;
         const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
+        std::string digits(m.group(2));
+        std::size_t end = base + m.end();
+        // "6MWT increased from 640 ft to 1150 ft": the distance of today is the one it went to.
+        static const Pattern kFromBefore(R"(\bfrom\s*$)", Pattern::kCaseless);
+        static const Pattern kToAfter(
+            R"(^\s*(?:to|->|→)\s*(\d{1,3}(?:,\d{3})+|\d{1,4})(?!\d|\.\d)(?:\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)?)",
+            Pattern::kCaseless);
+        if (kFromBefore.test(codePointsBefore(text, base + m.groupStart(2), 8))) {
+          const auto to = kToAfter.search(firstCodePoints(text.substr(end), 32));
+          if (!to) return;
+          digits = std::string(to->group(1));
+          if (to->has(2)) unit = asciiLower(to->group(2));
+          end += to->end();
+        }
         if (unit == "feet") unit = "ft";
         if (unit.starts_with("met")) unit = "m";
         if (unit == "yards") unit = "yd";
         // "1,310", and "1 thousand 200" as spoken numbers are written.
-        std::string digits(m.group(2));
         std::erase(digits, ',');
         double value = toNumber(digits);
         if (const std::size_t t = asciiLower(digits).find("thousand"); t != std::string::npos) {
@@ -1494,7 +1518,7 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
         d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
                           ? "6-minute walk"
                           : "walking distance";
-        acc.accept(std::move(d), base + m.start(), base + m.end());
+        acc.accept(std::move(d), base + m.start(), end);
       });
 }
 
@@ -1996,7 +2020,19 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         static const Pattern kMotionNext(
             "^\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" + motion + ")\\b",
             Pattern::kCaseless);
-        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32))) return;
+        // Unless that motion has a value of its own after it: in "internal rotation right 20
+        // left 35 external rotation about 40" the 35 is the left's internal rotation.
+        static const Pattern kMotionWithItsValueNext(
+            kMotionNext.source() +
+                "(?:\\s+(?:is|was|of|at|about|around|approximately|approx|roughly))*\\s+-?\\d{1,3}"
+                "(?!\\d|[/"
+                "%]|\\.\\d)(?!\\s*(?:°|º|˚|deg(?:rees)?\\b)?\\s*(?:of\\s+)?(?:full\\s+)?(?:" +
+                motion + ")\\b)",
+            Pattern::kCaseless);
+        if (sideFirst && kMotionNext.test(firstCodePoints(text.substr(valueEnd), 32)) &&
+            !kMotionWithItsValueNext.test(firstCodePoints(text.substr(valueEnd), 64))) {
+          return;
+        }
         const std::size_t start = rom->end + m->start();
         std::size_t end = normal ? normal->end : rom->end + m->end();
         // Corrected as soon as it was said: "right 35, sorry, right is 40" is 40.
@@ -2164,23 +2200,27 @@ std::size_t wordsBefore(std::string_view text, std::size_t at, int count) {
 
 bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   const std::string_view text = plan.text();
-  static const std::string kThen =
+  static const std::string kThenLabelled =
       R"((?:ie|initial(?:\s+(?:eval\w*|exam\w*|visit|assessment))?|admission|the\s+start\s+of\s+care|)"
       R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
+  // "at the first visit" dates a value; a "First visit:" label may head the first visit's own note.
+  static const std::string kThen =
+      "(?:" + kThenLabelled + R"(|first\s+(?:visit|session|appointment|eval\w*)))";
   static const Pattern kDatedAfter(
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
-          R"(\b|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          // "22% today, at the first visit it was 40": then opens the clause of the value after.
+          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
           // The start of a change since then: "flexion 40° → 65° since IE".
           R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
           kThen + R"(\b)",
       Pattern::kCaseless);
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
-          R"()\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
+          R"()\b\s*[:,]?\s*(?:(?:(?:it|she|he|they|that)\s+)?(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
-      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThen + R"(\s*:[^\n();:]*$)",
+      R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThenLabelled + R"(\s*:[^\n();:]*$)",
       Pattern::kCaseless);
   // The windows hold whole words only: a word cut by a window's edge, or run into the value,
   // dates nothing. Each test needs a word of then inside its window: after the value, among

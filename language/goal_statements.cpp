@@ -102,7 +102,8 @@ bool endsGoalSection(std::string_view line) {
 
 namespace {
 
-// Cue words of a goal, a target or an expected outcome. "able to achieve" reports what was
+// Cue words of a goal, a target or an expected outcome. Criteria to be met before a return to
+// sport or a discharge ("RTS criteria: pain 0/10 w/ max sprint") state targets too. "able to achieve" reports what was
 // achieved and is no cue; "Objective" (the exam section) is none either. A protocol's next step
 // ("progress flexion to 110°", "advance ROM as tolerated to 120") is a target too; the noun
 // ("good progress to date") and the past ("progressed to 110°") are none. A precautions or
@@ -110,6 +111,8 @@ namespace {
 // opens orders that limit what the patient may do, never findings.
 constexpr std::string_view kCueSource =
     R"(\b(?:goals?|stgs?|ltgs?|targets?|expected\s+outcomes?|aims?\s+(?:is|are|to|for))\b|)"
+    R"(\b(?:rts|dc|d/c|discharge|return[ \t-]+to[ \t-]+(?:sports?|play|run\w*|work))[ \t]+criteria\b|)"
+    R"(\bcriteria[ \t]+(?:for|to)[ \t]+(?:return|rts|dc|d/c|discharge)\b|)"
     R"((?<!good |slow |fair |poor |some |great |steady |little |making |made |excellent |no |minimal |further |of |in |with |any |the |for |and |her |his |your |their |toward |towards )\b(?:progress|advance)[ \t]+(?!(?:notes?|reports?|summary|toward|towards|with|since|in|on|at)\b)(?:[\w/'-]+[ \t]+){0,5}?to[ \t]+(?:-?\d|(?:[a-z]+[ \t]+){1,2}-?\d|phase\b)|)"
     R"(\b(?:precautions?|restrictions?)(?:[ \t]+(?:per|from|of|by|the|his|her|surgeon'?s?|md'?s?|physician'?s?|doctor'?s?|protocol|post-?op|rom|wb|hip|knee|shoulder|spine|spinal|sternal|current|active)\b)*(?=[ \t]*(?:\([^)\n]*\))?[ \t]*(?::|\r?\n))|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
 

@@ -92,9 +92,10 @@ class WordTable {
          "low",      "lower", "lumbosacral", "trunk",    "shoulder", "knee",   "hip",
          "elbow",    "wrist", "ankle",       "cx",       "lx",       "tx",     "shld"},
         kRegionWord);
-    add({"goal", "goals", "stg", "stgs", "ltg", "ltgs", "target", "targets", "expected", "aim",
-         "aims", "will", "progress", "advance", "precaution", "precautions", "restriction",
-         "restrictions"},
+    add({"goal",     "goals",   "stg",        "stgs",        "ltg",         "ltgs",
+         "target",   "targets", "expected",   "aim",         "aims",        "will",
+         "progress", "advance", "precaution", "precautions", "restriction", "restrictions",
+         "rts",      "dc",      "d",          "discharge",   "criteria"},
         kGoalWord);
     add({"achieve", "attain", "regain", "restore", "ambulate", "walk", "reach", "increase",
          "improve", "reduce", "decrease", "return", "get"},
@@ -110,9 +111,9 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
-    add({"ie", "initial", "initially", "originally", "admission", "care", "soc", "office", "last",
-         "previous", "previously", "prior", "yesterday", "ago", "started", "began", "came",
-         "compared", "from"},
+    add({"ie",      "initial", "initially", "originally", "admission", "care",      "soc",
+         "office",  "last",    "previous",  "previously", "prior",     "yesterday", "ago",
+         "started", "began",   "came",      "compared",   "from",      "first"},
         kThenWord);
     add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
     add({"5"}, kFiveWord);

@@ -1,5 +1,6 @@
 #include "language/unit_words.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -137,6 +138,20 @@ std::size_t skipBlanks(std::string_view text, std::size_t at) {
   return at;
 }
 
+// The word at `at` is one that "min" (minimal) grades: pain, discomfort, assistance, ...
+bool gradesAFinding(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && isAsciiLetter(text[end])) ++end;
+  if (end == at) return false;
+  static constexpr std::string_view kGraded[] = {
+      "assist",   "assistance", "pain",       "painful",     "discomfort",   "tenderness",
+      "tender",   "guarding",   "swelling",   "edema",       "effusion",     "spasm",
+      "crepitus", "difficulty", "limitation", "restriction", "compensation", "symptoms",
+      "sx",       "deviation",  "increase",   "loss",        "soreness"};
+  const std::string word = asciiLower(text.substr(at, end - at));
+  return std::find(std::begin(kGraded), std::end(kGraded), word) != std::end(kGraded);
+}
+
 }  // namespace
 
 std::optional<UnitWord> unitWordAfter(std::string_view text, std::size_t numberEnd) {
@@ -154,10 +169,14 @@ std::optional<UnitWord> unitWordAfter(std::string_view text, std::size_t numberE
   const std::string word = asciiLower(text.substr(start, end - start));
   for (const UnitName& u : kUnits) {
     if (u.word != word) continue;
+    // "in" before a word places the limb ("90 in supine"); "min" before a word of what was
+    // found grades it ("100 min pain", "min assist"), before any other word it is minutes ("30
+    // min TID", "10 min walk").
     if (word == "in") {
       const std::size_t next = skipBlanks(text, end);
       if (next < text.size() && isAsciiLetter(text[next])) return std::nullopt;
     }
+    if (word == "min" && gradesAFinding(text, skipBlanks(text, end))) return std::nullopt;
     return UnitWord{u.quantity, u.unit, end};
   }
   return std::nullopt;

@@ -24,7 +24,8 @@ struct UnitWord {
 // The unit word that follows the number ending at byte offset `numberEnd`, after optional
 // spaces: a whole word (letters only, any case) from a fixed list of units. "in" counts as
 // inches only when no word follows it ("90 in supine" is a position, "10 in, fingertip to floor"
-// a length). None when the next word is no unit.
+// a length), and "min" as minutes only so ("100 min pain" is minimal pain). None when the next
+// word is no unit.
 std::optional<UnitWord> unitWordAfter(std::string_view text, std::size_t numberEnd);
 
 }  // namespace quillary

@@ -76,6 +76,16 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
       {"Progressed to phase 2; knee flexion 110° today.", {"rom.knee.flexion = 110"}},
       {"Good progress to date, knee flexion 110°", {"rom.knee.flexion = 110"}},
       {"Progress note: knee flexion 110°", {"rom.knee.flexion = 110"}},
+      // Criteria for a return to sport or a discharge are targets.
+      {"RTS criteria: HHD LSI >= 90%, pain 0/10 w/ max sprint, knee flexion 130°.", {}},
+      {"Pain 2/10. Return to sport criteria: pain 0/10 with cutting.", {"pain.current = 2"}},
+      {"Criteria for return to play: quads 5/5, hop test LSI 90%.", {}},
+      {"DC criteria: ambulate 500 ft independently.", {}},
+      {"D/C criteria - pain 1/10 with ADLs", {}},
+      // Other criteria are findings, and the cue ends with its sentence.
+      {"Meets criteria for BPPV, pain 3/10.", {"pain.current = 3"}},
+      {"RTS criteria reviewed with pt. Knee flexion 120°.", {"rom.knee.flexion = 120"}},
+      {"Discharged criteria unclear; ambulated 300 ft.", {"distance.walking distance = 300"}},
   });
 }
 
@@ -125,6 +135,11 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Knee flexion 120 degrees, up from last visit", {"rom.knee.flexion = 120"}},
       {"Knee flexion 90 degrees, i.e. limited", {"rom.knee.flexion = 90"}},
       {"Intake: BP 120/80, HR 72", {"bp = 120/80", "hr = 72"}},
+      // Then said ahead of the earlier value it dates, after today's.
+      {"ODI 22% today, at the first visit it was 40%", {"odi = 22"}},
+      {"Pain 3/10, at IE it was 7/10", {"pain.current = 3"}},
+      {"Pain 6/10 at the first visit, now 2/10", {"pain.current = 2"}},
+      {"First visit: pain 6/10, ODI 40%", {"pain.current = 6", "odi = 40"}},
   });
 }
 
@@ -316,6 +331,18 @@ TEST(ExtractLanguage, ANumberBeforeItsMotionBelongsToThatMotion) {
       {"R shoulder IR 45°, tested in 90 degrees of abduction",
        {"rom.shoulder.internal rotation.R = 45"}},
       {"Cervical ROM: LB R 20", {"rom.cervical.lateral flexion.R = 20"}},
+      // A side's number before a motion that has its own value after it is the side's value of
+      // the motion before; a number that opens a list of values said first is the next motion's.
+      {"hip internal rotation right 20 left 35 external rotation about 40",
+       {"rom.hip.internal rotation.R = 20", "rom.hip.internal rotation.L = 35",
+        "rom.hip.external rotation = 40"}},
+      {"shoulder flexion right 150 left 165 abduction 120",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.flexion.L = 165",
+        "rom.shoulder.abduction = 120"}},
+      {"knee flexion right 120 and the left is 0 extension, 145 flexion",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension.L = 0", "rom.knee.flexion.L = 145"}},
+      {"knee flexion right 120 and the left is 0 extension 145 flexion",
+       {"rom.knee.flexion.R = 120", "rom.knee.extension.L = 0", "rom.knee.flexion.L = 145"}},
   });
 }
 
@@ -758,6 +785,17 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Worst pain is with sitting, currently 3/10.", {"pain.current = 3"}},
       {"pain with 3 sets of 10 reps", {}},
       {"pain 2/10, worst in the last 2 weeks", {"pain.current = 2"}},
+      // A rating of another symptom is no pain score; a rating of pain, or with no symptom
+      // named, is.
+      {"Dizziness she rates 3/10, it was 7 at the first visit.", {}},
+      {"Nausea today, rates it 4/10.", {}},
+      {"Stiffness in the morning, she rates 6/10.", {}},
+      {"Numbness and tingling into the hand, rates 5/10.", {}},
+      {"Neck stiffness but she rates the pain 4/10.", {"pain.current = 4"}},
+      {"Dizziness resolved. She rates 3/10.", {"pain.current = 3"}},
+      {"She rates 5/10 today.", {"pain.current = 5"}},
+      // A score of an earlier visit said after today's.
+      {"Pain 3/10, it was 7 at the first visit.", {"pain.current = 3"}},
   });
 }
 
@@ -852,6 +890,7 @@ TEST(ExtractLanguage, AValueIsKeptInTheUnitItWasGiven) {
       {"Strength: R ankle DF 5/5, PF 20 heel raises (L 25).", {"strength.ankle dorsiflexor.R = 5"}},
       {"Knee flexion 10 heel slides, ext 15 quad sets", {}},
       {"Knee flexion 95 s/p MUA", {"rom.knee.flexion = 95"}},
+      {"Hip flexion 100 min pain", {"rom.hip.flexion = 100"}},
       {"Knee flexion 95 degrees, 3 lb ankle weight for SAQ", {"rom.knee.flexion = 95"}},
       {"knee flexion 110 in sitting", {"rom.knee.flexion = 110"}},
   });
@@ -994,6 +1033,11 @@ TEST(ExtractLanguage, WalkingDistanceWithHowThePatientWalked) {
       // The distance stays in the walking's own sentence and line.
       {"Gait antalgic. Step height 3 ft.", {}},
       {"Gait: antalgic\nbox jump 2 ft", {}},
+      // From one distance to another: the distance of today is the one it went to.
+      {"6MWT increased from 640 ft to 1150 ft.", {"distance.6-minute walk = 1150"}},
+      {"Ambulation improved from 150 to 300 ft with a cane.", {"distance.walking distance = 300"}},
+      {"6MWT 1150 ft, up from 640 ft at IE.", {"distance.6-minute walk = 1150"}},
+      {"Walks from 200 ft", {}},
   });
 }
 

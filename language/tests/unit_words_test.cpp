@@ -36,6 +36,11 @@ TEST(UnitWords, TheWordAfterANumber) {
       {"flexion 90 in supine", 10, "none"},
       {"flexion 10 in, to floor", 10, std::to_string(length) + " in 13"},
       {"flexion 10 in", 10, std::to_string(length) + " in 13"},
+      {"heat 10 min, then", 7, std::to_string(time) + " min 11"},
+      {"flexion 100 min pain", 11, "none"},
+      {"ext 30 min TID", 6, std::to_string(time) + " min 10"},
+      {"flexion 90 min assist", 10, "none"},
+      {"walks 30 min a day", 8, std::to_string(time) + " min 12"},
       // Words that are no units, a unit word inside a longer word, an abbreviation with a slash
       // and a unit on the next line.
       {"flexion 90 today", 10, "none"},
