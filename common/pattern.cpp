@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -192,28 +194,41 @@ std::size_t alignToCodePoint(std::string_view text, std::size_t offset) {
 // ---------------------------------------------------------------------------------------------
 
 Match::Match(std::string_view subject, std::vector<std::ptrdiff_t> offsets)
-    : subject_(subject), offsets_(std::move(offsets)) {
-  if (offsets_.size() < 2) offsets_.assign({0, 0});
+    : Match(subject, offsets.data(), offsets.size()) {}
+
+Match::Match(std::string_view subject, const std::ptrdiff_t* offsets, std::size_t count)
+    : subject_(subject) {
+  static constexpr std::ptrdiff_t kEmpty[2] = {0, 0};
+  if (count < 2) {
+    offsets = kEmpty;
+    count = 2;
+  }
+  count_ = count & ~std::size_t{1};  // whole pairs only
+  if (count_ <= kInlineOffsets) {
+    std::copy(offsets, offsets + count_, inline_.begin());
+  } else {
+    heap_.assign(offsets, offsets + count_);
+  }
 }
 
 bool Match::has(std::size_t i) const {
-  return 2 * i + 1 < offsets_.size() && offsets_[2 * i] >= 0;
+  return 2 * i + 1 < count_ && offsets()[2 * i] >= 0;
 }
 
 std::string_view Match::group(std::size_t i) const {
   if (!has(i)) return {};
-  auto begin = static_cast<std::size_t>(offsets_[2 * i]);
-  auto end = static_cast<std::size_t>(offsets_[2 * i + 1]);
+  auto begin = static_cast<std::size_t>(offsets()[2 * i]);
+  auto end = static_cast<std::size_t>(offsets()[2 * i + 1]);
   if (end < begin) return {};  // only possible with \K inside a look-ahead
   return subject_.substr(begin, end - begin);
 }
 
 std::size_t Match::groupStart(std::size_t i) const {
-  return has(i) ? static_cast<std::size_t>(offsets_[2 * i]) : std::string_view::npos;
+  return has(i) ? static_cast<std::size_t>(offsets()[2 * i]) : std::string_view::npos;
 }
 
 std::size_t Match::groupEnd(std::size_t i) const {
-  return has(i) ? static_cast<std::size_t>(offsets_[2 * i + 1]) : std::string_view::npos;
+  return has(i) ? static_cast<std::size_t>(offsets()[2 * i + 1]) : std::string_view::npos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,13 +292,21 @@ struct Pattern::Compiled {
     // callers are engine passes that must not fail on an odd text.
     if (rc < 0) return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-    std::vector<std::ptrdiff_t> offsets(2 * static_cast<std::size_t>(pairs), -1);
+    const std::size_t count = 2 * static_cast<std::size_t>(pairs);
     // rc counts the pairs up to the highest group that was set; later ones stay unset.
-    std::size_t set = rc == 0 ? pairs : static_cast<std::size_t>(rc);
-    for (std::size_t k = 0; k < 2 * set && k < offsets.size(); ++k) {
-      offsets[k] = ovector[k] == PCRE2_UNSET ? -1 : static_cast<std::ptrdiff_t>(ovector[k]);
+    const std::size_t set = std::min(count, rc == 0 ? count : 2 * static_cast<std::size_t>(rc));
+    auto toOffset = [](PCRE2_SIZE o) {
+      return o == PCRE2_UNSET ? std::ptrdiff_t{-1} : static_cast<std::ptrdiff_t>(o);
+    };
+    std::array<std::ptrdiff_t, 24> small;
+    std::vector<std::ptrdiff_t> large;
+    std::ptrdiff_t* offsets = small.data();
+    if (count > small.size()) {
+      large.resize(count);
+      offsets = large.data();
     }
-    return Match(text, std::move(offsets));
+    for (std::size_t k = 0; k < count; ++k) offsets[k] = k < set ? toOffset(ovector[k]) : -1;
+    return Match(text, offsets, count);
   }
 
   // Calls `each` for every match of a global search over valid UTF-8 text, the way a global

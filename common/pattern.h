@@ -20,6 +20,7 @@
 // Offsets are byte offsets into the UTF-8 subject. Text that is not valid UTF-8 never matches
 // and is returned unchanged by replaceAll.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -35,10 +36,12 @@ namespace quillary {
 class Match {
  public:
   Match(std::string_view subject, std::vector<std::ptrdiff_t> offsets);
+  // `count` offsets (pairs of start and end, -1 for unset) copied from `offsets`.
+  Match(std::string_view subject, const std::ptrdiff_t* offsets, std::size_t count);
 
-  std::size_t start() const { return static_cast<std::size_t>(offsets_[0]); }
-  std::size_t end() const { return static_cast<std::size_t>(offsets_[1]); }
-  std::size_t groupCount() const { return offsets_.size() / 2 - 1; }
+  std::size_t start() const { return static_cast<std::size_t>(offsets()[0]); }
+  std::size_t end() const { return static_cast<std::size_t>(offsets()[1]); }
+  std::size_t groupCount() const { return count_ / 2 - 1; }
 
   // True when group i took part in the match.
   bool has(std::size_t i) const;
@@ -50,8 +53,18 @@ class Match {
   std::size_t groupEnd(std::size_t i) const;
 
  private:
+  // Most patterns have a handful of groups: their offsets live in the match itself, so that a
+  // match costs no allocation; a pattern with more groups keeps them on the heap.
+  static constexpr std::size_t kInlineOffsets = 24;
+
+  const std::ptrdiff_t* offsets() const {
+    return count_ <= kInlineOffsets ? inline_.data() : heap_.data();
+  }
+
   std::string_view subject_;
-  std::vector<std::ptrdiff_t> offsets_;  // pairs; -1 for unset groups
+  std::size_t count_ = 0;                                // pairs times two; -1 for unset groups
+  std::array<std::ptrdiff_t, kInlineOffsets> inline_{};  // used when count_ fits
+  std::vector<std::ptrdiff_t> heap_;                     // used otherwise
 };
 
 class Pattern {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -318,6 +319,34 @@ TEST(Pattern, ManyGroupsKeepTheirOffsets) {
   const auto full = p.search("abcdefghijklmnoz");
   ASSERT_TRUE(full.has_value());
   for (std::size_t g = 1; g <= 15; ++g) EXPECT_EQ(full->groupStart(g), g - 1) << g;
+}
+
+TEST(Pattern, GroupOffsetsSurviveCopiesAtEveryGroupCount) {
+  // Group counts either side of the point where a match stops keeping its offsets in itself:
+  // every group, and every copy of the match, still reads back where it matched.
+  for (std::size_t groups = 9; groups <= 14; ++groups) {
+    std::string source;
+    std::string text;
+    for (std::size_t g = 0; g < groups; ++g) {
+      const char c = static_cast<char>('a' + g);
+      source += std::string("(") + c + ")";
+      text += c;
+    }
+    const Pattern p(source + "(x)?");
+    std::optional<Match> copy;
+    {
+      const auto m = p.search("--" + text + "--");
+      ASSERT_TRUE(m.has_value()) << groups;
+      copy = *m;
+    }
+    EXPECT_EQ(copy->groupCount(), groups + 1) << groups;
+    for (std::size_t g = 1; g <= groups; ++g) {
+      EXPECT_EQ(copy->groupStart(g), g + 1) << groups << " group " << g;
+      EXPECT_EQ(copy->groupEnd(g), g + 2) << groups << " group " << g;
+    }
+    EXPECT_FALSE(copy->has(groups + 1)) << groups;
+    EXPECT_EQ(copy->end(), groups + 2) << groups;
+  }
 }
 
 TEST(Pattern, InvalidUtf8NeverMatches) {
