@@ -1002,10 +1002,11 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       {&kQualifierOutOfTen, kQualifierWord | kTenWord}};
   const std::string_view text = acc.text();
   for (const auto& [pattern, required] : patterns) {
+    const bool isRates = pattern == &kRates;
     auto each = [&](const Match& m, std::size_t base) {
       const double score = toNumber(m.group(3));
       if (score > 10) return;
-      if (pattern == &kRates && ratesAnotherSymptom(text, base + m.start())) return;
+      if (isRates && ratesAnotherSymptom(text, base + m.start())) return;
       if (!m.has(4)) {
         if (startsScoreRange(text, base + m.groupEnd(3))) return;
         if (!kScoreWord.test(m.group(0))) return;
