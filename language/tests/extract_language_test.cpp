@@ -363,6 +363,12 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
       {"shoulder flexion 90, actually pretty good, abduction 80",
        {"rom.shoulder.flexion = 90", "rom.shoulder.abduction = 80"}},
       {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+      // Measured again on the spot.
+      {"Lumbar flexion 60 degrees, extension 15, let me redo that, extension 20",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
+      {"R shoulder abduction 90, remeasured 100", {"rom.shoulder.abduction.R = 100"}},
+      {"Hip flexion 100, correct that, hip flexion 105", {"rom.hip.flexion = 105"}},
+      {"Knee flexion 120, let me redo that later", {"rom.knee.flexion = 120"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
             V{"rom.unspecified.flexion = 95"});
@@ -552,6 +558,12 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
        {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
+      // The spine bends forward and back with no side; it turns and bends to a side.
+      {"Gillet positive on the right lumbar flexion to about 50 degrees extension 15",
+       {"rom.lumbar.flexion = 50", "rom.lumbar.extension = 15"}},
+      {"Right cervical rotation 60 degrees, extension 40",
+       {"rom.cervical.rotation.R = 60", "rom.cervical.extension = 40"}},
+      {"L lumbar side bending 20 degrees", {"rom.lumbar.lateral flexion.L = 20"}},
   });
 }
 
@@ -663,12 +675,53 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Elbow AROM R: 0-140°; L: 0-145°.",
        {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
         "rom.elbow.flexion.L = 145"}},
+      {"L/S ROM: Flex 70° | Ext 20° | R LF 20° | L rot 25°",
+       {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.R = 20",
+        "rom.lumbar.rotation.L = 25"}},
+      {"Cx ROM: Flex 45 | NDI 18% | pain 3/10",
+       {"rom.cervical.flexion = 45", "ndi = 18", "pain.current = 3"}},
+      // How the motion was tested, said after it.
+      {"Shoulder Flexion AROM R: 150°", {"rom.shoulder.flexion.R = 150"}},
+      {"knee flexion (PROM) 120, extension PROM -5",
+       {"rom.knee.flexion = 120", "rom.knee.extension = -5"}},
+      {"Shoulder flexion AROM 4/5; hip flexion ROM 10 reps", {}},
       {"R knee PROM 5-120 degrees", {"rom.knee.extension.R = -5", "rom.knee.flexion.R = 120"}},
       {"Knee AROM 0 to 135", {"rom.knee.extension = 0", "rom.knee.flexion = 135"}},
       {"knee ROM painful, pain 2-6/10", {}},
       {"Knee AROM: heel slides 2-15 reps", {}},
       {"Elbow 0-140", {}},
       {"Shoulder ROM 0-160", {}},
+  });
+}
+
+TEST(ExtractLanguage, FieldsWithTheirUnitInBrackets) {
+  expectAll({
+      {"Lumbar Flexion (deg): 60\nLumbar Extension (deg): 20\nLumbar Lateral Flexion Left (deg): "
+       "20\nLumbar Lateral Flexion Right (deg): 15",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.L = 20",
+        "rom.lumbar.lateral flexion.R = 15"}},
+      {"Oswestry Score (%): 28", {"odi = 28"}},
+      {"Shoulder ER (°) R: 45", {"rom.shoulder.external rotation.R = 45"}},
+      {"Knee Extension (degrees) L: -5", {"rom.knee.extension.L = -5"}},
+      {"Cervical Rotation, AROM (R) (deg): 70", {"rom.cervical.rotation.R = 70"}},
+      {"- Calf Girth (cm) L: 35.5", {"girth.calf.L = 35.5"}},
+      {"Hip Abduction MMT (0-5) R: 4+", {"strength.hip abduction.R = 4.3"}},
+      {"Pain (0-10): 4", {"pain.current = 4"}},
+      {"Temperature (F): 98.2\nPulse (bpm): 72", {"temp = 98.2 °F", "hr = 72"}},
+      // Two fields on one line, each with its own label; a unit also written after the value.
+      {"Lumbar Flexion (deg): 60    Extension (deg): 20",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
+      {"Knee Flexion (deg) R: 120 deg", {"rom.knee.flexion.R = 120"}},
+      // A heading above the fields names their region.
+      {"Cervical ROM:\nFlexion (deg): 45\nRotation Left (deg): 70",
+       {"rom.cervical.flexion = 45", "rom.cervical.rotation.L = 70"}},
+      // Fields that measure nothing tracked, a bracket that is no unit, dates and times.
+      {"Height (in): 70\nGrip (lb) L: 60\nAnkle Weight (lb) L: 3\nHold (sec): 30", {}},
+      {"Visit (#): 6\nTreatment Codes (CPT): 98941", {}},
+      {"Next Visit (date): 11/24/2026\nArrival (time): 10:30", {}},
+      {"Lumbar Flexion (see note): 60", {}},
+      // A field inside a goal section is a target.
+      {"GOALS\nKnee Flexion (deg) R: 120", {}},
   });
 }
 
@@ -1050,6 +1103,41 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
       // A number after a heart rate needs a circumstance to be another heart rate.
       {"HR 78, 104 patients seen", {"hr = 78"}},
       {"BP 120/80, pain 3/10", {"bp = 120/80", "pain.current = 3"}},
+      // Orthostatic measures: every position's pressure, and the rate as it changed with them.
+      {"Orthostatics today, lying 142/80, sitting 136/78, standing 122/74 with her heart rate "
+       "going from 68 to 84.",
+       {"bp = 142/80", "bp = 136/78", "bp = 122/74", "hr = 68", "hr = 84"}},
+      {"HR 72 supine rising to 96 standing", {"hr = 72", "hr = 96"}},
+      // Without positions a change may span weeks: neither end is read.
+      {"resting HR went from 88 to 72 since starting the program", {}},
+  });
+}
+
+// Vital signs named in the ways forms and letters name them, and said after how they were taken.
+TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
+  expectAll({
+      {"Pulse Rate: 70\nRespiration: 16\nResp. Rate: 18", {"hr = 70", "rr = 16", "rr = 18"}},
+      {"Resp. rate 16/min, HR 70", {"rr = 16", "hr = 70"}},
+      {"Her blood pressure, taken seated, was 148/86, pulse 72 and regular.",
+       {"bp = 148/86", "hr = 72"}},
+      {"BP (L arm, seated) 142/90", {"bp = 142/90"}},
+      {"blood pressure on the right arm this morning was 130/84", {"bp = 130/84"}},
+      {"Pulse ox after 3 min step test 95%, HR 112.", {"spo2 = 95", "hr = 112"}},
+      {"SpO2 on 2 L NC 94%", {"spo2 = 94"}},
+      {"his temp was 37.8 this morning, I rechecked at 9 and it's 37.4 degrees.",
+       {"temp.celsius = 37.8 °C", "temp.celsius = 37.4 °C"}},
+      // Goals, usual and earlier readings, medicines and other measures' fractions.
+      {"BP goal under 130/80", {}},
+      {"BP target of 130/80", {}},
+      {"BP usually runs 150/90 at home", {}},
+      {"blood pressure log averages 138/86", {}},
+      {"BP was elevated last visit at 150/92", {}},
+      {"BP stable, knee flexion 120/135", {"rom.knee.flexion = 120/135"}},
+      {"BP and HR 124/80 and 72", {}},
+      {"Corresp. rate 12", {}},
+      {"SpO2 goal above 92%", {}},
+      {"sats monitored, 95% of the session", {}},
+      {"Temp 98.6, rechecked at 9 and did 3 sets", {"temp = 98.6 °F"}},
   });
 }
 
