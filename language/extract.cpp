@@ -13,6 +13,7 @@
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "language/field_lines.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
 #include "language/row_layout.h"
@@ -1859,8 +1860,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s+(?:to the\\s+|on the\\s+)?(" + side + "))?(?:\\s+" +
-      std::string(kPlaneOrPosition) +
+      motion + ")\\b(?:\\s*,?\\s*\\(?(?:aa|a|p)?rom\\b\\)?)?(?:\\s+(?:to the\\s+|on the\\s+)?(" +
+      side + "))?(?:\\s+" + std::string(kPlaneOrPosition) +
       ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
@@ -2335,6 +2336,22 @@ void laidOutValues(Accepted& acc, bool exhaustive) {
   for (const TextSpan& closed : laid.closed) acc.block(closed.start, closed.end);
 }
 
+// Fields exported one to a line with their unit in brackets ("Lumbar Flexion (deg): 60"), each
+// read as the words without the brackets.
+void fieldLineValues(Accepted& acc, bool exhaustive) {
+  for (const FieldLines& block : findFieldLines(acc.text())) {
+    for (Measurement& m : extract(block.words, exhaustive, false)) {
+      const auto field = std::find_if(
+          block.values.begin(), block.values.end(),
+          [&](const FieldValue& v) { return m.start <= v.valueAt && v.valueAt < m.end; });
+      if (field == block.values.end()) continue;
+      // A unit written after the value in the text ends the field with it: "(deg): 60 deg".
+      const std::size_t beyond = m.end > field->afterValue ? m.end - field->afterValue : 0;
+      acc.accept(std::move(m), field->start, std::min(field->end + beyond, field->lineEnd));
+    }
+  }
+}
+
 std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool layouts) {
   if (text.empty() || !isValidUtf8(text)) return {};
   const SearchPlan plan(text, exhaustive);
@@ -2342,6 +2359,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   goals(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   if (layouts) laidOutValues(acc, exhaustive);
+  if (layouts) fieldLineValues(acc, exhaustive);
   bloodPressure(acc, plan);
   vitalSigns(acc, plan);
   vitalsTakenAgain(acc);

@@ -693,12 +693,48 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Elbow AROM R: 0-140°; L: 0-145°.",
        {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
         "rom.elbow.flexion.L = 145"}},
+      // How the motion was tested, said after it.
+      {"Shoulder Flexion AROM R: 150°", {"rom.shoulder.flexion.R = 150"}},
+      {"knee flexion (PROM) 120, extension PROM -5",
+       {"rom.knee.flexion = 120", "rom.knee.extension = -5"}},
+      {"Shoulder flexion AROM 4/5; hip flexion ROM 10 reps", {}},
       {"R knee PROM 5-120 degrees", {"rom.knee.extension.R = -5", "rom.knee.flexion.R = 120"}},
       {"Knee AROM 0 to 135", {"rom.knee.extension = 0", "rom.knee.flexion = 135"}},
       {"knee ROM painful, pain 2-6/10", {}},
       {"Knee AROM: heel slides 2-15 reps", {}},
       {"Elbow 0-140", {}},
       {"Shoulder ROM 0-160", {}},
+  });
+}
+
+TEST(ExtractLanguage, FieldsWithTheirUnitInBrackets) {
+  expectAll({
+      {"Lumbar Flexion (deg): 60\nLumbar Extension (deg): 20\nLumbar Lateral Flexion Left (deg): "
+       "20\nLumbar Lateral Flexion Right (deg): 15",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.L = 20",
+        "rom.lumbar.lateral flexion.R = 15"}},
+      {"Oswestry Score (%): 28", {"odi = 28"}},
+      {"Shoulder ER (°) R: 45", {"rom.shoulder.external rotation.R = 45"}},
+      {"Knee Extension (degrees) L: -5", {"rom.knee.extension.L = -5"}},
+      {"Cervical Rotation, AROM (R) (deg): 70", {"rom.cervical.rotation.R = 70"}},
+      {"- Calf Girth (cm) L: 35.5", {"girth.calf.L = 35.5"}},
+      {"Hip Abduction MMT (0-5) R: 4+", {"strength.hip abduction.R = 4.3"}},
+      {"Pain (0-10): 4", {"pain.current = 4"}},
+      {"Temperature (F): 98.2\nPulse (bpm): 72", {"temp = 98.2 °F", "hr = 72"}},
+      // Two fields on one line, each with its own label; a unit also written after the value.
+      {"Lumbar Flexion (deg): 60    Extension (deg): 20",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
+      {"Knee Flexion (deg) R: 120 deg", {"rom.knee.flexion.R = 120"}},
+      // A heading above the fields names their region.
+      {"Cervical ROM:\nFlexion (deg): 45\nRotation Left (deg): 70",
+       {"rom.cervical.flexion = 45", "rom.cervical.rotation.L = 70"}},
+      // Fields that measure nothing tracked, a bracket that is no unit, dates and times.
+      {"Height (in): 70\nGrip (lb) L: 60\nAnkle Weight (lb) L: 3\nHold (sec): 30", {}},
+      {"Visit (#): 6\nTreatment Codes (CPT): 98941", {}},
+      {"Next Visit (date): 11/24/2026\nArrival (time): 10:30", {}},
+      {"Lumbar Flexion (see note): 60", {}},
+      // A field inside a goal section is a target.
+      {"GOALS\nKnee Flexion (deg) R: 120", {}},
   });
 }
 
