@@ -224,7 +224,7 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 // Words that take back what was just said: "flexion 90, sorry, 95", "110, no sorry, 115",
 // "90, actually 95".
 constexpr std::string_view kCorrectionWords =
-    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant)\b)";
+    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant|(?:let\s+me\s+)?(?:redo|re-?measure|re-?check|correct)\s+that|re-?measured|strike that)\b)";
 
 // A number said after a correction that compares or counts rather than replaces: "actually 10
 // more than last time".
@@ -1882,10 +1882,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:range of motion|a?rom|prom|motion)(?:\s+(?:today|now|is))?\s+(?:on|for)\s+the\s+(left|right)\b|(?<![\d°])\s\bthe\s+(left|right)(?:\s+side)?\s+(?:is|was|has|measures)\b(?=\s+(?:at\s+|about\s+|around\s+)?-?\d))",
       Pattern::kCaseless);
   static const Pattern kCorrected(
-      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(" + motion +
-          ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" + side +
-          ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" + std::string(kNotAComparison) +
-          "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
+      "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(?:" +
+          region + ")\\s+)?(?:(" + motion + ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" +
+          side + ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
@@ -2000,6 +2000,11 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       rom.side = sideSaid ? sideSaid : (r ? r->side : std::nullopt);
       if (!rom.side && !isSpine(*rom.region))
         rom.side = sideSpokenOfAt(std::min(start, motionStart));
+      // The spine bends forward and back as one: a side said near its flexion or extension is
+      // another finding's ("Gillet positive on the right lumbar flexion to 50").
+      if (isSpine(*rom.region) && (rom.motion == "flexion" || rom.motion == "extension")) {
+        rom.side.reset();
+      }
       if (!acc.accept(std::move(rom), start, end)) return nullptr;
       return &acc.last();
     };

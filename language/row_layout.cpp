@@ -806,7 +806,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
     const std::optional<std::string> labelSide =
         label.has(1) ? canonicalSide(label.group(1)) : std::nullopt;
     const std::size_t end = clauseEnd(text, labelEnd, 240);
-    // Items are separated by "," or by a "/" that stands between spaces or after a unit.
+    // Items are separated by ",", "|" or by a "/" that stands between spaces or after a unit.
     struct Previous {
       std::string motion;
       std::optional<std::string> side;
@@ -816,7 +816,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
     while (from < end) {
       std::size_t stop = from;
       std::size_t nextFrom = 0;  // where the next item begins
-      while (stop < end && text[stop] != ',') {
+      while (stop < end && text[stop] != ',' && text[stop] != '|') {
         if (text[stop] == '/' &&
             !(stop > 0 && std::isdigit(static_cast<unsigned char>(text[stop - 1])) &&
               stop + 1 < end && std::isdigit(static_cast<unsigned char>(text[stop + 1])))) {

@@ -393,6 +393,12 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
       {"shoulder flexion 90, actually pretty good, abduction 80",
        {"rom.shoulder.flexion = 90", "rom.shoulder.abduction = 80"}},
       {"Pain 3/10. Sorry, 2 visits were missed.", {"pain.current = 3"}},
+      // Measured again on the spot.
+      {"Lumbar flexion 60 degrees, extension 15, let me redo that, extension 20",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
+      {"R shoulder abduction 90, remeasured 100", {"rom.shoulder.abduction.R = 100"}},
+      {"Hip flexion 100, correct that, hip flexion 105", {"rom.hip.flexion = 105"}},
+      {"Knee flexion 120, let me redo that later", {"rom.knee.flexion = 120"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
             V{"rom.unspecified.flexion = 95"});
@@ -582,6 +588,12 @@ TEST(ExtractLanguage, ASideSpokenOfBeforeItsValues) {
        {"rom.knee.flexion = 120"}},
       {"Cervical ROM today on the right is painful, flexion 40 degrees",
        {"rom.cervical.flexion = 40"}},
+      // The spine bends forward and back with no side; it turns and bends to a side.
+      {"Gillet positive on the right lumbar flexion to about 50 degrees extension 15",
+       {"rom.lumbar.flexion = 50", "rom.lumbar.extension = 15"}},
+      {"Right cervical rotation 60 degrees, extension 40",
+       {"rom.cervical.rotation.R = 60", "rom.cervical.extension = 40"}},
+      {"L lumbar side bending 20 degrees", {"rom.lumbar.lateral flexion.L = 20"}},
   });
 }
 
@@ -693,6 +705,11 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Elbow AROM R: 0-140°; L: 0-145°.",
        {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
         "rom.elbow.flexion.L = 145"}},
+      {"L/S ROM: Flex 70° | Ext 20° | R LF 20° | L rot 25°",
+       {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.R = 20",
+        "rom.lumbar.rotation.L = 25"}},
+      {"Cx ROM: Flex 45 | NDI 18% | pain 3/10",
+       {"rom.cervical.flexion = 45", "ndi = 18", "pain.current = 3"}},
       // How the motion was tested, said after it.
       {"Shoulder Flexion AROM R: 150°", {"rom.shoulder.flexion.R = 150"}},
       {"knee flexion (PROM) 120, extension PROM -5",
