@@ -26,9 +26,9 @@ namespace quillary {
 // Words (whole ASCII word-character runs, any case) a stretch holds.
 enum SearchFeature : std::uint64_t {
   kDigit = 1u << 0,               // any ASCII digit
-  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg
+  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg, orthostatic(s)
   kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, bpm
-  kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
+  kRespirationWord = 1u << 3,     // rr, resp, respiratory, respiration(s)
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
   kWeightWord = 1u << 6,          // weight, wt, weighs, weighed
