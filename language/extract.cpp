@@ -19,6 +19,7 @@
 #include "language/row_layout.h"
 #include "language/search_plan.h"
 #include "language/unit_words.h"
+#include "language/vital_targets.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -2520,6 +2521,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
+  for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   if (layouts) laidOutValues(acc, exhaustive);
   if (layouts) fieldLineValues(acc, exhaustive);
   bloodPressure(acc, plan);
