@@ -204,6 +204,36 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
   });
 }
 
+// A heart rate or saturation to reach, keep to or stay under is an exercise prescription or a
+// limit: none is a rate measured today.
+TEST(ExtractLanguage, ARateToReachOrKeepToIsNoMeasuredRate) {
+  expectAll({
+      {"HR threshold set at 135 bpm for home aerobic program (20 min bike, 5x/wk).", {}},
+      {"Target HR 110-130 for stationary bike.", {}},
+      {"Keep HR below 120 with exercise", {}},
+      {"keep heart rate under 130 during walking program", {}},
+      {"HR max 150 per cardiology", {}},
+      {"HR not to exceed 140 bpm", {}},
+      {"HR range 110-130 for cardio", {}},
+      {"Exercise at threshold of 128 bpm, 20 min", {}},
+      {"Stop if pulse exceeds 120", {}},
+      {"Maintain SpO2 above 90% with activity", {}},
+      {"Age-predicted max HR 174", {}},
+      {"Training HR zone 115-135 bpm", {}},
+      {"HR 120 max during intervals", {}},
+      // The rate measured beside the limit is read; a limit said after it is not.
+      {"Resting HR 68, target HR 110-130 for bike", {"hr = 68"}},
+      {"HR 72 at rest; keep HR < 120", {"hr = 72"}},
+      {"Pulse 80, keep below 120 with exercise", {"hr = 80"}},
+      {"HR 76; not to exceed 130", {"hr = 76"}},
+      {"HR 96 after stairs, below threshold", {"hr = 96"}},
+      {"BCTT: reached 150 bpm at 16 min; HR threshold set at 135 bpm", {"hr = 150"}},
+      {"SpO2 97% RA, goal > 92%", {"spo2 = 97"}},
+      {"Heart rate after the walk 104, within limits", {"hr = 104"}},
+      {"HR 78 pre, 104 post", {"hr = 78", "hr = 104"}},
+  });
+}
+
 TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
   expectAll({
       {"5/10 for average pain, 9/10 for worst pain and 2/10 for least pain",
