@@ -703,6 +703,29 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
   m.grade = std::string(digit) + std::string(sign);
 }
 
+// True when `text` may end with a word that joins names, as "biceps and ", "biceps/" and
+// "biceps, the " do: ",", "/", "&" or "and", then white space, a "the" and white space. Bytes of
+// characters outside ASCII count as white space, so that it holds for every text that does.
+bool mayEndWithJoiner(std::string_view text) {
+  auto trimEnd = [&text] {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) >= 0x80 ||
+                             std::isspace(static_cast<unsigned char>(text.back())))) {
+      text.remove_suffix(1);
+    }
+  };
+  auto endsWithWord = [&text](std::string_view word) {
+    return text.size() >= word.size() && asciiLower(text.substr(text.size() - word.size())) == word;
+  };
+  trimEnd();
+  if (endsWithWord("the")) {
+    text.remove_suffix(3);
+    trimEnd();
+  }
+  if (text.empty()) return false;
+  const char last = text.back();
+  return last == ',' || last == '/' || last == '&' || endsWithWord("and");
+}
+
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
@@ -738,6 +761,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
         std::size_t start = base + m.start();
         for (int named = 0; named < 3; ++named) {
           const std::string_view before = codePointsBefore(text, start, 40);
+          if (!mayEndWithJoiner(before)) return;
           const auto j = kJoinedBefore.search(before);
           if (!j) return;
           const std::size_t muscleStart = start - before.size() + j->groupStart(1);
@@ -994,12 +1018,15 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
 void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
   static const std::string kIts =
       R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
-  static const Pattern kOutOfTen(kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)",
-                                 Pattern::kCaseless);
-  static const Pattern kBare(
+  static const std::string kOutOfTenSource =
+      kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)";
+  static const Pattern kOutOfTen(kOutOfTenSource, Pattern::kCaseless);
+  static const Pattern kOutOfTenAt("\\G(?:" + kOutOfTenSource + ")", Pattern::kCaseless);
+  static const std::string kBareSource =
       kIts + R"(an?\s+(\d{1,2}))" +
-          R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))",
-      Pattern::kCaseless);
+      R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))";
+  static const Pattern kBare(kBareSource, Pattern::kCaseless);
+  static const Pattern kBareAt("\\G(?:" + kBareSource + ")", Pattern::kCaseless);
   // A word of pain earlier in the sentence, as the search plan knows pain words.
   static const Pattern kPainWordBefore(R"(\b(?:pain|nprs|nrs|vas|lbp))", Pattern::kCaseless);
   static const Pattern kRestAfter(
@@ -1043,10 +1070,11 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
     }
     acc.accept(std::move(pain), base + m.groupStart(1), end);
   };
-  plan.forEachMatch(kOutOfTen, kTenWord | kDigit,
-                    [&](const Match& m, std::size_t base) { each(m, base, true); });
-  plan.forEachMatch(kBare, kPainWord | kDigit,
-                    [&](const Match& m, std::size_t base) { each(m, base, false); });
+  // Both begin at "it" or "that".
+  plan.forEachMatchNear(kOutOfTen, kOutOfTenAt, kTenWord | kDigit, kItWord, 0,
+                        [&](const Match& m, std::size_t base) { each(m, base, true); });
+  plan.forEachMatchNear(kBare, kBareAt, kPainWord | kDigit, kItWord, 0,
+                        [&](const Match& m, std::size_t base) { each(m, base, false); });
 }
 
 // A rating that names another symptom as the thing rated is no pain score: "Dizziness she rates
@@ -1068,9 +1096,11 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
-  static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))",
-      Pattern::kCaseless);
+  static const std::string kQualifierOutOfTenSource =
+      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))";
+  static const Pattern kQualifierOutOfTen(kQualifierOutOfTenSource, Pattern::kCaseless);
+  static const Pattern kQualifierOutOfTenAt("\\G(?:" + kQualifierOutOfTenSource + ")",
+                                            Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
   // line is that line's.
@@ -1146,6 +1176,9 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       // These begin at the qualifier right before the pain word.
       plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required,
                             {{kPainWord, 1, true}}, each);
+    } else if (pattern == &kQualifierOutOfTen) {
+      plan.forEachMatchNear(kQualifierOutOfTen, kQualifierOutOfTenAt, required, kQualifierWord, 0,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -1165,29 +1198,33 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 }
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
-      Pattern::kCaseless);
+  static const std::string kQualifierNumberSource =
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))";
+  static const Pattern kQualifierNumber(kQualifierNumberSource, Pattern::kCaseless);
+  static const Pattern kQualifierNumberAt("\\G(?:" + kQualifierNumberSource + ")",
+                                          Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(
-      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
-        const std::size_t start = base + m.start();
-        if (acc.overlaps(start, base + m.end())) return;
-        const std::string window = asciiLower(codePointsBefore(text, start, 80));
-        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-        // The cue is said before the qualifier in the same sentence, or a pain
-        // score was read earlier in it.
-        const bool cueInSentence =
-            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
-        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
-        const double score = toNumber(m.group(2));
-        if (score > 10) return;
-        std::string qualifier = asciiLower(m.group(1));
-        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-        Measurement pain = make(MeasurementKind::Pain, score);
-        pain.qualifier = qualifier;
-        acc.accept(std::move(pain), start, base + m.end());
-      });
+  // A match begins at its qualifier, or at the word before it ("at best").
+  plan.forEachMatchNear(kQualifierNumber, kQualifierNumberAt, kQualifierWord | kDigit,
+                        kQualifierWord, 1, [&](const Match& m, std::size_t base) {
+                          const std::size_t start = base + m.start();
+                          if (acc.overlaps(start, base + m.end())) return;
+                          const std::string window = asciiLower(codePointsBefore(text, start, 80));
+                          const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+                          // The cue is said before the qualifier in the same sentence, or a pain
+                          // score was read earlier in it.
+                          const bool cueInSentence =
+                              cue != std::string::npos &&
+                              window.find_first_of(".;\n", cue) == std::string::npos;
+                          if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+                          const double score = toNumber(m.group(2));
+                          if (score > 10) return;
+                          std::string qualifier = asciiLower(m.group(1));
+                          if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+                          Measurement pain = make(MeasurementKind::Pain, score);
+                          pain.qualifier = qualifier;
+                          acc.accept(std::move(pain), start, base + m.end());
+                        });
 }
 
 // A qualifier said earlier in the sentence than its score, with no other number between them:
@@ -1884,6 +1921,20 @@ std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, doub
   return arc;
 }
 
+// True when `text` holds an ASCII digit and every byte after the last one is white space, a byte
+// of a character outside ASCII or one of the ASCII letters `letters` in either case: what a
+// pattern that ends the text with a number and some of those words leaves after the number.
+bool onlyLettersAfterLastDigit(std::string_view text, std::string_view letters) {
+  const std::size_t digit = text.find_last_of("0123456789");
+  if (digit == std::string_view::npos) return false;
+  for (const char c : text.substr(digit + 1)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isspace(byte)) continue;
+    if (letters.find(static_cast<char>(std::tolower(byte))) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // A number (with an optional degree unit) stands right before the motion word, belonging to no
 // accepted value: it is that motion's value.
 bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Accepted& acc) {
@@ -1891,7 +1942,8 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
       R"((?<![\w.])(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?)?\s*(?:of\s+)?(?:full\s+)?$)",
       Pattern::kCaseless);
   const std::string_view before = codePointsBefore(text, motionStart, 24);
-  if (before.find_first_of("0123456789") == std::string_view::npos) return false;
+  // After the number come at most "degrees", "of" and "full".
+  if (!onlyLettersAfterLastDigit(before, "degrsoful")) return false;
   const auto m = kNumberAtEnd.search(before);
   if (!m) return false;
   const std::size_t numberStart = motionStart - before.size() + m->groupStart(1);

@@ -112,6 +112,7 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"it", "that"}, kItWord);
     add({"ie",      "initial", "initially", "originally", "admission", "care",      "soc",
          "office",  "last",    "previous",  "previously", "prior",     "yesterday", "ago",
          "started", "began",   "came",      "compared",   "from",      "first"},

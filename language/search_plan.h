@@ -63,6 +63,7 @@ enum SearchFeature : std::uint64_t {
   // a word that may open a pain score before its pain word: current, worst, best, average, avg,
   // usual, at (rest), with (activity)
   kPainLeadWord = 1ull << 34,
+  kItWord = 1ull << 35,  // it, that: what a score said of the pain may open with
 };
 
 class SearchPlan {
@@ -100,8 +101,9 @@ class SearchPlan {
   }
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
-  static constexpr std::uint64_t kAnchorFeatures =
-      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord;
+  static constexpr std::uint64_t kAnchorFeatures = kPainWord | kGoalWord | kGoalVerbWord |
+                                                   kLimitWord | kMuscleWord | kWalkWord |
+                                                   kRotationWord | kQualifierWord | kItWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
   // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord).
