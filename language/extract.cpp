@@ -19,6 +19,7 @@
 #include "language/row_layout.h"
 #include "language/search_plan.h"
 #include "language/unit_words.h"
+#include "language/vital_targets.h"
 #include "language/vocabulary.h"
 
 namespace quillary {
@@ -265,6 +266,37 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 // ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
+// Words that make a number after a vital sign's name something other than today's reading: a
+// goal or limit, a usual or earlier value, a medicine.
+constexpr std::string_view kNotAReadingWords =
+    "goals?|targets?|keep|kept|maintain\\w*|aim|under|below|above|over|less|more|greater|than|"
+    "max\\w*|min|minimum|limit\\w*|range|last|previous\\w*|prior|initial\\w*|ie|yesterday|ago|"
+    "before|usual\\w*|normal\\w*|typical\\w*|baseline|history|hx|home|meds?|medications?|pills?|"
+    "drops?|dropped|rose|increased|decreased|changed|from|vs|versus|compared|should|must|needs?|"
+    "averag\\w*|avg|runs|running|logs?|readings|hr|heart|pulse|rr|resp\\w*|temp\\w*|sats?|spo2|"
+    "weight|wt|flexion|extension|pain";
+
+// A pressure said after how it was taken: "Her blood pressure, taken seated, was 148/86", "BP
+// (L arm, seated) 142/90", "blood pressure on the right arm was 130/84", "Orthostatics today,
+// lying 142/80". Up to six words may stand between the name and the pressure, none of them a
+// word of a goal, an earlier or usual value or a medicine, and no other number.
+void bloodPressureAfterItsCircumstance(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kSaid(
+      R"(\b(?:bp|b\/p|blood\s+pressure|orthostatics?|orthostatic\s+(?:vitals|vital\s+signs|bps?|blood\s+pressures?))\b(?:\s*\([^()\d\n;]{1,30}\)|(?:[\s,]+(?!(?:)" +
+          std::string(kNotAReadingWords) +
+          R"()\b)[a-z][a-z'-]*){1,6}?)[\s:=,]*(?:(?:is|was|were|of|at|reads?|measured(?:\s+at)?|came\s+(?:in|out)\s+at)\s+)?(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      Pattern::kCaseless);
+  plan.forEachMatch(kSaid, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double systolic = toNumber(m.group(1));
+    const double diastolic = toNumber(m.group(2));
+    if (systolic < 60 || systolic > 260 || diastolic < 30 || diastolic > 160) return;
+    if (systolic <= diastolic) return;
+    Measurement bp = make(MeasurementKind::Bp, systolic);
+    bp.value2 = diastolic;
+    acc.accept(std::move(bp), base + m.start(), base + m.end());
+  });
+}
+
 void bloodPressure(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kBp(
       R"(\b(?:bp|b\/p|blood pressure)\b[\s:=]*(?:(?:sitting|seated|standing|supine|lying|resting)\b[\s:,]*)?(?:(?:re-?check(?:ed)?|repeat(?:ed)?|retaken)(?:\s+after\s+\d{1,2}\s*(?:min|mins|minutes)(?:\s+(?:of\s+)?(?:rest|sitting))?)?\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\s:,]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)\s+)?(?:is|was|of|at|reads?|measured)?\s*(\d{2,3})\s*\/\s*(\d{2,3})(\s*mm\s*hg)?)",
@@ -274,6 +306,7 @@ void bloodPressure(Accepted& acc, const SearchPlan& plan) {
     bp.value2 = toNumber(m.group(2));
     acc.accept(std::move(bp), base + m.start(), base + m.end());
   });
+  bloodPressureAfterItsCircumstance(acc, plan);
 }
 
 struct VitalSign {
@@ -391,6 +424,12 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       end = std::max(end, weight->end);
     }
     if (value < low || value > high) return;
+    // "HR 124/80": a rate is never the first number of a fraction.
+    static const Pattern kFraction(R"(^\s*\/\s*\d)");
+    if ((sign.kind == MeasurementKind::Hr || sign.kind == MeasurementKind::Rr) &&
+        kFraction.test(firstCodePoints(text.substr(base + m.groupEnd(1)), 8))) {
+      return;
+    }
     if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
       if (!vitals.at(base + m.start())) return;
       if (followedByOtherUnit(text, base + m.end())) return;
@@ -431,15 +470,63 @@ void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// "Resp. Rate: 16": the abbreviation's dot ends a stretch of the search, so the rate is found
+// from its second word and its span reaches back over the abbreviation.
+void respiratoryRateAfterAbbreviation(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kRate(
+      R"((?<=\bresp\.)[\t ]*rate\b[\t :=]*(?:is|was|of|at)?[\t ]*(\d{1,2})(?!\d|\.\d|\s*(?:[%°]|\/\s*\d))(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      Pattern::kCaseless);
+  constexpr std::size_t kAbbreviation = 5;  // "resp."
+  plan.forEachMatch(kRate, kRatesWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    if (start < kAbbreviation) return;
+    acc.accept(make(MeasurementKind::Rr, toNumber(m.group(1))), start - kAbbreviation,
+               base + m.end());
+  });
+}
+
+// A heart rate that changed with the patient's position: "heart rate going from 68 to 84" in
+// orthostatic measures, "HR 72 supine rising to 96 standing". Both are today's readings only
+// when the sentence says the positions or the orthostatic test; a change over weeks ("resting
+// HR went from 88 to 72 since starting the program") is not read here.
+void heartRateWithPosition(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kChange(
+      R"(\b(?:hr|heart\s+rate|pulse(?:\s+rate)?)\b[\t ]*(?:(?:lying|supine|sitting|seated|standing)[\t ]+)?(?:(?:was|is)[\t ]+)?(?:(?:going|went|goes|rose|rising|climbed|climbing|increased|increasing|jumped|jumping|dropped|dropping|fell|falling|decreased|decreasing|changed|changing)[\t ]+)?(?:from[\t ]+)?(?:an?[\t ]+)?(\d{2,3})(?:[\t ]*bpm)?[\t ]+(?:(?:lying|supine|sitting|seated)[\t ]+)?(?:(?:going|went|goes|rose|rising|climbed|climbing|increased|increasing|jumped|jumping|dropped|dropping|fell|falling|decreased|decreasing)[\t ]+)?(?:(?:up|down)[\t ]+)?to[\t ]+(?:an?[\t ]+)?(\d{2,3})(?!\d|\.\d|\s*[%\/°])(\s*bpm)?)",
+      Pattern::kCaseless);
+  static const Pattern kPositions(
+      R"(\b(?:orthostatic\w*|lying|supine|sitting|seated|standing|sit[\s-]+to[\s-]+stand|positional)\b)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kChange, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double first = toNumber(m.group(1));
+    const double second = toNumber(m.group(2));
+    if (first < 30 || first > 220 || second < 30 || second > 220) return;
+    // The sentence around the change names the positions.
+    const std::size_t start = base + m.start();
+    const std::size_t end = base + m.end();
+    std::string_view before = codePointsBefore(text, start, 120);
+    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+      before.remove_prefix(stop + 1);
+    }
+    if (!kPositions.test(before) && !kPositions.test(m.group(0)) &&
+        !kPositions.test(clauseAfter(text, end, 40))) {
+      return;
+    }
+    if (acc.overlaps(start, end)) return;
+    acc.accept(make(MeasurementKind::Hr, first), start, base + m.groupEnd(1));
+    acc.accept(make(MeasurementKind::Hr, second), base + m.groupStart(2), end);
+  });
+}
+
 void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // A vital sign's value stands on its label's line: in a table of vitals the value under the
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse(?:\s+rate)?|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations?(?:\s+rate)?)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
@@ -459,12 +546,25 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
+  heartRateWithPosition(acc, plan);
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
   vitalSign(acc, plan, vitals, kRr,
             {MeasurementKind::Rr, -kNoBound, kNoBound, 0, kRespirationWord});
   vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, 4, 60, 'r', kLetterR});
+  respiratoryRateAfterAbbreviation(acc, plan);
   vitalSign(acc, plan, vitals, kSpo2, {MeasurementKind::Spo2, 70, 100, 0, kSaturationWord});
   vitalSign(acc, plan, vitals, kSpo2First, {MeasurementKind::Spo2, 70, 100, 0, kPercentSign});
+  // How the saturation was taken, said between its name and its percentage: "Pulse ox after 3
+  // min step test 95%", "SpO2 on 2 L NC 94%", "sats during the walk 92%". Words of a goal, an
+  // earlier or usual value and other measures' names stand in no such stretch; the percent sign
+  // is required.
+  static const Pattern kSpo2AfterCircumstance(
+      R"(\b(?:spo2|sp02|o2\s+sat(?:uration)?s?|oxygen\s+saturation|sats?|pulse\s+ox(?:imetry)?)\b(?:(?:[\s,]+(?:\d{1,2}\s*(?:min(?:ute)?s?|sec(?:ond)?s?|l|lpm)\b(?:\s*\/\s*min\b)?|(?!(?:)" +
+          std::string(kNotAReadingWords) +
+          R"(|of|nadir|low\w*|high\w*|peak|rpe|borg|effort|bp|blood)\b)[a-z][a-z'-]*)){1,6}?)[\s:=,]*(?:(?:is|was|of|at)\s+)?(?<![\d.])(\d{2,3})(\s*%)(?!\s*of\b))",
+      Pattern::kCaseless);
+  vitalSign(acc, plan, vitals, kSpo2AfterCircumstance,
+            {MeasurementKind::Spo2, 70, 100, 0, kSaturationWord | kPercentSign});
   vitalSign(acc, plan, vitals, kTemp, {MeasurementKind::Temp, 90, 108, 't', kTemperatureWord});
   // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
   static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
@@ -603,6 +703,29 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
   m.grade = std::string(digit) + std::string(sign);
 }
 
+// True when `text` may end with a word that joins names, as "biceps and ", "biceps/" and
+// "biceps, the " do: ",", "/", "&" or "and", then white space, a "the" and white space. Bytes of
+// characters outside ASCII count as white space, so that it holds for every text that does.
+bool mayEndWithJoiner(std::string_view text) {
+  auto trimEnd = [&text] {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) >= 0x80 ||
+                             std::isspace(static_cast<unsigned char>(text.back())))) {
+      text.remove_suffix(1);
+    }
+  };
+  auto endsWithWord = [&text](std::string_view word) {
+    return text.size() >= word.size() && asciiLower(text.substr(text.size() - word.size())) == word;
+  };
+  trimEnd();
+  if (endsWithWord("the")) {
+    text.remove_suffix(3);
+    trimEnd();
+  }
+  if (text.empty()) return false;
+  const char last = text.back();
+  return last == ',' || last == '/' || last == '&' || endsWithWord("and");
+}
+
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
@@ -638,6 +761,7 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
         std::size_t start = base + m.start();
         for (int named = 0; named < 3; ++named) {
           const std::string_view before = codePointsBefore(text, start, 40);
+          if (!mayEndWithJoiner(before)) return;
           const auto j = kJoinedBefore.search(before);
           if (!j) return;
           const std::size_t muscleStart = start - before.size() + j->groupStart(1);
@@ -894,12 +1018,15 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
 void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
   static const std::string kIts =
       R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
-  static const Pattern kOutOfTen(kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)",
-                                 Pattern::kCaseless);
-  static const Pattern kBare(
+  static const std::string kOutOfTenSource =
+      kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)";
+  static const Pattern kOutOfTen(kOutOfTenSource, Pattern::kCaseless);
+  static const Pattern kOutOfTenAt("\\G(?:" + kOutOfTenSource + ")", Pattern::kCaseless);
+  static const std::string kBareSource =
       kIts + R"(an?\s+(\d{1,2}))" +
-          R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))",
-      Pattern::kCaseless);
+      R"(\b(?!\s*(?:\/|%|°|º|\.\d|-|–|(?:or|to)\s+\d|out\s+of|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|year|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|foot|inch\w*|cm|degrees?|deg|miles?|blocks?|steps?|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))";
+  static const Pattern kBare(kBareSource, Pattern::kCaseless);
+  static const Pattern kBareAt("\\G(?:" + kBareSource + ")", Pattern::kCaseless);
   // A word of pain earlier in the sentence, as the search plan knows pain words.
   static const Pattern kPainWordBefore(R"(\b(?:pain|nprs|nrs|vas|lbp))", Pattern::kCaseless);
   static const Pattern kRestAfter(
@@ -943,10 +1070,11 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
     }
     acc.accept(std::move(pain), base + m.groupStart(1), end);
   };
-  plan.forEachMatch(kOutOfTen, kTenWord | kDigit,
-                    [&](const Match& m, std::size_t base) { each(m, base, true); });
-  plan.forEachMatch(kBare, kPainWord | kDigit,
-                    [&](const Match& m, std::size_t base) { each(m, base, false); });
+  // Both begin at "it" or "that".
+  plan.forEachMatchNear(kOutOfTen, kOutOfTenAt, kTenWord | kDigit, kItWord, 0,
+                        [&](const Match& m, std::size_t base) { each(m, base, true); });
+  plan.forEachMatchNear(kBare, kBareAt, kPainWord | kDigit, kItWord, 0,
+                        [&](const Match& m, std::size_t base) { each(m, base, false); });
 }
 
 // A rating that names another symptom as the thing rated is no pain score: "Dizziness she rates
@@ -962,15 +1090,17 @@ bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
       R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
-  static const Pattern kQualifierOutOfTen(
-      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))",
-      Pattern::kCaseless);
+  static const std::string kQualifierOutOfTenSource =
+      R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))";
+  static const Pattern kQualifierOutOfTen(kQualifierOutOfTenSource, Pattern::kCaseless);
+  static const Pattern kQualifierOutOfTenAt("\\G(?:" + kQualifierOutOfTenSource + ")",
+                                            Pattern::kCaseless);
   // A qualifier after a score belongs to that score: "5/10 for average pain, 9/10 for worst
   // pain and 2/10 for least pain". On the score's own line: "Current pain" opening the next
   // line is that line's.
@@ -1046,6 +1176,9 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       // These begin at the qualifier right before the pain word.
       plan.forEachMatchNear(kQualifiedPainRated, kQualifiedPainRatedAt, required,
                             {{kPainWord, 1, true}}, each);
+    } else if (pattern == &kQualifierOutOfTen) {
+      plan.forEachMatchNear(kQualifierOutOfTen, kQualifierOutOfTenAt, required, kQualifierWord, 0,
+                            each);
     } else {
       plan.forEachMatch(*pattern, required, each);
     }
@@ -1065,29 +1198,33 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 }
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kQualifierNumber(
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))",
-      Pattern::kCaseless);
+  static const std::string kQualifierNumberSource =
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))";
+  static const Pattern kQualifierNumber(kQualifierNumberSource, Pattern::kCaseless);
+  static const Pattern kQualifierNumberAt("\\G(?:" + kQualifierNumberSource + ")",
+                                          Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(
-      kQualifierNumber, kQualifierWord | kDigit, [&](const Match& m, std::size_t base) {
-        const std::size_t start = base + m.start();
-        if (acc.overlaps(start, base + m.end())) return;
-        const std::string window = asciiLower(codePointsBefore(text, start, 80));
-        const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
-        // The cue is said before the qualifier in the same sentence, or a pain
-        // score was read earlier in it.
-        const bool cueInSentence =
-            cue != std::string::npos && window.find_first_of(".;\n", cue) == std::string::npos;
-        if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
-        const double score = toNumber(m.group(2));
-        if (score > 10) return;
-        std::string qualifier = asciiLower(m.group(1));
-        if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
-        Measurement pain = make(MeasurementKind::Pain, score);
-        pain.qualifier = qualifier;
-        acc.accept(std::move(pain), start, base + m.end());
-      });
+  // A match begins at its qualifier, or at the word before it ("at best").
+  plan.forEachMatchNear(kQualifierNumber, kQualifierNumberAt, kQualifierWord | kDigit,
+                        kQualifierWord, 1, [&](const Match& m, std::size_t base) {
+                          const std::size_t start = base + m.start();
+                          if (acc.overlaps(start, base + m.end())) return;
+                          const std::string window = asciiLower(codePointsBefore(text, start, 80));
+                          const std::size_t cue = firstOf(window, {"pain", "/10", "nprs", "vas"});
+                          // The cue is said before the qualifier in the same sentence, or a pain
+                          // score was read earlier in it.
+                          const bool cueInSentence =
+                              cue != std::string::npos &&
+                              window.find_first_of(".;\n", cue) == std::string::npos;
+                          if (!cueInSentence && !painScoreEarlierInSentence(acc, start)) return;
+                          const double score = toNumber(m.group(2));
+                          if (score > 10) return;
+                          std::string qualifier = asciiLower(m.group(1));
+                          if (startsWith(qualifier, "at ")) qualifier.erase(0, 3);
+                          Measurement pain = make(MeasurementKind::Pain, score);
+                          pain.qualifier = qualifier;
+                          acc.accept(std::move(pain), start, base + m.end());
+                        });
 }
 
 // A qualifier said earlier in the sentence than its score, with no other number between them:
@@ -1275,7 +1412,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
       R"(\b(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased)\b)",
       Pattern::kCaseless);
   static const Pattern kAgainTemp(
-      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|repeat(?:ed)?|later)\b[\s,:]*(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
+      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:(?:i|we|she|he|they)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|re-?took\s+it|retaken|repeat(?:ed)?|later)\b(?:\s+(?:it\s+)?(?:at\s+\d{1,2}(?::\d{2})?(?:\s*(?:am|pm|o'?clock))?(?![\d.:])|later|again|after\s+(?:an?\s+)?(?:hour|while|rest|fluids))\b)?[\s,:]*(?:and\s+)?(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* spo2 : acc.ofKind(MeasurementKind::Spo2)) {
@@ -1319,14 +1456,22 @@ void vitalsTakenAgain(Accepted& acc) {
       R"(^\s+(?:pre|post|after|before|sitting|seated|standing|supine|lying|resting|at rest|with|during|following)\b)",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) {
-    const std::string_view rest = clauseAfter(text, bp->end, 72);
+  // A pressure taken again may be taken a third time: "lying 142/80, sitting 136/78, standing
+  // 122/74".
+  std::vector<std::size_t> ends;
+  for (const Measurement* bp : acc.ofKind(MeasurementKind::Bp)) ends.push_back(bp->end);
+  while (!ends.empty()) {
+    const std::size_t from = ends.back();
+    ends.pop_back();
+    const std::string_view rest = clauseAfter(text, from, 72);
     const auto m = kAgainBp.search(rest);
     if (!m) continue;
     Measurement again = make(MeasurementKind::Bp, toNumber(m->group(1)));
     again.value2 = toNumber(m->group(2));
     if (again.value <= *again.value2) continue;
-    acc.accept(std::move(again), bp->end + m->groupStart(1), bp->end + m->end());
+    if (acc.accept(std::move(again), from + m->groupStart(1), from + m->end())) {
+      ends.push_back(from + m->end());
+    }
   }
   for (const Measurement* hr : acc.ofKind(MeasurementKind::Hr)) {
     const std::string_view rest = clauseAfter(text, hr->end, 48);
@@ -1785,6 +1930,20 @@ std::optional<RomArc> arcAfter(std::string_view text, std::size_t valueEnd, doub
   return arc;
 }
 
+// True when `text` holds an ASCII digit and every byte after the last one is white space, a byte
+// of a character outside ASCII or one of the ASCII letters `letters` in either case: what a
+// pattern that ends the text with a number and some of those words leaves after the number.
+bool onlyLettersAfterLastDigit(std::string_view text, std::string_view letters) {
+  const std::size_t digit = text.find_last_of("0123456789");
+  if (digit == std::string_view::npos) return false;
+  for (const char c : text.substr(digit + 1)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isspace(byte)) continue;
+    if (letters.find(static_cast<char>(std::tolower(byte))) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // A number (with an optional degree unit) stands right before the motion word, belonging to no
 // accepted value: it is that motion's value.
 bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Accepted& acc) {
@@ -1792,7 +1951,8 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
       R"((?<![\w.])(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?)?\s*(?:of\s+)?(?:full\s+)?$)",
       Pattern::kCaseless);
   const std::string_view before = codePointsBefore(text, motionStart, 24);
-  if (before.find_first_of("0123456789") == std::string_view::npos) return false;
+  // After the number come at most "degrees", "of" and "full".
+  if (!onlyLettersAfterLastDigit(before, "degrsoful")) return false;
   const auto m = kNumberAtEnd.search(before);
   if (!m) return false;
   const std::size_t numberStart = motionStart - before.size() + m->groupStart(1);
@@ -2432,6 +2592,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
+  for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   if (layouts) laidOutValues(acc, exhaustive);
   if (layouts) fieldLineValues(acc, exhaustive);
   bloodPressure(acc, plan);

@@ -64,9 +64,10 @@ class WordTable {
     auto add = [&](std::initializer_list<std::string_view> words, std::uint64_t feature) {
       for (std::string_view w : words) insert(w, feature);
     };
-    add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg"}, kBloodPressureWord);
+    add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg", "orthostatic", "orthostatics"},
+        kBloodPressureWord);
     add({"hr", "heart", "pulse", "p", "bpm"}, kHeartRateWord);
-    add({"rr", "resp", "respiratory", "respirations"}, kRespirationWord);
+    add({"rr", "resp", "respiratory", "respiration", "respirations"}, kRespirationWord);
     add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
     add({"weight", "wt", "weighs", "weighed"}, kWeightWord);
@@ -111,6 +112,7 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"it", "that"}, kItWord);
     add({"ie",      "initial", "initially", "originally", "admission", "care",      "soc",
          "office",  "last",    "previous",  "previously", "prior",     "yesterday", "ago",
          "started", "began",   "came",      "compared",   "from",      "first"},

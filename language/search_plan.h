@@ -26,9 +26,9 @@ namespace quillary {
 // Words (whole ASCII word-character runs, any case) a stretch holds.
 enum SearchFeature : std::uint64_t {
   kDigit = 1u << 0,               // any ASCII digit
-  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg
+  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg, orthostatic(s)
   kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, bpm
-  kRespirationWord = 1u << 3,     // rr, resp, respiratory, respirations
+  kRespirationWord = 1u << 3,     // rr, resp, respiratory, respiration(s)
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
   kWeightWord = 1u << 6,          // weight, wt, weighs, weighed
@@ -63,6 +63,7 @@ enum SearchFeature : std::uint64_t {
   // a word that may open a pain score before its pain word: current, worst, best, average, avg,
   // usual, at (rest), with (activity)
   kPainLeadWord = 1ull << 34,
+  kItWord = 1ull << 35,  // it, that: what a score said of the pain may open with
 };
 
 class SearchPlan {
@@ -100,8 +101,9 @@ class SearchPlan {
   }
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
-  static constexpr std::uint64_t kAnchorFeatures =
-      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord;
+  static constexpr std::uint64_t kAnchorFeatures = kPainWord | kGoalWord | kGoalVerbWord |
+                                                   kLimitWord | kMuscleWord | kWalkWord |
+                                                   kRotationWord | kQualifierWord | kItWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
   // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord).

@@ -197,6 +197,36 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
   });
 }
 
+// A heart rate or saturation to reach, keep to or stay under is an exercise prescription or a
+// limit: none is a rate measured today.
+TEST(ExtractLanguage, ARateToReachOrKeepToIsNoMeasuredRate) {
+  expectAll({
+      {"HR threshold set at 135 bpm for home aerobic program (20 min bike, 5x/wk).", {}},
+      {"Target HR 110-130 for stationary bike.", {}},
+      {"Keep HR below 120 with exercise", {}},
+      {"keep heart rate under 130 during walking program", {}},
+      {"HR max 150 per cardiology", {}},
+      {"HR not to exceed 140 bpm", {}},
+      {"HR range 110-130 for cardio", {}},
+      {"Exercise at threshold of 128 bpm, 20 min", {}},
+      {"Stop if pulse exceeds 120", {}},
+      {"Maintain SpO2 above 90% with activity", {}},
+      {"Age-predicted max HR 174", {}},
+      {"Training HR zone 115-135 bpm", {}},
+      {"HR 120 max during intervals", {}},
+      // The rate measured beside the limit is read; a limit said after it is not.
+      {"Resting HR 68, target HR 110-130 for bike", {"hr = 68"}},
+      {"HR 72 at rest; keep HR < 120", {"hr = 72"}},
+      {"Pulse 80, keep below 120 with exercise", {"hr = 80"}},
+      {"HR 76; not to exceed 130", {"hr = 76"}},
+      {"HR 96 after stairs, below threshold", {"hr = 96"}},
+      {"BCTT: reached 150 bpm at 16 min; HR threshold set at 135 bpm", {"hr = 150"}},
+      {"SpO2 97% RA, goal > 92%", {"spo2 = 97"}},
+      {"Heart rate after the walk 104, within limits", {"hr = 104"}},
+      {"HR 78 pre, 104 post", {"hr = 78", "hr = 104"}},
+  });
+}
+
 TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
   expectAll({
       {"5/10 for average pain, 9/10 for worst pain and 2/10 for least pain",
@@ -1131,6 +1161,41 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
       // A number after a heart rate needs a circumstance to be another heart rate.
       {"HR 78, 104 patients seen", {"hr = 78"}},
       {"BP 120/80, pain 3/10", {"bp = 120/80", "pain.current = 3"}},
+      // Orthostatic measures: every position's pressure, and the rate as it changed with them.
+      {"Orthostatics today, lying 142/80, sitting 136/78, standing 122/74 with her heart rate "
+       "going from 68 to 84.",
+       {"bp = 142/80", "bp = 136/78", "bp = 122/74", "hr = 68", "hr = 84"}},
+      {"HR 72 supine rising to 96 standing", {"hr = 72", "hr = 96"}},
+      // Without positions a change may span weeks: neither end is read.
+      {"resting HR went from 88 to 72 since starting the program", {}},
+  });
+}
+
+// Vital signs named in the ways forms and letters name them, and said after how they were taken.
+TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
+  expectAll({
+      {"Pulse Rate: 70\nRespiration: 16\nResp. Rate: 18", {"hr = 70", "rr = 16", "rr = 18"}},
+      {"Resp. rate 16/min, HR 70", {"rr = 16", "hr = 70"}},
+      {"Her blood pressure, taken seated, was 148/86, pulse 72 and regular.",
+       {"bp = 148/86", "hr = 72"}},
+      {"BP (L arm, seated) 142/90", {"bp = 142/90"}},
+      {"blood pressure on the right arm this morning was 130/84", {"bp = 130/84"}},
+      {"Pulse ox after 3 min step test 95%, HR 112.", {"spo2 = 95", "hr = 112"}},
+      {"SpO2 on 2 L NC 94%", {"spo2 = 94"}},
+      {"his temp was 37.8 this morning, I rechecked at 9 and it's 37.4 degrees.",
+       {"temp.celsius = 37.8 °C", "temp.celsius = 37.4 °C"}},
+      // Goals, usual and earlier readings, medicines and other measures' fractions.
+      {"BP goal under 130/80", {}},
+      {"BP target of 130/80", {}},
+      {"BP usually runs 150/90 at home", {}},
+      {"blood pressure log averages 138/86", {}},
+      {"BP was elevated last visit at 150/92", {}},
+      {"BP stable, knee flexion 120/135", {"rom.knee.flexion = 120/135"}},
+      {"BP and HR 124/80 and 72", {}},
+      {"Corresp. rate 12", {}},
+      {"SpO2 goal above 92%", {}},
+      {"sats monitored, 95% of the session", {}},
+      {"Temp 98.6, rechecked at 9 and did 3 sets", {"temp = 98.6 °F"}},
   });
 }
 

@@ -1,0 +1,60 @@
+#include "language/vital_targets.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quillary {
+
+namespace {
+
+const std::string kRate =
+    R"((?:hr|heart\s+rate|pulse|spo2|sp02|o2\s+sat(?:uration)?s?|oxygen\s+saturation|sats?))";
+
+// The number set, or the range of it, with its unit.
+const std::string kSet =
+    R"((?:[<>]=?|[≤≥])?\s*\d{2,3}(?:\s*(?:-|–|to)\s*\d{2,3})?(?:\s*(?:bpm|beats(?:\s+per\s+minute)?|%))?)";
+
+// Words that make a rate one to reach or keep to.
+const std::string kLimit =
+    R"((?:\b(?:threshold|target(?:ed)?|max(?:imum)?|limit|ceiling|cap|zone|range|goal|parameters?|exceed(?:s|ing)?|below|under|less\s+than|no\s+(?:more|higher|greater)\s+than|not\s+(?:above|over|more\s+than)|above|over|greater\s+than|at\s+least|between|within)\b|[<>≤≥]))";
+
+const Pattern& targetPattern() {
+  static const Pattern kTarget(
+      // The rate, then the words that set it: "HR threshold set at 135 bpm", "HR not to exceed
+      // 140", "SpO2 > 90%".
+      R"(\b)" + kRate + R"(\b[^.;\n\d]{0,30}?)" + kLimit + R"([^.;\n\d]{0,20}?)" + kSet +
+          // The words that set it, then the rate: "target HR 110-130", "keep HR 100-120",
+          // "age-predicted max HR 174".
+          R"(|\b(?:threshold|target|training|goal|max(?:imum)?|peak\s+allowable|keep|maintain|stay|predicted)\b[^.;\n\d]{0,12}?\b)" +
+          kRate + R"(\b[^.;\n\d]{0,30}?)" + kSet +
+          // The rate and its number, then the word that sets it: "HR 120 max", "HR 110-130
+          // target zone".
+          R"(|\b)" + kRate + R"(\b[\t :=]*)" + kSet +
+          R"(\s*(?:max(?:imum)?|target|threshold|limit|ceiling|cap|zone|goal)\b)"
+          // A limit said after the rate without naming it again: "Pulse 80, keep below 120 with
+          // exercise", "HR 76; not to exceed 130".
+          R"(|\b(?:keep|keeping|maintain|stay(?:ing)?)\b(?:\s+(?:it|him|her|them))?\s*)" +
+          kLimit + R"([^.;\n\d]{0,12}?)" + kSet + R"(|\bnot\s+to\s+exceed\s*)" + kSet +
+          // A rate to reach said by its unit alone: "threshold of 135 bpm", "not to exceed 140
+          // bpm".
+          R"(|\b(?:threshold|ceiling|cap|zone|range|not\s+to\s+exceed)\b[^.;\n\d]{0,16}?\d{2,3}(?:\s*(?:-|–|to)\s*\d{2,3})?\s*bpm\b)",
+      Pattern::kCaseless);
+  return kTarget;
+}
+
+}  // namespace
+
+std::vector<TextSpan> vitalTargets(const SearchPlan& plan) {
+  std::vector<TextSpan> found;
+  const auto add = [&found](const Match& m, std::size_t base) {
+    found.push_back({base + m.start(), base + m.end()});
+  };
+  plan.forEachMatch(targetPattern(), kHeartRateWord | kDigit, add);
+  plan.forEachMatch(targetPattern(), kSaturationWord | kDigit, add);
+  std::sort(found.begin(), found.end(), [](const TextSpan& a, const TextSpan& b) {
+    return a.start < b.start || (a.start == b.start && a.end < b.end);
+  });
+  return found;
+}
+
+}  // namespace quillary
