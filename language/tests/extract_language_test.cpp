@@ -694,6 +694,43 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
   });
 }
 
+// A side said once at the head of a list of motions is every item's side until an item says
+// another; a side-less key would merge one side's values into the other's trend.
+TEST(ExtractLanguage, ASideSaidOnceForAListCarriesToItsItems) {
+  expectAll({
+      {"Shoulder AROM R: flexion 150°, abduction 140°, ER 70°.",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.abduction.R = 140",
+        "rom.shoulder.external rotation.R = 70"}},
+      {"Wrist AROM (R):  flexion 48°, extension 52°, RD 12°, UD 24°",
+       {"rom.wrist.flexion.R = 48", "rom.wrist.extension.R = 52"}},
+      {"- Hip AROM: R hip flexion 115°, IR 30°, ER 40°; L WNL.",
+       {"rom.hip.flexion.R = 115", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"Knee PROM (L): flex 118°, ext -3°",
+       {"rom.knee.flexion.L = 118", "rom.knee.extension.L = -3"}},
+      {"Elbow AROM right: flexion 140, extension -10",
+       {"rom.elbow.flexion.R = 140", "rom.elbow.extension.R = -10"}},
+      {"Wrist AROM (lt): ext 45°, flex 50°",
+       {"rom.wrist.extension.L = 45", "rom.wrist.flexion.L = 50"}},
+      {"Shoulder ROM R: flexion 160 degrees, abduction 150 degrees, external rotation 80 degrees.",
+       {"rom.shoulder.flexion.R = 160", "rom.shoulder.abduction.R = 150",
+        "rom.shoulder.external rotation.R = 80"}},
+      {"Hip PROM: L hip flexion 100°, ER 35°, IR 20°",
+       {"rom.hip.flexion.L = 100", "rom.hip.external rotation.L = 35",
+        "rom.hip.internal rotation.L = 20"}},
+      // Once an item speaks of the other side, an item naming none is either side's: none is read.
+      {"Shoulder AROM R: flexion 150°, L shoulder WNL, ER 70°", {"rom.shoulder.flexion.R = 150"}},
+      {"Shoulder AROM R: flexion 150° / L 160°, abduction 140°",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.flexion.L = 160"}},
+      {"L shoulder AROM: flexion 120, abduction 100, R flexion 170, ER 60",
+       {"rom.shoulder.flexion.L = 120", "rom.shoulder.abduction.L = 100",
+        "rom.shoulder.flexion.R = 170"}},
+      // The spine takes no side from its label, and a first item names the list's joint only.
+      {"Cervical AROM R: rotation 70", {"rom.cervical.rotation = 70"}},
+      {"Knee AROM: flexion 120, extension 0", {"rom.knee.flexion = 120", "rom.knee.extension = 0"}},
+  });
+}
+
 TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
   expectAll({
       {"C-ROM (°): F 45 / E 50 / R rot 65 / L rot 70 / R LF 35 / L LF 40. Pain at end range.",
