@@ -1881,9 +1881,18 @@ bool countsExercises(std::string_view text, std::size_t valueEnd) {
   return kExercises.test(firstCodePoints(text.substr(valueEnd), 40));
 }
 
+// A number that counts something other than degrees: "flexion is limited, 2 visits left", "hip
+// flexion probably 2 more weeks", "flexion active 120, she reports 3 falls".
+bool countsOtherThings(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kCounted(
+      R"(^\s*(?:more|fewer|less|visits?|sessions?|treatments?|appointments?|times|falls?|episodes?|weeks?|wks?|days?|months?|years?|yrs?|hours?|hrs?|nights?|pillows?|patients?|people|kids|children)\b)",
+      Pattern::kCaseless);
+  return kCounted.test(firstCodePoints(text.substr(valueEnd), 24));
+}
+
 // Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
-  if (countsExercises(text, valueEnd)) return true;
+  if (countsExercises(text, valueEnd) || countsOtherThings(text, valueEnd)) return true;
   static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
                                Pattern::kCaseless);
   // Every dosage word starts with x, s, r or t.
@@ -2008,24 +2017,35 @@ void valueAfterArrow(Accepted& acc, std::size_t index) {
 }
 
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
-                                Pattern::kCaseless);
+  // Words that say a clause speaks of range of motion, so that a value needs no degree sign:
+  // "Range, active flexion is roughly a 130".
+  static const Pattern kContext(
+      R"(\b(?:a?rom|prom|range|active(?:ly)?\b|passive(?:ly)?\b|degrees|deg\b|°))",
+      Pattern::kCaseless);
   const std::string side(kSideWords);
   const std::string region = group(kRegionWords);
   const std::string motion = group(kMotionWords);
   // The separator before the value takes a hyphen only when no digit follows it, so a minus
-  // sign written right after the motion counts ("extension -5" is -5). Up to four linking words
-  // may stand before the value ("is limited to", "she gets to about"); "lacks" makes it a
-  // deficit. A side said after the value as "to the left" or "on the right" is read.
+  // sign written right after the motion counts ("extension -5" is -5). Up to six linking words
+  // or hedges may stand before the value ("is limited to", "she gets to about", "active is",
+  // "I'd say about", "limited, about"); "lacks" makes it a deficit. The joint may follow the
+  // motion ("forward flexion of the right shoulder reached 125"). A side said after the value as
+  // "to the left", "on the right" or a bare side that ends the item ("45 left and 50 right") is
+  // read.
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s*,?\\s*\\(?(?:aa|a|p)?rom\\b\\)?)?(?:\\s+(?:to the\\s+|on the\\s+)?(" +
-      side + "))?(?:\\s+" + std::string(kPlaneOrPosition) +
+      motion + ")\\b(?:\\s+of\\s+(?:the|his|her)\\s+(?:(?:left|right)\\s+)?(?:" + region +
+      ")\\b)?(?:\\s*,?\\s*\\(?(?:aa|a|p)?rom\\b\\)?)?(?:\\s+(?:to the\\s+|on the\\s+)?(" + side +
+      "))?(?:\\s+" + std::string(kPlaneOrPosition) +
       ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
-      "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
+      "passively|maybe|probably|perhaps|nearly|almost|still|full|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
+      "*|~"
+      "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
+      "right)\\b|(left|right)\\b(?=\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b))))?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
@@ -2044,15 +2064,20 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(?:" +
           region + ")\\s+)?(?:(" + motion + ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" +
-          side + ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          side + ")\\s+(?:is\\s+|was\\s+)?)?(?:an?\\s+)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
       "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
-          ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
-          "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
+          ")(?:'s)?(?:\\s+(?:side|is|was|at|of|about|around|approximately|roughly|maybe|a|an))*\\s*"
+          "(-?"
+          "\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:(?:"
+          "to|"
+          "on)\\s+the\\s+(?=left|right)|(?=(?:left|right)\\b\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b)))("
+          "left|"
+          "right)\\b)",
       Pattern::kCaseless);
 
   const std::string_view text = acc.text();
@@ -2150,9 +2175,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
-                         std::size_t motionStart,
-                         std::optional<double> normal = std::nullopt) -> const Measurement* {
-      const RegionMention* r = regionAt(motionStart);
+                         std::size_t motionStart, std::optional<double> normal = std::nullopt,
+                         const RegionMention* joint = nullptr) -> const Measurement* {
+      const RegionMention* r = joint ? joint : regionAt(motionStart);
       Measurement rom = make(MeasurementKind::Rom, value);
       rom.value2 = normal;
       rom.region = r ? r->region : "unspecified";
@@ -2223,6 +2248,42 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
     };
 
+    // The same motion measured the other way right after it: "knee flexion active is 98,
+    // passive a 104", "lacks 7 degrees of extension actively, 5 passively".
+    auto otherWay = [&](const Measurement* rom) {
+      static const Pattern kOtherWay(
+          R"(^(?:\s*(active|passive)(?:ly)?\b)?\s*(?:,|;|\band\b|\bbut\b)?\s*(?:(active|passive)(?:ly)?\s+(?:(?:is|was|at|about|around|roughly|maybe|a|an)\s+)*(-?\d{1,3})|(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b)?\s+(active|passive)(?:ly)?\b))",
+          Pattern::kCaseless);
+      if (!rom) return;
+      const auto m = kOtherWay.search(firstCodePoints(text.substr(rom->end), 48));
+      if (!m) return;
+      const std::string raw = asciiLower(rom->raw);
+      const std::string first = m->has(1)                                 ? asciiLower(m->group(1))
+                                : raw.find("activ") != std::string::npos  ? "active"
+                                : raw.find("passiv") != std::string::npos ? "passive"
+                                                                          : "";
+      const std::string second = asciiLower(m->has(2) ? m->group(2) : m->group(5));
+      if (first.empty() || first == second) return;
+      const std::size_t valueEnd = rom->end + (m->has(3) ? m->groupEnd(3) : m->groupEnd(4));
+      if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+      // Not the start of a longer number or of a decimal.
+      if (valueEnd < text.size() &&
+          (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+           (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
+            std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+        return;
+      }
+      double value = toNumber(m->has(3) ? m->group(3) : m->group(4));
+      if (kLacks.test(raw)) value = -std::abs(value);
+      if (value > 200 || value < -30) return;
+      Measurement next = make(MeasurementKind::Rom, value);
+      next.region = rom->region;
+      next.motion = rom->motion;
+      next.side = rom->side;
+      acc.accept(std::move(next), rom->end + (m->has(3) ? m->groupStart(2) : m->groupStart(4)),
+                 rom->end + m->end());
+    };
+
     // Matches can begin only at a side, region or motion word (a value said first, at a number
     // or "lacks"): the patterns are tried there alone.
     const std::vector<Match> clauseMatches =
@@ -2246,7 +2307,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       const bool named = m.has(2) && canonicalRegion(m.group(2));
       const std::size_t motionStart = searchStart + m.groupStart(4);
-      const RegionMention* r = regionAt(motionStart);
+      // The joint named after its motion: "flexion of the right shoulder reached 125".
+      const RegionMention* joint = nullptr;
+      for (const RegionMention& j : mentions) {
+        const std::size_t jointAt = clauseStart + j.start;
+        if (jointAt > motionStart && jointAt < searchStart + m.groupStart(7)) {
+          joint = &j;
+          break;
+        }
+      }
+      const RegionMention* r = joint ? joint : regionAt(motionStart);
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
@@ -2267,8 +2337,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
         continue;
       }
-      if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
-      std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
+      if (!degreeUnit && !m.has(9) && !m.has(10) && valueOfNextMotion(text, valueEnd)) continue;
+      std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9, 10});
       std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
@@ -2281,8 +2351,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       const Measurement* rom =
           acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
-                    normal ? std::optional<double>(normal->value) : std::nullopt);
+                    normal ? std::optional<double>(normal->value) : std::nullopt, joint);
       const std::size_t romIndex = acc.size() - 1;
+      otherWay(rom);
       otherSides(rom);
       if (rom) valueAfterArrow(acc, romIndex);
     }
@@ -2302,7 +2373,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
-      acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
+      otherWay(acceptRom(value, m.group(4), std::nullopt, start, end, motionStart));
     }
   }
 }

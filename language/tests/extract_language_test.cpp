@@ -432,6 +432,25 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
       {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
       {"Knee extension a 3x10 today", {}},
+      // Hedged, tested actively or passively, or with the joint after the motion.
+      {"Range, active flexion is roughly a 130, abduction I'd say about 115, external rotation "
+       "maybe 45, give or take.",
+       {"rom.unspecified.flexion = 130", "rom.unspecified.abduction = 115",
+        "rom.unspecified.external rotation = 45"}},
+      {"Cervical rotation was full, I would say about 70 degrees", {"rom.cervical.rotation = 70"}},
+      {"Thoracic extension is limited, about 10 degrees.", {"rom.thoracic.extension = 10"}},
+      {"knee extension, he's actually at 0 now", {"rom.knee.extension = 0"}},
+      {"Active forward flexion of the right shoulder reached 125 degrees, abduction 100 degrees",
+       {"rom.shoulder.flexion.R = 125", "rom.shoulder.abduction.R = 100"}},
+      {"Knee flexion active is 98 degrees, passive a 104.",
+       {"rom.knee.flexion = 98", "rom.knee.flexion = 104"}},
+      {"she lacks 7 degrees of extension actively, 5 passively",
+       {"rom.unspecified.extension = -7", "rom.unspecified.extension = -5"}},
+      // A hedge before a count, a grade or another way said without a value is no angle.
+      {"Knee flexion is limited, 2 visits left; hip flexion probably 2 more weeks", {}},
+      {"Extension she's lacking about 10 years of wear", {}},
+      {"knee flexion active 98, passive 4/5", {"rom.knee.flexion = 98"}},
+      {"knee flexion 98, passive 104", {"rom.knee.flexion = 98"}},
   });
 }
 
@@ -490,6 +509,15 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
       {"Cervical rotation 70 to the left and 65 to the right",
        {"rom.cervical.rotation.L = 70", "rom.cervical.rotation.R = 65"}},
+      {"Ankle ROM: plantarflexion 45 left and 50 right.",
+       {"rom.ankle.plantarflexion.L = 45", "rom.ankle.plantarflexion.R = 50"}},
+      {"Cervical rotation left is 60, right's about 70.",
+       {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
+      {"hip flexion on the right is 95 left is a 110 no wait a 115",
+       {"rom.hip.flexion.R = 95", "rom.hip.flexion.L = 115"}},
+      // A bare side followed by more words belongs to them.
+      {"Ankle ROM: plantarflexion 45 left knee flexion 130",
+       {"rom.ankle.plantarflexion = 45", "rom.knee.flexion.L = 130"}},
       {"R ankle DF 8°, L 18°.", {"rom.ankle.dorsiflexion.R = 8", "rom.ankle.dorsiflexion.L = 18"}},
       {"T-spine rot L 30° / R 40°, ext 15°",
        {"rom.thoracic.rotation.L = 30", "rom.thoracic.rotation.R = 40",
