@@ -18,6 +18,7 @@
 #include "language/normalise.h"
 #include "language/row_layout.h"
 #include "language/search_plan.h"
+#include "language/strength_sides.h"
 #include "language/unit_words.h"
 #include "language/vital_targets.h"
 #include "language/vocabulary.h"
@@ -2644,6 +2645,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   found = withoutValuesReplacedByNow(text, std::move(found));
   sidesFromStrengthLabels(text, found);
+  sidesOfStrengthLists(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -186,7 +186,7 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Naproxen 500 mg BID prn pain\nPain 6/10 at rest", {"pain.current = 6"}},
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
-       {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+       {"strength.wrist extensor.L = 4", "strength.wrist extensor.R = 5"}},
       {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
       // Counts of nights or episodes are no score, a range of them neither.
@@ -1159,6 +1159,32 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
        {"strength.quadriceps = 5", "strength.hamstrings = 5"}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
+  });
+}
+
+// A side said once for muscles graded together, or after a grade before a remark and the other
+// side's grade, is that grade's side.
+TEST(ExtractLanguage, ASideSaidOnceInAListOfGrades) {
+  expectAll({
+      {"the right quadriceps and hamstrings are 5/5.",
+       {"strength.quadriceps.R = 5", "strength.hamstrings.R = 5"}},
+      {"R quads and hamstrings 4+/5",
+       {"strength.quadriceps.R = 4.3", "strength.hamstrings.R = 4.3"}},
+      {"Right biceps/triceps 5/5", {"strength.bicep.R = 5", "strength.tricep.R = 5"}},
+      {"Bilateral quads and hamstrings 5/5",
+       {"strength.quadriceps.B = 5", "strength.hamstrings.B = 5"}},
+      {"Hamstring MMT 4/5 L (pain), 5/5 R.",
+       {"strength.hamstrings.L = 4", "strength.hamstrings.R = 5"}},
+      {"Quads 4/5 R (pain), 5/5 L", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
+      // A side letter that a grade stands right before belongs to that grade; a muscle graded
+      // on its own after a sided one takes no side; a remark before the same side is no list of
+      // both sides.
+      {"Hip flexors 5/5 L quads and hamstrings 4/5",
+       {"strength.hip flexor = 5", "strength.quadriceps = 4", "strength.hamstrings = 4"}},
+      {"The right hip abductors 4/5 and quads 5/5",
+       {"strength.hip abductor.R = 4", "strength.quadriceps = 5"}},
+      {"Biceps 5/5 R, triceps 4/5", {"strength.bicep.R = 5", "strength.tricep = 4"}},
+      {"Grip 4/5 L with pain, 4/5 L", {"strength.grip = 4", "strength.grip.L = 4"}},
   });
 }
 
