@@ -736,12 +736,10 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       std::string(kSideWords) +
       "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|were|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
-      // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)", "4/5 L
-      // (pain),"), or
+      // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
       // be that word's side ("4/5 R knee flexion 120"). "Bilaterally" after it is not read.
-      "|\\s+(L|R|lt|rt|\\([LR]\\))(?![\\w(/"
-      "])(?=\\s*(?:\\([^)\\n]{0,20}\\)\\s*)?(?:[,;.)\\n]|$)|\\s*,?"
+      "|\\s+(L|R|lt|rt|\\([LR]\\))(?![\\w(/])(?=\\s*(?:[,;.)\\n]|$)|\\s*,?"
       "\\s*\\d[+-]?\\s*\\/\\s*5\\s*(?:on the\\s+)?(?:left|right|[LR]|lt|rt)(?![\\w(/])))?";
   static const Pattern kStrength(kSource, Pattern::kCaseless);
   static const Pattern kStrengthAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
@@ -759,41 +757,20 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
         s.muscle = canonicalMuscle(m.group(2));
         s.side = firstSide(m, {1, 3, 6, 7});
         setGrade(s, m.group(4), m.group(5));
-        if (acc.overlaps(base + m.start(), base + m.end())) return;
-        if (m.has(1)) {
-          acc.accept(std::move(s), base + m.start(), base + m.end());
-          return;
-        }
-        // The muscles named before it, and a side said before the first of them ("the right
-        // quadriceps and hamstrings are 5/5").
-        struct Joined {
-          std::string_view name;
-          std::size_t start, end;
-        };
-        std::vector<Joined> joined;
+        const Measurement shared = s;
+        if (!acc.accept(std::move(s), base + m.start(), base + m.end()) || m.has(1)) return;
         std::size_t start = base + m.start();
         for (int named = 0; named < 3; ++named) {
           const std::string_view before = codePointsBefore(text, start, 40);
-          if (!mayEndWithJoiner(before)) break;
+          if (!mayEndWithJoiner(before)) return;
           const auto j = kJoinedBefore.search(before);
-          if (!j) break;
+          if (!j) return;
           const std::size_t muscleStart = start - before.size() + j->groupStart(1);
-          joined.push_back({j->group(1), muscleStart, start - before.size() + j->groupEnd(1)});
-          start = muscleStart;
-        }
-        if (!joined.empty() && !s.side) {
-          static const Pattern kSideBefore("\\b(" + std::string(kSideWords) + ")\\s+$",
-                                           Pattern::kCaseless);
-          if (const auto side = kSideBefore.search(codePointsBefore(text, start, 12))) {
-            s.side = canonicalSide(side->group(1));
-          }
-        }
-        const Measurement shared = s;
-        if (!acc.accept(std::move(s), base + m.start(), base + m.end())) return;
-        for (const Joined& j : joined) {
+          const std::size_t muscleEnd = start - before.size() + j->groupEnd(1);
           Measurement other = shared;
-          other.muscle = canonicalMuscle(j.name);
-          if (!acc.accept(std::move(other), j.start, j.end)) return;
+          other.muscle = canonicalMuscle(j->group(1));
+          if (!acc.accept(std::move(other), muscleStart, muscleEnd)) return;
+          start = muscleStart;
         }
       });
 }

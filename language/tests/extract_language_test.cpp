@@ -1147,16 +1147,6 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"Wrist ext MMT R 4/5 painful, L 5/5",
        {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
-      // A side letter before a bracketed note; a side before muscles named together is theirs.
-      {"Hamstring MMT 4/5 L (pain), 5/5 R.",
-       {"strength.hamstrings.L = 4", "strength.hamstrings.R = 5"}},
-      {"the right quadriceps and hamstrings are 5/5",
-       {"strength.quadriceps.R = 5", "strength.hamstrings.R = 5"}},
-      {"Left biceps, triceps and deltoid 4+/5",
-       {"strength.bicep.L = 4.3", "strength.tricep.L = 4.3", "strength.deltoid.L = 4.3"}},
-      {"Quads 4/5 L (pain) with stairs", {"strength.quadriceps = 4"}},
-      {"Tender on the right; quadriceps and hamstrings 5/5",
-       {"strength.quadriceps = 5", "strength.hamstrings = 5"}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
