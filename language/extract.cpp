@@ -928,7 +928,7 @@ std::string qualifierNamed(std::string_view word) {
   std::string q = asciiLower(word);
   if (q == "avg" || q == "usual") return "average";
   if (q == "least" || q == "lowest") return "best";
-  if (q == "highest") return "worst";
+  if (q == "highest" || q == "max" || q == "maximum") return "worst";
   return q;
 }
 
@@ -954,10 +954,17 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg|max|maximum|highest|lowest)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
       Pattern::kCaseless);
-  const std::string_view after = firstCodePoints(text.substr(end), 24);
-  const auto m = kAfter.search(after);
+  // In brackets, with the time it covers: "4/10 (avg past wk)", "7/10 (worst, last 24 h)".
+  static const Pattern kBracketed(
+      R"(^[ \t]*\(\s*(average|avg|worst|best|least|max|maximum|highest|lowest|usual)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
+      Pattern::kCaseless);
+  const std::string_view after = firstCodePoints(text.substr(end), 40);
+  if (const auto b = kBracketed.search(after)) {
+    return std::make_pair(qualifierNamed(b->group(1)), end + b->end());
+  }
+  const auto m = kAfter.search(firstCodePoints(after, 24));
   if (!m) return std::nullopt;
   const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
   return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
@@ -1018,7 +1025,7 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
 // 6/10 himself") and a number that counts or measures are not read.
 void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
   static const std::string kIts =
-      R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
+      R"(\b(?:(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)|its(?=\s+(?:an?\s+\d|(?:now|today|still|down|up|back|only|at|about|around|maybe|probably|like)\s)))\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
   static const std::string kOutOfTenSource =
       kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)";
   static const Pattern kOutOfTen(kOutOfTenSource, Pattern::kCaseless);
@@ -1091,7 +1098,7 @@ bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1334,7 +1341,14 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     static const Pattern kChangedTo(
         R"(\b(?:down|back|builds?|built|eases|eased|easing|drops|dropped|decreases|decreased|improves|improved|settles|settled|comes|came)(?:\s+(?:again|back|down))*\s+to\s+(?:(?:about|around)\s+)?(?:an?\s+)?$)",
         Pattern::kCaseless);
-    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView)) return;
+    // So is a score said in place of one taken back: "5/10, no wait, she said 4, 4/10" (the
+    // score taken back is dropped with the others taken back).
+    static const Pattern kAfterTakeBack(std::string(kCorrectionWords) + "[^.;\\n]{0,30}$",
+                                        Pattern::kCaseless);
+    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView) &&
+        !kAfterTakeBack.test(windowView)) {
+      return;
+    }
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
@@ -1350,7 +1364,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|at|a|an|now|today|then|and|rest|resting)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|just|at|a|an|now|today|then|and|rest|resting|with|during|activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -1364,6 +1378,10 @@ void painContinuations(Accepted& acc) {
   // "..., at rest 0": the circumstance said before the further score.
   static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
                                        Pattern::kCaseless);
+  // "..., with activity roughly a 6": the activity said before the further score.
+  static const Pattern kActivityJustBefore(
+      R"(\b(?:with|during)\s+(?:activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b[^\d]*$)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -1389,7 +1407,8 @@ void painContinuations(Accepted& acc) {
       pain.qualifier = *said;
     } else if (kRest.test(after) || kRestJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "at rest";
-    } else if (kActivity.test(after) || activityAfterScore(text, end)) {
+    } else if (kActivity.test(after) || activityAfterScore(text, end) ||
+               kActivityJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "with activity";
     } else {
       pain.qualifier = "current";
@@ -2449,7 +2468,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
           // "22% today, at the first visit it was 40": then opens the clause of the value after.
-          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:visit|session|time)|previously|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
           // The start of a change since then: "flexion 40° → 65° since IE".
           R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
           kThen + R"(\b)",
@@ -2457,6 +2476,12 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
           R"()\b\s*[:,]?\s*(?:(?:(?:it|she|he|they|that)\s+)?(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
+      Pattern::kCaseless);
+  // An earlier day rather than an earlier visit: "pain 8/10 yesterday", "it was a 7 on
+  // Monday". The worst or best a pain reached over a stretch of days is told today about those
+  // days: "worst was 6 yesterday" is today's worst.
+  static const Pattern kDatedToAnEarlierDay(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|month|night|weekend)|yesterday|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:on|last|this\s+past)\s+(?:mon|tues|wednes|thurs|fri|satur|sun)day|(?:over|on|at)\s+the\s+weekend|this\s+past\s+weekend)\b)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThenLabelled + R"(\s*:[^\n();:]*$)",
@@ -2466,9 +2491,12 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   // the last four words before it, or before the label's colon that is the last mark ahead of
   // the value.
   const std::string_view after = clauseAfter(text, m.end, 48);
-  if (plan.mayHoldThenWord(m.end, m.end + after.size()) &&
-      kDatedAfter.test(wholeWordsOf(text, m.end, after))) {
-    return true;
+  if (plan.mayHoldThenWord(m.end, m.end + after.size())) {
+    const std::string_view words = wholeWordsOf(text, m.end, after);
+    if (kDatedAfter.test(words)) return true;
+    const bool overDays =
+        m.kind == MeasurementKind::Pain && (m.qualifier == "worst" || m.qualifier == "best");
+    if (!overDays && kDatedToAnEarlierDay.test(words)) return true;
   }
   const std::string_view window = codePointsBefore(text, m.start, 80);
   const std::size_t windowStart = m.start - window.size();

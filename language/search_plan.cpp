@@ -112,10 +112,11 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
-    add({"it", "that"}, kItWord);
-    add({"ie",      "initial", "initially", "originally", "admission", "care",      "soc",
-         "office",  "last",    "previous",  "previously", "prior",     "yesterday", "ago",
-         "started", "began",   "came",      "compared",   "from",      "first"},
+    add({"it", "that", "its"}, kItWord);
+    add({"ie",      "initial",   "initially", "originally", "admission", "care",      "soc",
+         "office",  "last",      "previous",  "previously", "prior",     "yesterday", "ago",
+         "started", "began",     "came",      "compared",   "from",      "first",     "monday",
+         "tuesday", "wednesday", "thursday",  "friday",     "saturday",  "sunday",    "weekend"},
         kThenWord);
     add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
     add({"5"}, kFiveWord);

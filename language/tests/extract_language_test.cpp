@@ -140,6 +140,13 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Pain 3/10, at IE it was 7/10", {"pain.current = 3"}},
       {"Pain 6/10 at the first visit, now 2/10", {"pain.current = 2"}},
       {"First visit: pain 6/10, ODI 40%", {"pain.current = 6", "odi = 40"}},
+      // An earlier day: a weekday or the weekend after the value. The worst or best of those
+      // days is told today, and stays.
+      {"pain today she says is a 5 and it was a 7 on Monday", {"pain.current = 5"}},
+      {"Pain 6/10 over the weekend, 3/10 now", {"pain.current = 3"}},
+      {"She says pain is about a 3/10 this morning, worst was 6 yesterday after she tried to jog.",
+       {"pain.current = 3", "pain.worst = 6"}},
+      {"worst 8/10 last visit", {}},
   });
 }
 
@@ -284,6 +291,16 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Pain 6/10 w/ stairs, 2/10 at rest", {"pain.with activity = 6", "pain.current = 2"}},
       {"Pain 4/10 with numbness into the hand", {"pain.current = 4"}},
       {"Pain 4/10 with ice", {"pain.current = 4"}},
+      // A qualifier in brackets after the score, with the time it covers; "max" is the worst.
+      {"Pain: 4/10 (avg past wk), 7/10 max w/ lifting kettle.",
+       {"pain.average = 4", "pain.worst = 7"}},
+      {"Pain Scale (Worst, last 7 days): 6/10", {"pain.worst = 6"}},
+      {"pain 3/10 (worst, last 24 h)", {"pain.worst = 3"}},
+      {"Pain 6/10 (L knee)", {"pain.current = 6"}},
+      // The activity said before a further score.
+      {"Pain I'd say is maybe a 4/10 at rest, with activity roughly a 6.",
+       {"pain.current = 4", "pain.with activity = 6"}},
+      {"pain 3/10, with 2 sets of 10", {"pain.current = 3"}},
   });
 }
 
@@ -968,6 +985,15 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"She rates 5/10 today.", {"pain.current = 5"}},
       // A score of an earlier visit said after today's.
       {"Pain 3/10, it was 7 at the first visit.", {"pain.current = 3"}},
+      // Who said it, between the pain word and its score; "its" for "it's".
+      {"pain he reports is 3", {"pain.current = 3"}},
+      {"pain she says it's 4 out of 10", {"pain.current = 4"}},
+      {"pain, she reports, 4 times a day", {}},
+      {"pain was bad over the weekend like an 8 and today its a 5", {"pain.current = 5"}},
+      {"knee pain, its range is 5 degrees", {}},
+      // A score said in place of one taken back.
+      {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
+       {"pain.current = 4"}},
   });
 }
 
