@@ -2623,6 +2623,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
+  for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);
   if (layouts) fieldLineValues(acc, exhaustive);
   bloodPressure(acc, plan);

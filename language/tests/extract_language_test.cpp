@@ -892,6 +892,30 @@ TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
   EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
 }
 
+// The temperature of a pool, water, a room or a hot pack is no body temperature.
+TEST(ExtractLanguage, ATemperatureOfAThingIsNoVitalSign) {
+  expectAll({
+      {"Pool temp 92 °F; water depth 4.5 ft (xiphoid level).", {}},
+      {"water temperature 94 F", {}},
+      {"Whirlpool at 102°F x 10 min", {}},
+      {"Pt exercised in a 92 °F pool", {}},
+      {"a 94-degree pool for 30 min", {}},
+      {"temp of the pool 93.5 °F", {}},
+      {"Pool water was 91 degrees F today", {}},
+      {"Ambient temperature 70 F", {}},
+      {"Air temp 95 F, HR 88", {"hr = 88"}},
+      // The patient's temperature beside the thing's is read, and a saturation on room air.
+      {"Room temp 72°F, pt temp 98.6", {"temp = 98.6 °F"}},
+      {"Temp 98.6, pool 92°F", {"temp = 98.6 °F"}},
+      {"Clinic temp 74 F; patient temp 99.0 F", {"temp = 99 °F"}},
+      {"Drinks water, temp 99.1", {"temp = 99.1 °F"}},
+      {"Temp 37.2 °C, water intake good", {"temp.celsius = 37.2 °C"}},
+      {"Temp 98.6 °F room air", {"temp = 98.6 °F"}},
+      {"SpO2 on room air 96%", {"spo2 = 96"}},
+      {"Hot pack 10 min, temp 98.2", {"temp = 98.2 °F"}},
+  });
+}
+
 TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
   expectAll({
       {"96% O2 saturation on room air", {"spo2 = 96"}},
