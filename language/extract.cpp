@@ -18,6 +18,7 @@
 #include "language/normalise.h"
 #include "language/row_layout.h"
 #include "language/search_plan.h"
+#include "language/strength_sides.h"
 #include "language/unit_words.h"
 #include "language/vital_targets.h"
 #include "language/vocabulary.h"
@@ -938,7 +939,7 @@ std::string qualifierNamed(std::string_view word) {
   std::string q = asciiLower(word);
   if (q == "avg" || q == "usual") return "average";
   if (q == "least" || q == "lowest") return "best";
-  if (q == "highest") return "worst";
+  if (q == "highest" || q == "max" || q == "maximum") return "worst";
   return q;
 }
 
@@ -964,10 +965,17 @@ bool startsScoreRange(std::string_view text, std::size_t end) {
 std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::string_view text,
                                                                        std::size_t end) {
   static const Pattern kAfter(
-      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
+      R"(^[ \t]+(?:on\s+(average|avg)|at\s+(?:its\s+|the\s+)?(worst|best)|(worst|best|least|average|avg|max|maximum|highest|lowest)(?!\s*pain))\b(?![/-]|\s*(?:(?:is|was|at|of|=|:)\s*)?(?:an?\s+)?\d))",
       Pattern::kCaseless);
-  const std::string_view after = firstCodePoints(text.substr(end), 24);
-  const auto m = kAfter.search(after);
+  // In brackets, with the time it covers: "4/10 (avg past wk)", "7/10 (worst, last 24 h)".
+  static const Pattern kBracketed(
+      R"(^[ \t]*\(\s*(average|avg|worst|best|least|max|maximum|highest|lowest|usual)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
+      Pattern::kCaseless);
+  const std::string_view after = firstCodePoints(text.substr(end), 40);
+  if (const auto b = kBracketed.search(after)) {
+    return std::make_pair(qualifierNamed(b->group(1)), end + b->end());
+  }
+  const auto m = kAfter.search(firstCodePoints(after, 24));
   if (!m) return std::nullopt;
   const std::size_t g = m->has(1) ? 1 : m->has(2) ? 2 : 3;
   return std::make_pair(qualifierNamed(m->group(g)), end + m->end());
@@ -1028,7 +1036,7 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
 // 6/10 himself") and a number that counts or measures are not read.
 void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
   static const std::string kIts =
-      R"(\b(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
+      R"(\b(?:(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)|its(?=\s+(?:an?\s+\d|(?:now|today|still|down|up|back|only|at|about|around|maybe|probably|like)\s)))\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
   static const std::string kOutOfTenSource =
       kIts + R"((?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out\s+of\s+10)\b)";
   static const Pattern kOutOfTen(kOutOfTenSource, Pattern::kCaseless);
@@ -1101,7 +1109,7 @@ bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
 void painScores(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still)\s*){0,2}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1349,7 +1357,14 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     static const Pattern kChangedTo(
         R"(\b(?:down|back|builds?|built|eases|eased|easing|drops|dropped|decreases|decreased|improves|improved|settles|settled|comes|came)(?:\s+(?:again|back|down))*\s+to\s+(?:(?:about|around)\s+)?(?:an?\s+)?$)",
         Pattern::kCaseless);
-    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView)) return;
+    // So is a score said in place of one taken back: "5/10, no wait, she said 4, 4/10" (the
+    // score taken back is dropped with the others taken back).
+    static const Pattern kAfterTakeBack(std::string(kCorrectionWords) + "[^.;\\n]{0,30}$",
+                                        Pattern::kCaseless);
+    if (acc.hasPainQualifier(qualifier) && !kChangedTo.test(windowView) &&
+        !kAfterTakeBack.test(windowView)) {
+      return;
+    }
     // "Norco 5/10 mg" is a dose.
     static const Pattern kDoseUnit(R"(^\s*(?:mg|mcg|ml)\b)", Pattern::kCaseless);
     if (kDoseUnit.test(firstCodePoints(text.substr(base + m.end()), 8))) return;
@@ -1368,7 +1383,8 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 constexpr std::string_view kWordsLeadingToScore =
     "it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|"
     "increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|"
-    "approx|maybe|like|roughly|only|at|a|an|now|today|then|and|rest|resting";
+    "approx|maybe|like|roughly|only|just|at|a|an|now|today|then|and|rest|resting|with|during|"
+    "activity|activities|exercise|exertion|movement|use|stairs|lifting|walking";
 
 // True when the text before the first digit of `rest` may lead to a further score as
 // painContinuations reads one: words, then a comma, "and", "but", "then", "to" or an arrow, then
@@ -1438,6 +1454,10 @@ void painContinuations(Accepted& acc) {
   // "..., at rest 0": the circumstance said before the further score.
   static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
                                        Pattern::kCaseless);
+  // "..., with activity roughly a 6": the activity said before the further score.
+  static const Pattern kActivityJustBefore(
+      R"(\b(?:with|during)\s+(?:activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b[^\d]*$)",
+      Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
@@ -1463,7 +1483,8 @@ void painContinuations(Accepted& acc) {
       pain.qualifier = *said;
     } else if (kRest.test(after) || kRestJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "at rest";
-    } else if (kActivity.test(after) || activityAfterScore(text, end)) {
+    } else if (kActivity.test(after) || activityAfterScore(text, end) ||
+               kActivityJustBefore.test(rest.substr(0, m->groupStart(1)))) {
       pain.qualifier = "with activity";
     } else {
       pain.qualifier = "current";
@@ -1955,9 +1976,18 @@ bool countsExercises(std::string_view text, std::size_t valueEnd) {
   return kExercises.test(firstCodePoints(text.substr(valueEnd), 40));
 }
 
+// A number that counts something other than degrees: "flexion is limited, 2 visits left", "hip
+// flexion probably 2 more weeks", "flexion active 120, she reports 3 falls".
+bool countsOtherThings(std::string_view text, std::size_t valueEnd) {
+  static const Pattern kCounted(
+      R"(^\s*(?:more|fewer|less|visits?|sessions?|treatments?|appointments?|times|falls?|episodes?|weeks?|wks?|days?|months?|years?|yrs?|hours?|hrs?|nights?|pillows?|patients?|people|kids|children)\b)",
+      Pattern::kCaseless);
+  return kCounted.test(firstCodePoints(text.substr(valueEnd), 24));
+}
+
 // Exercise dosage after a number: "flexion 3x10", "extension 10 reps".
 bool valueIsDosage(std::string_view text, std::size_t valueEnd) {
-  if (countsExercises(text, valueEnd)) return true;
+  if (countsExercises(text, valueEnd) || countsOtherThings(text, valueEnd)) return true;
   static const Pattern kDosage(R"(^\s*(?:x\s*\d|(?:x|sets?|reps?|repetitions|times)\b))",
                                Pattern::kCaseless);
   // Every dosage word starts with x, s, r or t.
@@ -2082,24 +2112,35 @@ void valueAfterArrow(Accepted& acc, std::size_t index) {
 }
 
 void clauseRom(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kContext(R"(\b(?:a?rom|prom|range of motion|degrees|deg\b|°))",
-                                Pattern::kCaseless);
+  // Words that say a clause speaks of range of motion, so that a value needs no degree sign:
+  // "Range, active flexion is roughly a 130".
+  static const Pattern kContext(
+      R"(\b(?:a?rom|prom|range|active(?:ly)?\b|passive(?:ly)?\b|degrees|deg\b|°))",
+      Pattern::kCaseless);
   const std::string side(kSideWords);
   const std::string region = group(kRegionWords);
   const std::string motion = group(kMotionWords);
   // The separator before the value takes a hyphen only when no digit follows it, so a minus
-  // sign written right after the motion counts ("extension -5" is -5). Up to four linking words
-  // may stand before the value ("is limited to", "she gets to about"); "lacks" makes it a
-  // deficit. A side said after the value as "to the left" or "on the right" is read.
+  // sign written right after the motion counts ("extension -5" is -5). Up to six linking words
+  // or hedges may stand before the value ("is limited to", "she gets to about", "active is",
+  // "I'd say about", "limited, about"); "lacks" makes it a deficit. The joint may follow the
+  // motion ("forward flexion of the right shoulder reached 125"). A side said after the value as
+  // "to the left", "on the right" or a bare side that ends the item ("45 left and 50 right") is
+  // read.
   static const std::string kSource =
       "(?:\\b(" + side + ")\\s+(?=" + region + "\\b))?(?:\\b(" + region +
       ")\\b(?:\\s+(?:a?rom|prom|range of motion|spine))?[\\s:,-]*)?(?:\\b(" + side + ")\\s+)?\\b(" +
-      motion + ")\\b(?:\\s*,?\\s*\\(?(?:aa|a|p)?rom\\b\\)?)?(?:\\s+(?:to the\\s+|on the\\s+)?(" +
-      side + "))?(?:\\s+" + std::string(kPlaneOrPosition) +
+      motion + ")\\b(?:\\s+of\\s+(?:the|his|her)\\s+(?:(?:left|right)\\s+)?(?:" + region +
+      ")\\b)?(?:\\s*,?\\s*\\(?(?:aa|a|p)?rom\\b\\)?)?(?:\\s+(?:to the\\s+|on the\\s+)?(" + side +
+      "))?(?:\\s+" + std::string(kPlaneOrPosition) +
       ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
-      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an)\\b\\s*|~\\s*){0,4})"
-      "(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:to|on)\\s+the\\s+(left|right)\\b)?";
+      "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
+      "passively|maybe|probably|perhaps|nearly|almost|still|full|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
+      "*|~"
+      "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
+      "right)\\b|(left|right)\\b(?=\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b))))?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
@@ -2118,15 +2159,20 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kCorrected(
       "^\\s*,?\\s*" + std::string(kCorrectionWords) + "[,.:]?\\s*(?:i\\s+mean\\s+)?(?:(?:" +
           region + ")\\s+)?(?:(" + motion + ")\\s+(?:is\\s+|was\\s+|of\\s+)?)?(?:(?:the\\s+)?(" +
-          side + ")\\s+(?:is\\s+|was\\s+)?)?(-?\\d{1,3})(?![\\d/%])" +
+          side + ")\\s+(?:is\\s+|was\\s+)?)?(?:an?\\s+)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
   // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
   // "65 to the right".
   static const Pattern kOtherSide(
       "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
-          ")(?:\\s+(?:side|is|was|at|of))*\\s*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})"
-          "\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:to|on)\\s+the\\s+(left|right)\\b)",
+          ")(?:'s)?(?:\\s+(?:side|is|was|at|of|about|around|approximately|roughly|maybe|a|an))*\\s*"
+          "(-?"
+          "\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:(?:"
+          "to|"
+          "on)\\s+the\\s+(?=left|right)|(?=(?:left|right)\\b\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b)))("
+          "left|"
+          "right)\\b)",
       Pattern::kCaseless);
 
   const std::string_view text = acc.text();
@@ -2224,9 +2270,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     };
     auto acceptRom = [&](double value, std::string_view motionText,
                          std::optional<std::string> sideSaid, std::size_t start, std::size_t end,
-                         std::size_t motionStart,
-                         std::optional<double> normal = std::nullopt) -> const Measurement* {
-      const RegionMention* r = regionAt(motionStart);
+                         std::size_t motionStart, std::optional<double> normal = std::nullopt,
+                         const RegionMention* joint = nullptr) -> const Measurement* {
+      const RegionMention* r = joint ? joint : regionAt(motionStart);
       Measurement rom = make(MeasurementKind::Rom, value);
       rom.value2 = normal;
       rom.region = r ? r->region : "unspecified";
@@ -2297,6 +2343,42 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
     };
 
+    // The same motion measured the other way right after it: "knee flexion active is 98,
+    // passive a 104", "lacks 7 degrees of extension actively, 5 passively".
+    auto otherWay = [&](const Measurement* rom) {
+      static const Pattern kOtherWay(
+          R"(^(?:\s*(active|passive)(?:ly)?\b)?\s*(?:,|;|\band\b|\bbut\b)?\s*(?:(active|passive)(?:ly)?\s+(?:(?:is|was|at|about|around|roughly|maybe|a|an)\s+)*(-?\d{1,3})|(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b)?\s+(active|passive)(?:ly)?\b))",
+          Pattern::kCaseless);
+      if (!rom) return;
+      const auto m = kOtherWay.search(firstCodePoints(text.substr(rom->end), 48));
+      if (!m) return;
+      const std::string raw = asciiLower(rom->raw);
+      const std::string first = m->has(1)                                 ? asciiLower(m->group(1))
+                                : raw.find("activ") != std::string::npos  ? "active"
+                                : raw.find("passiv") != std::string::npos ? "passive"
+                                                                          : "";
+      const std::string second = asciiLower(m->has(2) ? m->group(2) : m->group(5));
+      if (first.empty() || first == second) return;
+      const std::size_t valueEnd = rom->end + (m->has(3) ? m->groupEnd(3) : m->groupEnd(4));
+      if (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd)) return;
+      // Not the start of a longer number or of a decimal.
+      if (valueEnd < text.size() &&
+          (std::isdigit(static_cast<unsigned char>(text[valueEnd])) ||
+           (text[valueEnd] == '.' && valueEnd + 1 < text.size() &&
+            std::isdigit(static_cast<unsigned char>(text[valueEnd + 1]))))) {
+        return;
+      }
+      double value = toNumber(m->has(3) ? m->group(3) : m->group(4));
+      if (kLacks.test(raw)) value = -std::abs(value);
+      if (value > 200 || value < -30) return;
+      Measurement next = make(MeasurementKind::Rom, value);
+      next.region = rom->region;
+      next.motion = rom->motion;
+      next.side = rom->side;
+      acc.accept(std::move(next), rom->end + (m->has(3) ? m->groupStart(2) : m->groupStart(4)),
+                 rom->end + m->end());
+    };
+
     // Matches can begin only at a side, region or motion word (a value said first, at a number
     // or "lacks"): the patterns are tried there alone.
     const std::vector<Match> clauseMatches =
@@ -2320,7 +2402,16 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       const bool named = m.has(2) && canonicalRegion(m.group(2));
       const std::size_t motionStart = searchStart + m.groupStart(4);
-      const RegionMention* r = regionAt(motionStart);
+      // The joint named after its motion: "flexion of the right shoulder reached 125".
+      const RegionMention* joint = nullptr;
+      for (const RegionMention& j : mentions) {
+        const std::size_t jointAt = clauseStart + j.start;
+        if (jointAt > motionStart && jointAt < searchStart + m.groupStart(7)) {
+          joint = &j;
+          break;
+        }
+      }
+      const RegionMention* r = joint ? joint : regionAt(motionStart);
       regionSeen = regionSeen || named || r;
       const std::size_t valueEnd = searchStart + m.groupEnd(7);
       // A value written over its normal is range of motion as surely as one in degrees.
@@ -2341,8 +2432,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (!normal && (valueIsGradeOrLength(text, valueEnd) || valueIsDosage(text, valueEnd))) {
         continue;
       }
-      if (!degreeUnit && !m.has(9) && valueOfNextMotion(text, valueEnd)) continue;
-      std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9});
+      if (!degreeUnit && !m.has(9) && !m.has(10) && valueOfNextMotion(text, valueEnd)) continue;
+      std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9, 10});
       std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
       // "flexion 40, sorry, flexion is 38" is 38. A correction to another motion withdraws it.
@@ -2355,8 +2446,9 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       }
       const Measurement* rom =
           acceptRom(value, m.group(4), sideSaid, start, valueSpanEnd, motionStart,
-                    normal ? std::optional<double>(normal->value) : std::nullopt);
+                    normal ? std::optional<double>(normal->value) : std::nullopt, joint);
       const std::size_t romIndex = acc.size() - 1;
+      otherWay(rom);
       otherSides(rom);
       if (rom) valueAfterArrow(acc, romIndex);
     }
@@ -2376,7 +2468,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       double value = toNumber(m.group(2));
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
-      acceptRom(value, m.group(4), std::nullopt, start, end, motionStart);
+      otherWay(acceptRom(value, m.group(4), std::nullopt, start, end, motionStart));
     }
   }
 }
@@ -2452,7 +2544,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
           // "22% today, at the first visit it was 40": then opens the clause of the value after.
-          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|visit|session|month|time)|yesterday|previously|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:visit|session|time)|previously|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
           // The start of a change since then: "flexion 40° → 65° since IE".
           R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
           kThen + R"(\b)",
@@ -2460,6 +2552,12 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   static const Pattern kDatedBefore(
       R"(\b(?:previously|initially|originally|(?:at|on|from)\s+(?:the\s+)?)" + kThen +
           R"()\b\s*[:,]?\s*(?:(?:(?:it|she|he|they|that)\s+)?(?:was|of|at)\s+)?$|\b(?:previously|initially|originally)\b\s*[:,]?\s*(?:(?:was|of|at)\s+)?$|(?:\b(?:compared\s+(?:to|with)|(?:down|up|improved|decreased|increased|reduced|dropped)\s+from)|\(\s*from)\s+(?:an?\s+)?$)",
+      Pattern::kCaseless);
+  // An earlier day rather than an earlier visit: "pain 8/10 yesterday", "it was a 7 on
+  // Monday". The worst or best a pain reached over a stretch of days is told today about those
+  // days: "worst was 6 yesterday" is today's worst.
+  static const Pattern kDatedToAnEarlierDay(
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|month|night|weekend)|yesterday|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:on|last|this\s+past)\s+(?:mon|tues|wednes|thurs|fri|satur|sun)day|(?:over|on|at)\s+the\s+weekend|this\s+past\s+weekend)\b)",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThenLabelled + R"(\s*:[^\n();:]*$)",
@@ -2469,9 +2567,12 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   // the last four words before it, or before the label's colon that is the last mark ahead of
   // the value.
   const std::string_view after = clauseAfter(text, m.end, 48);
-  if (plan.mayHoldThenWord(m.end, m.end + after.size()) &&
-      kDatedAfter.test(wholeWordsOf(text, m.end, after))) {
-    return true;
+  if (plan.mayHoldThenWord(m.end, m.end + after.size())) {
+    const std::string_view words = wholeWordsOf(text, m.end, after);
+    if (kDatedAfter.test(words)) return true;
+    const bool overDays =
+        m.kind == MeasurementKind::Pain && (m.qualifier == "worst" || m.qualifier == "best");
+    if (!overDays && kDatedToAnEarlierDay.test(words)) return true;
   }
   const std::string_view window = codePointsBefore(text, m.start, 80);
   const std::size_t windowStart = m.start - window.size();
@@ -2597,6 +2698,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
+  for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);
   if (layouts) fieldLineValues(acc, exhaustive);
   bloodPressure(acc, plan);
@@ -2624,6 +2726,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   found = withoutValuesReplacedByNow(text, std::move(found));
   sidesFromStrengthLabels(text, found);
+  sidesOfStrengthLists(text, found);
   for (Measurement& m : found) {
     m.key = measurementKey(m);
     m.label = measurementLabel(m);

@@ -742,17 +742,59 @@ bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
   return false;
 }
 
+// A side said after a range-of-motion label's test word, bare or in brackets: "Shoulder AROM R:",
+// "Wrist AROM (R):". Two groups, the bracketed side first.
+constexpr std::string_view kSideAfterLabel =
+    R"((?:\s*\(\s*(left|right|lt|rt|l|r)\s*\)|\s+(left|right|lt|rt|l|r)\b)?)";
+
+// The side of a range-of-motion label from its groups (`before` the region, after the test word
+// in brackets or bare); none when it names none, or two that differ.
+std::optional<std::string> labelSide(const Match& label, std::size_t before, std::size_t bracketed,
+                                     std::size_t bare) {
+  std::optional<std::string> side;
+  for (const std::size_t g : {before, bracketed, bare}) {
+    if (!label.has(g)) continue;
+    const auto said = canonicalSide(label.group(g));
+    if (side && said != side) return std::nullopt;
+    side = said;
+  }
+  return side;
+}
+
+// The side a list's first item gives the whole list by naming it with the list's joint: in "Hip
+// AROM: R hip flexion 115°, IR 30°, ER 40°" the rotations are the right hip's too.
+std::optional<std::string> sideOfFirstItem(std::string_view item, const std::string& region) {
+  static const Pattern kSideAndJoint(
+      "^\\s*\\(?(left|right|lt|rt|l|r)\\)?\\s+(" + std::string(kRegionWords) + ")\\b",
+      Pattern::kCaseless);
+  const auto m = kSideAndJoint.search(item);
+  if (!m || canonicalRegion(m->group(2)) != region) return std::nullopt;
+  return canonicalSide(m->group(1));
+}
+
+// An item that opens with a side or a joint of its own: the side said for the list before it
+// ends there ("Shoulder AROM R: flexion 150°, L shoulder WNL, ER 70°").
+bool namesSideOrRegion(std::string_view item) {
+  static const Pattern kOwn(
+      "^\\s*\\(?\\b(?:" + std::string(kSideWords) + "|" + std::string(kRegionWords) + ")\\b",
+      Pattern::kCaseless);
+  return kOwn.test(item);
+}
+
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
-  static const Pattern kLabel("\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" +
-                                  std::string(kRegionWords) +
-                                  ")(?:\\s+spine)?\\s+|\\b([CTL])(?:-|\\/"
-                                  "S\\s+)?)(?:a|p|aa)?rom\\b(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
-                              Pattern::kCaseless);
+  static const Pattern kLabel(
+      "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(?:(" + std::string(kRegionWords) +
+          ")(?:\\s+spine)?\\s+|\\b([CTL])(?:-|\\/"
+          "S\\s+)?)(?:a|p|aa)?rom\\b" +
+          std::string(kSideAfterLabel) + "(?:\\s*\\([^)\\n]{0,16}\\))?\\s*:",
+      Pattern::kCaseless);
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
-          ")\\s+)?(lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
+          ")\\s+)?(internal rotation|external rotation|int rot|ext rot|dorsiflexion|plantar "
+          "?flexion|"
+          "df|pf|lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
           "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
           "\\s+\\d{1,3}\\s*°?"
@@ -769,6 +811,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
       "\\b(?:(" + std::string(kSideWords) + ")\\s+)?(" + std::string(kRegionWords) + ")\\s+(" +
           std::string(kMotionWords) + ")\\b(?:\\s*\\([^)\\n]{0,20}\\))?\\s*:",
       Pattern::kCaseless);
+  std::vector<TextSpan> unclear;  // items whose side is not clear, closed to other readings
   // A label ends at a colon with "rom" in the few words before it.
   for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
        colon = text.find(':', colon + 1)) {
@@ -803,8 +846,9 @@ void motionLists(std::string_view text, RowLayouts& out) {
         label.has(2) ? canonicalRegion(label.group(2))
                      : (labelMotion ? std::nullopt : canonicalRegion(label.group(3)));
     if (!region) continue;
-    const std::optional<std::string> labelSide =
-        label.has(1) ? canonicalSide(label.group(1)) : std::nullopt;
+    // The side said once for the whole list, carried to its items until one says another.
+    std::optional<std::string> carried = labelSide(label, 1, 4, 5);
+    bool listSide = false;  // a side was said for the list
     const std::size_t end = clauseEnd(text, labelEnd, 240);
     // Items are separated by ",", "|" or by a "/" that stands between spaces or after a unit.
     struct Previous {
@@ -836,17 +880,27 @@ void motionLists(std::string_view text, RowLayouts& out) {
       const std::string_view item = text.substr(from, stop - from);
       const auto m = kItem.search(item);
       const auto motion = m ? itemMotion(m->group(2)) : std::nullopt;
+      if (from == labelEnd && !carried) carried = sideOfFirstItem(item, *region);
+      listSide = listSide || carried;
       if (m && motion) {
         std::optional<std::string> side = motion->side;
         if (!side) side = m->has(1) ? canonicalSide(m->group(1)) : std::nullopt;
         if (!side) side = m->has(3) ? canonicalSide(m->group(3)) : std::nullopt;
-        if (!side && !(*region == "cervical" || *region == "thoracic" || *region == "lumbar")) {
-          side = labelSide;
-        }
+        if (side && side != carried) carried.reset();
+        const bool sided = !(*region == "cervical" || *region == "thoracic" || *region == "lumbar");
+        if (!side && sided) side = carried;
         // The item's words are its raw text; the first item's begin at the label, as the
         // label and the first motion read as one ("Lumbar ROM: flex 60").
         const std::size_t itemStart = from == labelEnd ? labelStart : from + m->start();
         const std::size_t valueEnd = from + (m->has(5) ? m->groupEnd(5) : m->groupEnd(4));
+        // After the list has spoken of one side and then of another, an item that names none
+        // could be either's: it is read as neither.
+        if (!side && sided && listSide && !carried) {
+          unclear.push_back({itemStart, valueEnd});
+          previous.reset();
+          from = nextFrom;
+          continue;
+        }
         addValue(out, (side ? *side + " " : "") + *region + " " + motion->motion, m->group(4),
                  {itemStart, valueEnd}, "°");
         previous = Previous{motion->motion, side};
@@ -862,6 +916,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
                  other && previous && previous->side) {
         // The other side of the motion before: "rotation R 75 / L 78".
         const auto side = canonicalSide(other->group(1));
+        if (side != carried) carried.reset();
         if (side && side != previous->side && side != "B") {
           const std::size_t valueEnd =
               from + (other->has(3) ? other->groupEnd(3) : other->groupEnd(2));
@@ -871,10 +926,15 @@ void motionLists(std::string_view text, RowLayouts& out) {
         previous.reset();
       } else {
         previous.reset();
+        if (from != labelEnd && namesSideOrRegion(item)) carried.reset();
       }
       from = nextFrom;
     }
   }
+  if (unclear.empty()) return;
+  out.closed.insert(out.closed.end(), unclear.begin(), unclear.end());
+  std::sort(out.closed.begin(), out.closed.end(),
+            [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
 }
 
 // The arcs said after a hinge joint in its sentence, from its extension to its flexion:

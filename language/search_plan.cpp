@@ -112,10 +112,11 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
-    add({"it", "that"}, kItWord);
-    add({"ie",      "initial", "initially", "originally", "admission", "care",      "soc",
-         "office",  "last",    "previous",  "previously", "prior",     "yesterday", "ago",
-         "started", "began",   "came",      "compared",   "from",      "first"},
+    add({"it", "that", "its"}, kItWord);
+    add({"ie",      "initial",   "initially", "originally", "admission", "care",      "soc",
+         "office",  "last",      "previous",  "previously", "prior",     "yesterday", "ago",
+         "started", "began",     "came",      "compared",   "from",      "first",     "monday",
+         "tuesday", "wednesday", "thursday",  "friday",     "saturday",  "sunday",    "weekend"},
         kThenWord);
     add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
     add({"5"}, kFiveWord);
@@ -455,10 +456,11 @@ std::size_t SearchPlan::rangeOfMotionEnd(std::size_t start, std::size_t end) con
   if (exhaustive_) return end;
   const std::size_t after = motionWords_.lowerBound(end);
   if (after == 0 || motionWords_[after - 1] < start) return end;
-  // A match ends within fourteen words from its motion word (two of the motion, "to the", side,
-  // four linking words, the value, "degrees", "to the left"), before the fifteenth word starts.
+  // A match ends within twenty words from its motion word (two of the motion, "of the right
+  // shoulder", "to the", side, six linking words, the value, "degrees", "to the left"), before
+  // the twenty-first word starts.
   std::size_t at = motionWords_[after - 1];
-  for (int words = 0; words < 14 && at < end; ++words) {
+  for (int words = 0; words < 20 && at < end; ++words) {
     while (at < end && isWordByte(text_[at])) ++at;
     while (at < end && !isWordByte(text_[at])) ++at;
   }
@@ -557,15 +559,16 @@ std::size_t SearchPlan::wordEnd(std::size_t at) const {
 }
 
 bool SearchPlan::valueFollowsMotion(std::size_t motion, std::size_t end) const {
-  // Between a motion word and its value stand at most the rest of the motion's name, "to the"
-  // and a side, and four linking words ("is limited to about"), with ":", "=", ",", "-", "~" and
-  // the brackets of "(L)" between them: one of the ten words after it holds the value.
+  // Between a motion word and its value stand at most the rest of the motion's name, the joint
+  // ("of the right shoulder"), "to the" and a side, and six linking words or hedges ("is
+  // limited to about", "I'd say about"), with ":", "=", ",", "-", "~", "'" and the brackets of
+  // "(L)" between them: one of the fourteen words after it holds the value.
   std::size_t at = wordEnd(motion);
-  for (int words = 0; words < 10 && at < end; ++words) {
+  for (int words = 0; words < 14 && at < end; ++words) {
     while (at < end && !isWordByte(text_[at])) {
       const char c = text_[at];
       if (static_cast<unsigned char>(c) < 0x80 && !isAsciiSpace(c) &&
-          std::string_view(":=,-~()").find(c) == std::string_view::npos) {
+          std::string_view(":=,-~()'").find(c) == std::string_view::npos) {
         return false;
       }
       ++at;

@@ -63,7 +63,7 @@ enum SearchFeature : std::uint64_t {
   // a word that may open a pain score before its pain word: current, worst, best, average, avg,
   // usual, at (rest), with (activity)
   kPainLeadWord = 1ull << 34,
-  kItWord = 1ull << 35,  // it, that: what a score said of the pain may open with
+  kItWord = 1ull << 35,  // it, that, its: what a score said of the pain may open with
 };
 
 class SearchPlan {

@@ -140,6 +140,13 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"Pain 3/10, at IE it was 7/10", {"pain.current = 3"}},
       {"Pain 6/10 at the first visit, now 2/10", {"pain.current = 2"}},
       {"First visit: pain 6/10, ODI 40%", {"pain.current = 6", "odi = 40"}},
+      // An earlier day: a weekday or the weekend after the value. The worst or best of those
+      // days is told today, and stays.
+      {"pain today she says is a 5 and it was a 7 on Monday", {"pain.current = 5"}},
+      {"Pain 6/10 over the weekend, 3/10 now", {"pain.current = 3"}},
+      {"She says pain is about a 3/10 this morning, worst was 6 yesterday after she tried to jog.",
+       {"pain.current = 3", "pain.worst = 6"}},
+      {"worst 8/10 last visit", {}},
   });
 }
 
@@ -186,7 +193,7 @@ TEST(ExtractLanguage, OrdersAndPrescriptionsAreNotScores) {
       {"Naproxen 500 mg BID prn pain\nPain 6/10 at rest", {"pain.current = 6"}},
       {"Low back pain, Norco 5/10 mg at night", {}},
       {"Wrist extensors 4/5 L with pain, 5/5 R",
-       {"strength.wrist extensor = 4", "strength.wrist extensor.R = 5"}},
+       {"strength.wrist extensor.L = 4", "strength.wrist extensor.R = 5"}},
       {"night pain 2-3 nights/wk", {}},
       // Scores that stand on their own are still read.
       // Counts of nights or episodes are no score, a range of them neither.
@@ -284,6 +291,16 @@ TEST(ExtractLanguage, AQualifierAfterAScoreBelongsToThatScore) {
       {"Pain 6/10 w/ stairs, 2/10 at rest", {"pain.with activity = 6", "pain.current = 2"}},
       {"Pain 4/10 with numbness into the hand", {"pain.current = 4"}},
       {"Pain 4/10 with ice", {"pain.current = 4"}},
+      // A qualifier in brackets after the score, with the time it covers; "max" is the worst.
+      {"Pain: 4/10 (avg past wk), 7/10 max w/ lifting kettle.",
+       {"pain.average = 4", "pain.worst = 7"}},
+      {"Pain Scale (Worst, last 7 days): 6/10", {"pain.worst = 6"}},
+      {"pain 3/10 (worst, last 24 h)", {"pain.worst = 3"}},
+      {"Pain 6/10 (L knee)", {"pain.current = 6"}},
+      // The activity said before a further score.
+      {"Pain I'd say is maybe a 4/10 at rest, with activity roughly a 6.",
+       {"pain.current = 4", "pain.with activity = 6"}},
+      {"pain 3/10, with 2 sets of 10", {"pain.current = 3"}},
   });
 }
 
@@ -432,6 +449,25 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Lumbar flexion she gets to about 60 degrees", {"rom.lumbar.flexion = 60"}},
       {"Right shoulder flexion is a 170 for comparison", {"rom.shoulder.flexion.R = 170"}},
       {"Knee extension a 3x10 today", {}},
+      // Hedged, tested actively or passively, or with the joint after the motion.
+      {"Range, active flexion is roughly a 130, abduction I'd say about 115, external rotation "
+       "maybe 45, give or take.",
+       {"rom.unspecified.flexion = 130", "rom.unspecified.abduction = 115",
+        "rom.unspecified.external rotation = 45"}},
+      {"Cervical rotation was full, I would say about 70 degrees", {"rom.cervical.rotation = 70"}},
+      {"Thoracic extension is limited, about 10 degrees.", {"rom.thoracic.extension = 10"}},
+      {"knee extension, he's actually at 0 now", {"rom.knee.extension = 0"}},
+      {"Active forward flexion of the right shoulder reached 125 degrees, abduction 100 degrees",
+       {"rom.shoulder.flexion.R = 125", "rom.shoulder.abduction.R = 100"}},
+      {"Knee flexion active is 98 degrees, passive a 104.",
+       {"rom.knee.flexion = 98", "rom.knee.flexion = 104"}},
+      {"she lacks 7 degrees of extension actively, 5 passively",
+       {"rom.unspecified.extension = -7", "rom.unspecified.extension = -5"}},
+      // A hedge before a count, a grade or another way said without a value is no angle.
+      {"Knee flexion is limited, 2 visits left; hip flexion probably 2 more weeks", {}},
+      {"Extension she's lacking about 10 years of wear", {}},
+      {"knee flexion active 98, passive 4/5", {"rom.knee.flexion = 98"}},
+      {"knee flexion 98, passive 104", {"rom.knee.flexion = 98"}},
   });
 }
 
@@ -490,6 +526,15 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
       {"Cervical rotation 70 to the left and 65 to the right",
        {"rom.cervical.rotation.L = 70", "rom.cervical.rotation.R = 65"}},
+      {"Ankle ROM: plantarflexion 45 left and 50 right.",
+       {"rom.ankle.plantarflexion.L = 45", "rom.ankle.plantarflexion.R = 50"}},
+      {"Cervical rotation left is 60, right's about 70.",
+       {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
+      {"hip flexion on the right is 95 left is a 110 no wait a 115",
+       {"rom.hip.flexion.R = 95", "rom.hip.flexion.L = 115"}},
+      // A bare side followed by more words belongs to them.
+      {"Ankle ROM: plantarflexion 45 left knee flexion 130",
+       {"rom.ankle.plantarflexion = 45", "rom.knee.flexion.L = 130"}},
       {"R ankle DF 8°, L 18°.", {"rom.ankle.dorsiflexion.R = 8", "rom.ankle.dorsiflexion.L = 18"}},
       {"T-spine rot L 30° / R 40°, ext 15°",
        {"rom.thoracic.rotation.L = 30", "rom.thoracic.rotation.R = 40",
@@ -666,6 +711,43 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
   });
 }
 
+// A side said once at the head of a list of motions is every item's side until an item says
+// another; a side-less key would merge one side's values into the other's trend.
+TEST(ExtractLanguage, ASideSaidOnceForAListCarriesToItsItems) {
+  expectAll({
+      {"Shoulder AROM R: flexion 150°, abduction 140°, ER 70°.",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.abduction.R = 140",
+        "rom.shoulder.external rotation.R = 70"}},
+      {"Wrist AROM (R):  flexion 48°, extension 52°, RD 12°, UD 24°",
+       {"rom.wrist.flexion.R = 48", "rom.wrist.extension.R = 52"}},
+      {"- Hip AROM: R hip flexion 115°, IR 30°, ER 40°; L WNL.",
+       {"rom.hip.flexion.R = 115", "rom.hip.internal rotation.R = 30",
+        "rom.hip.external rotation.R = 40"}},
+      {"Knee PROM (L): flex 118°, ext -3°",
+       {"rom.knee.flexion.L = 118", "rom.knee.extension.L = -3"}},
+      {"Elbow AROM right: flexion 140, extension -10",
+       {"rom.elbow.flexion.R = 140", "rom.elbow.extension.R = -10"}},
+      {"Wrist AROM (lt): ext 45°, flex 50°",
+       {"rom.wrist.extension.L = 45", "rom.wrist.flexion.L = 50"}},
+      {"Shoulder ROM R: flexion 160 degrees, abduction 150 degrees, external rotation 80 degrees.",
+       {"rom.shoulder.flexion.R = 160", "rom.shoulder.abduction.R = 150",
+        "rom.shoulder.external rotation.R = 80"}},
+      {"Hip PROM: L hip flexion 100°, ER 35°, IR 20°",
+       {"rom.hip.flexion.L = 100", "rom.hip.external rotation.L = 35",
+        "rom.hip.internal rotation.L = 20"}},
+      // Once an item speaks of the other side, an item naming none is either side's: none is read.
+      {"Shoulder AROM R: flexion 150°, L shoulder WNL, ER 70°", {"rom.shoulder.flexion.R = 150"}},
+      {"Shoulder AROM R: flexion 150° / L 160°, abduction 140°",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.flexion.L = 160"}},
+      {"L shoulder AROM: flexion 120, abduction 100, R flexion 170, ER 60",
+       {"rom.shoulder.flexion.L = 120", "rom.shoulder.abduction.L = 100",
+        "rom.shoulder.flexion.R = 170"}},
+      // The spine takes no side from its label, and a first item names the list's joint only.
+      {"Cervical AROM R: rotation 70", {"rom.cervical.rotation = 70"}},
+      {"Knee AROM: flexion 120, extension 0", {"rom.knee.flexion = 120", "rom.knee.extension = 0"}},
+  });
+}
+
 TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
   expectAll({
       {"C-ROM (°): F 45 / E 50 / R rot 65 / L rot 70 / R LF 35 / L LF 40. Pain at end range.",
@@ -810,6 +892,30 @@ TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
   EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
 }
 
+// The temperature of a pool, water, a room or a hot pack is no body temperature.
+TEST(ExtractLanguage, ATemperatureOfAThingIsNoVitalSign) {
+  expectAll({
+      {"Pool temp 92 °F; water depth 4.5 ft (xiphoid level).", {}},
+      {"water temperature 94 F", {}},
+      {"Whirlpool at 102°F x 10 min", {}},
+      {"Pt exercised in a 92 °F pool", {}},
+      {"a 94-degree pool for 30 min", {}},
+      {"temp of the pool 93.5 °F", {}},
+      {"Pool water was 91 degrees F today", {}},
+      {"Ambient temperature 70 F", {}},
+      {"Air temp 95 F, HR 88", {"hr = 88"}},
+      // The patient's temperature beside the thing's is read, and a saturation on room air.
+      {"Room temp 72°F, pt temp 98.6", {"temp = 98.6 °F"}},
+      {"Temp 98.6, pool 92°F", {"temp = 98.6 °F"}},
+      {"Clinic temp 74 F; patient temp 99.0 F", {"temp = 99 °F"}},
+      {"Drinks water, temp 99.1", {"temp = 99.1 °F"}},
+      {"Temp 37.2 °C, water intake good", {"temp.celsius = 37.2 °C"}},
+      {"Temp 98.6 °F room air", {"temp = 98.6 °F"}},
+      {"SpO2 on room air 96%", {"spo2 = 96"}},
+      {"Hot pack 10 min, temp 98.2", {"temp = 98.2 °F"}},
+  });
+}
+
 TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
   expectAll({
       {"96% O2 saturation on room air", {"spo2 = 96"}},
@@ -879,6 +985,15 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"She rates 5/10 today.", {"pain.current = 5"}},
       // A score of an earlier visit said after today's.
       {"Pain 3/10, it was 7 at the first visit.", {"pain.current = 3"}},
+      // Who said it, between the pain word and its score; "its" for "it's".
+      {"pain he reports is 3", {"pain.current = 3"}},
+      {"pain she says it's 4 out of 10", {"pain.current = 4"}},
+      {"pain, she reports, 4 times a day", {}},
+      {"pain was bad over the weekend like an 8 and today its a 5", {"pain.current = 5"}},
+      {"knee pain, its range is 5 degrees", {}},
+      // A score said in place of one taken back.
+      {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
+       {"pain.current = 4"}},
   });
 }
 
@@ -1084,6 +1199,32 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
+  });
+}
+
+// A side said once for muscles graded together, or after a grade before a remark and the other
+// side's grade, is that grade's side.
+TEST(ExtractLanguage, ASideSaidOnceInAListOfGrades) {
+  expectAll({
+      {"the right quadriceps and hamstrings are 5/5.",
+       {"strength.quadriceps.R = 5", "strength.hamstrings.R = 5"}},
+      {"R quads and hamstrings 4+/5",
+       {"strength.quadriceps.R = 4.3", "strength.hamstrings.R = 4.3"}},
+      {"Right biceps/triceps 5/5", {"strength.bicep.R = 5", "strength.tricep.R = 5"}},
+      {"Bilateral quads and hamstrings 5/5",
+       {"strength.quadriceps.B = 5", "strength.hamstrings.B = 5"}},
+      {"Hamstring MMT 4/5 L (pain), 5/5 R.",
+       {"strength.hamstrings.L = 4", "strength.hamstrings.R = 5"}},
+      {"Quads 4/5 R (pain), 5/5 L", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
+      // A side letter that a grade stands right before belongs to that grade; a muscle graded
+      // on its own after a sided one takes no side; a remark before the same side is no list of
+      // both sides.
+      {"Hip flexors 5/5 L quads and hamstrings 4/5",
+       {"strength.hip flexor = 5", "strength.quadriceps = 4", "strength.hamstrings = 4"}},
+      {"The right hip abductors 4/5 and quads 5/5",
+       {"strength.hip abductor.R = 4", "strength.quadriceps = 5"}},
+      {"Biceps 5/5 R, triceps 4/5", {"strength.bicep.R = 5", "strength.tricep = 4"}},
+      {"Grip 4/5 L with pain, 4/5 L", {"strength.grip = 4", "strength.grip.L = 4"}},
   });
 }
 
