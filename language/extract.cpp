@@ -2181,7 +2181,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   // sentences.
   static const Pattern kLineLabel(
       "^\\s*(?:(" + side + ")\\s+)?(" + region +
-          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\))?\\s*:",
+          ")\\b(?:\\s+(?:a|p)?rom\\b)?\\s*(?:\\((L|R|left|right)\\)|\\b(L|R|left|right)\\b)?\\s*:",
       Pattern::kCaseless);
   std::optional<RegionMention> lineLabel;
   std::size_t at = 0;
@@ -2209,7 +2209,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (clause.find(':') != std::string_view::npos) {
         if (const auto label = kLineLabel.search(clause)) {
           if (auto labelled = canonicalRegion(label->group(2))) {
-            lineLabel = RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3})};
+            lineLabel =
+                RegionMention{label->groupStart(2), *labelled, firstSide(*label, {1, 3, 4})};
           }
         }
       }
