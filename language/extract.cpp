@@ -45,10 +45,6 @@ double toNumber(std::string_view digits) {
   return value;
 }
 
-bool containsWord(std::string_view lowerText, std::string_view word) {
-  return lowerText.find(word) != std::string_view::npos;
-}
-
 // The accepted measurements of one extraction, with the overlap rule.
 class Accepted {
  public:
@@ -1719,6 +1715,19 @@ bool isSpeedOrCourse(std::string_view text, std::size_t valueStart, std::size_t 
          kSpeedOrCourse.test(firstCodePoints(text.substr(end), 24));
 }
 
+// The qualifier of a distance from the words before its number (from its walk word on, with
+// `lead`, the words right before that): the 6-minute walk when they name it anywhere, even after
+// a heading word ("Ambulation: 6MWT 1,610 ft", "Gait: 6-minute walk test 1,200 ft", "6MWT:
+// walked 1,310 ft").
+std::string walkQualifier(std::string_view lead, std::string_view beforeNumber) {
+  static const Pattern kSixMinutes(R"(\b(?:6\s*mwt?|(?:6|six)[\s-]*min(?:ute)?s?[\s-]*walk)\b)",
+                                   Pattern::kCaseless);
+  static const Pattern kSixMinutesBefore(R"(\b(?:6|six)[\s-]*min(?:ute)?s?[\s-]*$)",
+                                         Pattern::kCaseless);
+  return kSixMinutes.test(beforeNumber) || kSixMinutesBefore.test(lead) ? "6-minute walk"
+                                                                        : "walking distance";
+}
+
 void walkingDistance(Accepted& acc, const SearchPlan& plan) {
   static const std::string kDistanceSource =
       R"(\b(?:(6mwt|six minute walk(?: test)?|6 minute walk(?: test)?|ambulat\w*|walk\w*|gait)\b[^.;\n]{0,60}?)(?<![\w.,])(?<!thousand\s)(?<!thousand and\s)(\d{1,3}(?:,\d{3})+|\d{1,3}\s+thousand(?:\s+(?:and\s+)?\d{1,3})?|\d{1,4})\s*(feet|ft|meters?|metres?|m|blocks|yards|yd)\b)";
@@ -1730,7 +1739,6 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
       [&](const Match& m, std::size_t base) {
         if (passesAnotherDistance(text, base + m.groupEnd(1), base + m.groupStart(2))) return;
         if (isSpeedOrCourse(text, base + m.groupStart(2), base + m.end())) return;
-        const std::string keyword = asciiLower(m.group(1));
         std::string unit = asciiLower(m.group(3));
         std::string digits(m.group(2));
         std::size_t end = base + m.end();
@@ -1758,9 +1766,8 @@ void walkingDistance(Accepted& acc, const SearchPlan& plan) {
                   (rest == std::string::npos ? 0 : toNumber(digits.substr(rest)));
         }
         Measurement d = make(MeasurementKind::Distance, value, unit);
-        d.qualifier = keyword.find('6') != std::string::npos || containsWord(keyword, "six")
-                          ? "6-minute walk"
-                          : "walking distance";
+        d.qualifier = walkQualifier(codePointsBefore(text, base + m.start(), 12),
+                                    text.substr(base + m.start(), m.groupStart(2) - m.start()));
         acc.accept(std::move(d), base + m.start(), end);
       });
 }

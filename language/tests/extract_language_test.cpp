@@ -1250,6 +1250,23 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
   });
 }
 
+// The 6-minute walk named before the number makes the distance its own, whatever heading word
+// opens the line; a plain walk stays a walking distance.
+TEST(ExtractLanguage, TheWalkTestNamedBeforeTheDistance) {
+  expectAll({
+      {"Ambulation: 6MWT 1,610 ft", {"distance.6-minute walk = 1610"}},
+      {"Gait: 6-minute walk test 1,200 ft with RW", {"distance.6-minute walk = 1200"}},
+      {"Ambulation - six minute walk 980 feet", {"distance.6-minute walk = 980"}},
+      {"Gait: 6 min walk 400 m", {"distance.6-minute walk = 400"}},
+      {"6-minute walk 1450 ft", {"distance.6-minute walk = 1450"}},
+      {"6MWT: walked 1,310 ft", {"distance.6-minute walk = 1310"}},
+      {"Ambulation: 300 ft with RW, CGA", {"distance.walking distance = 300"}},
+      {"Gait: ambulated 200 ft x2, 6MWT next visit", {"distance.walking distance = 200"}},
+      {"6MWT 1200 ft. Walked 300 ft in the hallway.",
+       {"distance.6-minute walk = 1200", "distance.walking distance = 300"}},
+  });
+}
+
 TEST(ExtractLanguage, WalkingDistanceWithHowThePatientWalked) {
   expectAll({
       {"Gait: 2 crutches, step-through pattern, 100 ft x 2.", {"distance.walking distance = 100"}},
