@@ -670,6 +670,13 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"Girth (cm)              L       R\n  suprapatellar 10 cm   44.5    42.0\n"
        "  mid-thigh 15 cm       47.0    50.5",
        {"girth.knee.L = 44.5", "girth.knee.R = 42", "girth.thigh.L = 47", "girth.thigh.R = 50.5"}},
+      // A table of "circumferential measurements" is one of girths.
+      {"Circumferential measurements (cm):   R      L\n  Wrist crease    17.2   16.0\n"
+       "  Forearm 10 cm distal    24.5   23.0",
+       {"girth.wrist.R = 17.2", "girth.wrist.L = 16", "girth.forearm.R = 24.5",
+        "girth.forearm.L = 23"}},
+      // Without a girth word the table says nothing of what it measured.
+      {"Measurements (cm):   R      L\n  Wrist crease    17.2   16.0", {}},
       {"Outcome\tInitial (09/08)\tDischarge\nFigure-8 girth R\t56.0 cm\t52.5 cm\t(L 52.0 cm)",
        {"girth.ankle.R = 52.5", "girth.ankle.L = 52"}},
       {"Measure   Initial   Today\nKnee girth mid-patella R   46.5 cm   43.0 cm\nGirth R   44   41",
