@@ -249,7 +249,7 @@ Topic topicOf(std::string_view text, std::string_view headerLabel, std::size_t h
   static const Pattern kRom(R"(\b(?:a|p|aa)?rom\b|\brange\b|\bdeg(?:rees)?\b|°|\bgoniometr)",
                             Pattern::kCaseless);
   static const Pattern kStrength(R"(\b(?:mmt|strength|muscle|myotomes?)\b)", Pattern::kCaseless);
-  static const Pattern kGirth(R"(\b(?:girth|circumference|edema)\b)", Pattern::kCaseless);
+  static const Pattern kGirth(R"(\b(?:girth|circumferen(?:ce|tial)|edema)\b)", Pattern::kCaseless);
   static const Pattern kLengthUnit(R"(\(\s*(cm|in)\s*\))", Pattern::kCaseless);
   Topic topic{kRom.test(words), kStrength.test(words), kGirth.test(words), {}};
   if (const auto unit = kLengthUnit.search(words)) topic.lengthUnit = asciiLower(unit->group(1));

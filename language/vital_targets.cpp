@@ -42,7 +42,48 @@ const Pattern& targetPattern() {
   return kTarget;
 }
 
+// Things whose temperature a note may give beside the patient's. "Room air" is what a
+// saturation is taken on, and the air or the outside have a temperature only when it is named.
+const std::string kThing =
+    R"((?:(?:therapy\s+|aquatic\s+|hydrotherapy\s+)?pool|water|room(?!\s+air\b)|ambient|whirlpool|hydrotherapy|tank|tub|bath|paraffin(?:\s+bath)?|fluidotherapy|hot\s*packs?|cold\s*packs?|hydrocollator|clinic|gym|(?:air|outside|outdoor)(?=\s+temp)))";
+const std::string kNumber = R"(\d{2,3}(?:\.\d)?)";
+// A temperature's scale after its number: "°F", "F", "degrees C", "°".
+const std::string kScale =
+    R"((?:\s*(?:°|º|-?\s*deg(?:rees?)?\b)?\s*(?:f(?:ahrenheit)?|c(?:elsius)?)\b|\s*(?:°|º)))";
+const std::string kLink = R"((?:[:=]|\b(?:is|was|at|of|set\s+(?:at|to)|kept\s+at)\b)?\s*)";
+
+const Pattern& thingTemperaturePattern() {
+  static const Pattern kThingTemperature(
+      // The thing and its temperature word, then the number: "Pool temp 92 °F", "water
+      // temperature 94".
+      R"(\b)" + kThing + R"(\b\s*temp(?:erature)?s?\b\s*)" + kLink + kNumber + kScale + "?" +
+          // The thing, then a number in its scale: "water 94°F", "whirlpool at 102 F".
+          R"(|\b)" + kThing + R"(\b\s*)" + kLink + kNumber + kScale +
+          // The temperature of the thing: "temp of the pool 93", "temperature in the tank was 94".
+          R"(|\btemp(?:erature)?\s+(?:of|in)\s+(?:the\s+)?)" + kThing + R"(\b\s*)" + kLink +
+          kNumber + kScale + "?" +
+          // A number in degrees said before the thing: "in a 92 °F pool", "a 94-degree pool".
+          R"(|\b(?:in|into|a|an|the)\s+(?:a\s+)?(?<![\d.])\d{2,3}(?:\.\d)?\s*(?:°|º|-?\s*deg(?:rees?)?\b)\s*(?:f(?:ahrenheit)?\b|c(?:elsius)?\b)?\s*)" +
+          kThing + R"(\b)",
+      Pattern::kCaseless);
+  return kThingTemperature;
+}
+
 }  // namespace
+
+std::vector<TextSpan> temperaturesOfThings(const SearchPlan& plan) {
+  std::vector<TextSpan> found;
+  const auto add = [&found](const Match& m, std::size_t base) {
+    found.push_back({base + m.start(), base + m.end()});
+  };
+  // A temperature is read only where its word or a degree sign stands.
+  plan.forEachMatch(thingTemperaturePattern(), kTemperatureWord | kDigit, add);
+  plan.forEachMatch(thingTemperaturePattern(), kDegreeSign | kDigit, add);
+  std::sort(found.begin(), found.end(), [](const TextSpan& a, const TextSpan& b) {
+    return a.start < b.start || (a.start == b.start && a.end < b.end);
+  });
+  return found;
+}
 
 std::vector<TextSpan> vitalTargets(const SearchPlan& plan) {
   std::vector<TextSpan> found;

@@ -24,4 +24,9 @@ namespace quillary {
 // overlap).
 std::vector<TextSpan> vitalTargets(const SearchPlan& plan);
 
+// The stretches that give the temperature of something other than the patient: a pool, water,
+// a room, the air, a whirlpool or a hot pack ("Pool temp 92 °F", "water temperature 94 F",
+// "whirlpool at 102°F", "in a 92 °F pool", "temp of the pool 93"). In text order.
+std::vector<TextSpan> temperaturesOfThings(const SearchPlan& plan);
+
 }  // namespace quillary

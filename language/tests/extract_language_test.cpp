@@ -679,6 +679,13 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
       {"Girth (cm)              L       R\n  suprapatellar 10 cm   44.5    42.0\n"
        "  mid-thigh 15 cm       47.0    50.5",
        {"girth.knee.L = 44.5", "girth.knee.R = 42", "girth.thigh.L = 47", "girth.thigh.R = 50.5"}},
+      // A table of "circumferential measurements" is one of girths.
+      {"Circumferential measurements (cm):   R      L\n  Wrist crease    17.2   16.0\n"
+       "  Forearm 10 cm distal    24.5   23.0",
+       {"girth.wrist.R = 17.2", "girth.wrist.L = 16", "girth.forearm.R = 24.5",
+        "girth.forearm.L = 23"}},
+      // Without a girth word the table says nothing of what it measured.
+      {"Measurements (cm):   R      L\n  Wrist crease    17.2   16.0", {}},
       {"Outcome\tInitial (09/08)\tDischarge\nFigure-8 girth R\t56.0 cm\t52.5 cm\t(L 52.0 cm)",
        {"girth.ankle.R = 52.5", "girth.ankle.L = 52"}},
       {"Measure   Initial   Today\nKnee girth mid-patella R   46.5 cm   43.0 cm\nGirth R   44   41",
@@ -899,6 +906,30 @@ TEST(ExtractLanguage, TemperaturesAreWrittenInTheirOwnScale) {
   learned.exemplar.set("temp", "T: {v} °C");
   EXPECT_EQ(phraseMeasurement(fahrenheit[0], learned), "T: 98.6 °F");
   EXPECT_EQ(phraseMeasurement(celsius[0], learned), "T: 36.9 °C");
+}
+
+// The temperature of a pool, water, a room or a hot pack is no body temperature.
+TEST(ExtractLanguage, ATemperatureOfAThingIsNoVitalSign) {
+  expectAll({
+      {"Pool temp 92 °F; water depth 4.5 ft (xiphoid level).", {}},
+      {"water temperature 94 F", {}},
+      {"Whirlpool at 102°F x 10 min", {}},
+      {"Pt exercised in a 92 °F pool", {}},
+      {"a 94-degree pool for 30 min", {}},
+      {"temp of the pool 93.5 °F", {}},
+      {"Pool water was 91 degrees F today", {}},
+      {"Ambient temperature 70 F", {}},
+      {"Air temp 95 F, HR 88", {"hr = 88"}},
+      // The patient's temperature beside the thing's is read, and a saturation on room air.
+      {"Room temp 72°F, pt temp 98.6", {"temp = 98.6 °F"}},
+      {"Temp 98.6, pool 92°F", {"temp = 98.6 °F"}},
+      {"Clinic temp 74 F; patient temp 99.0 F", {"temp = 99 °F"}},
+      {"Drinks water, temp 99.1", {"temp = 99.1 °F"}},
+      {"Temp 37.2 °C, water intake good", {"temp.celsius = 37.2 °C"}},
+      {"Temp 98.6 °F room air", {"temp = 98.6 °F"}},
+      {"SpO2 on room air 96%", {"spo2 = 96"}},
+      {"Hot pack 10 min, temp 98.2", {"temp = 98.2 °F"}},
+  });
 }
 
 TEST(ExtractLanguage, SaturationBeforeItsKeyword) {
@@ -1164,6 +1195,19 @@ TEST(ExtractLanguage, GirthOfBothSidesAndWhereItWasTaken) {
        {"girth.calf.L = 36", "girth.calf.R = 37.5"}},
       {"Thigh girth 15 cm proximal to patella: L 52.0 cm, R 54.5 cm",
        {"girth.thigh.L = 52", "girth.thigh.R = 54.5"}},
+      // The limb said with each side's value; "at" before the place; a half said in words.
+      {"Edema (circumferential): R wrist 17.2 cm / L wrist 16.0 cm",
+       {"girth.wrist.R = 17.2", "girth.wrist.L = 16"}},
+      {"Circumference at 10 centimeters above the patella is 46.5 on the right and 48 on the left",
+       {"girth.R = 46.5", "girth.L = 48"}},
+      {"Girth at the joint line 42 and a half centimeters on the right, left is 39.",
+       {"girth.R = 42.5", "girth.L = 39"}},
+      {"Figure of 8 girth, left 54 and a half centimeters, right 52.",
+       {"girth.L = 54.5", "girth.R = 52"}},
+      {"Mid-patellar girth measures 41.0 cm on the left against 42.5 cm on the right",
+       {"girth.L = 41", "girth.R = 42.5"}},
+      {"Circumferential edema noted R wrist, 2 and a half weeks post cast", {}},
+      {"Circumference at 10 cm above the patella, 2 and a half cm larger on the left", {}},
       // The place's own number, a value with no side or unit, and a figure-8 drill are none.
       {"Thigh girth 10 cm above the patella, 46.5", {}},
       {"Calf girth measured 10 cm below the joint line, 4/5 with heel raises", {}},
@@ -1262,6 +1306,23 @@ TEST(ExtractLanguage, MuscleGroupsNamedInOtherWays) {
       {"Lower traps 4 minus", {"strength.trapezius = 3.7"}},
       {"Hip abductors 3 plus bilaterally", {"strength.hip abductor = 3.3"}},
       {"hip flexors 3 plus sets of 10", {}},
+  });
+}
+
+// The 6-minute walk named before the number makes the distance its own, whatever heading word
+// opens the line; a plain walk stays a walking distance.
+TEST(ExtractLanguage, TheWalkTestNamedBeforeTheDistance) {
+  expectAll({
+      {"Ambulation: 6MWT 1,610 ft", {"distance.6-minute walk = 1610"}},
+      {"Gait: 6-minute walk test 1,200 ft with RW", {"distance.6-minute walk = 1200"}},
+      {"Ambulation - six minute walk 980 feet", {"distance.6-minute walk = 980"}},
+      {"Gait: 6 min walk 400 m", {"distance.6-minute walk = 400"}},
+      {"6-minute walk 1450 ft", {"distance.6-minute walk = 1450"}},
+      {"6MWT: walked 1,310 ft", {"distance.6-minute walk = 1310"}},
+      {"Ambulation: 300 ft with RW, CGA", {"distance.walking distance = 300"}},
+      {"Gait: ambulated 200 ft x2, 6MWT next visit", {"distance.walking distance = 200"}},
+      {"6MWT 1200 ft. Walked 300 ft in the hallway.",
+       {"distance.6-minute walk = 1200", "distance.walking distance = 300"}},
   });
 }
 
