@@ -323,16 +323,6 @@ struct VitalSign {
   bool label = false;  // a short label ("PR 68") that, like a lone letter, needs its unit or line
 };
 
-// A temperature of the water, the room or a pack rather than the patient's: "Pool temp 92 °F",
-// "water at 94 °F", "room temp 70". Such a word stands in the clause before the match with no
-// number after it.
-bool temperatureOfSomethingElse(std::string_view text, std::size_t start) {
-  static const Pattern kThing(
-      R"(\b(?:pool|water|room|air|ambient|whirlpool|bath|paraffin|tub|skin|surface|outside|outdoors?|hot\s+pack|cold\s+pack|fluidotherapy|hydrocollator|weather)\b[^\d.;\n]{0,24}$)",
-      Pattern::kCaseless);
-  return kThing.test(codePointsBefore(text, start, 32));
-}
-
 // Lines of vital signs: a line that names them ("Vitals:", "VS", "V/S") or holds a blood
 // pressure. Inside one, a lone letter labels a vital sign ("P 66, T 97.9, R 14"); anywhere else
 // "P 72" is a page and "T 4" a vertebra.
@@ -456,9 +446,6 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
     static const Pattern kFraction(R"(^\s*\/\s*\d)");
     if ((sign.kind == MeasurementKind::Hr || sign.kind == MeasurementKind::Rr) &&
         kFraction.test(firstCodePoints(text.substr(base + m.groupEnd(1)), 8))) {
-      return;
-    }
-    if (sign.kind == MeasurementKind::Temp && temperatureOfSomethingElse(text, base + m.start())) {
       return;
     }
     if (sign.bareLetter && !m.has(2) &&

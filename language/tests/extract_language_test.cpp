@@ -1398,10 +1398,6 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       {"Pre-session: BP 134/84, P 76.\nPost-session: P 88, knee pain 2/10.",
        {"bp = 134/84", "hr = 76", "hr = 88", "pain.current = 2"}},
       {"Vitals: BP 124/78, P 66\nPage 2 of 3\nP 72", {"bp = 124/78", "hr = 66"}},
-      // The water's, the room's or a pack's temperature is not the patient's.
-      {"Pool temp 92 °F; water depth 4.5 ft", {}},
-      {"water at 94 °F", {}},
-      {"room temp 70, Temp 98.6", {"temp = 98.6 °F"}},
   });
 }
 
