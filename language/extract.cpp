@@ -700,10 +700,11 @@ void setGrade(Measurement& m, std::string_view digit, std::string_view sign) {
   m.grade = std::string(digit) + std::string(sign);
 }
 
-// True when `text` may end with a word that joins names, as "biceps and ", "biceps/" and
-// "biceps, the " do: ",", "/", "&" or "and", then white space, a "the" and white space. Bytes of
-// characters outside ASCII count as white space, so that it holds for every text that does.
-bool mayEndWithJoiner(std::string_view text) {
+// Where a name that a joining word ends `text` after may end at the latest: the joiner is ",",
+// "/", "&" or "and", and only white space and a "the" follow it ("biceps and ", "biceps/",
+// "biceps, the "). Bytes of characters outside ASCII count as white space, so that the offset is
+// never before the name's end. None when the text does not end so.
+std::optional<std::size_t> nameEndBeforeJoiner(std::string_view text) {
   auto trimEnd = [&text] {
     while (!text.empty() && (static_cast<unsigned char>(text.back()) >= 0x80 ||
                              std::isspace(static_cast<unsigned char>(text.back())))) {
@@ -718,9 +719,15 @@ bool mayEndWithJoiner(std::string_view text) {
     text.remove_suffix(3);
     trimEnd();
   }
-  if (text.empty()) return false;
-  const char last = text.back();
-  return last == ',' || last == '/' || last == '&' || endsWithWord("and");
+  if (endsWithWord("and")) {
+    text.remove_suffix(3);
+  } else if (!text.empty() && std::string_view(",/&").find(text.back()) != std::string_view::npos) {
+    text.remove_suffix(1);
+  } else {
+    return std::nullopt;
+  }
+  trimEnd();
+  return text.size();
 }
 
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
@@ -758,8 +765,12 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
         std::size_t start = base + m.start();
         for (int named = 0; named < 3; ++named) {
           const std::string_view before = codePointsBefore(text, start, 40);
-          if (!mayEndWithJoiner(before)) return;
-          const auto j = kJoinedBefore.search(before);
+          // The name ends right before the joiner; no name is longer than 32 bytes.
+          const std::optional<std::size_t> nameEnd = nameEndBeforeJoiner(before);
+          if (!nameEnd) return;
+          std::size_t from = *nameEnd > 32 ? *nameEnd - 32 : 0;
+          while (from > 0 && (static_cast<unsigned char>(before[from]) & 0xC0) == 0x80) --from;
+          const auto j = kJoinedBefore.search(before, from);
           if (!j) return;
           const std::size_t muscleStart = start - before.size() + j->groupStart(1);
           const std::size_t muscleEnd = start - before.size() + j->groupEnd(1);
@@ -1251,9 +1262,10 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
 // read here. A score without "/10" needs a pain score before it in its sentence and the end of
 // its clause or a word of circumstance after it.
 void painPeaks(Accepted& acc, const SearchPlan& plan) {
-  static const Pattern kPeak(
-      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)",
-      Pattern::kCaseless);
+  static const std::string kPeakSource =
+      R"((?:\b(?:gets?|getting|goes|going|can\s+(?:get|go)|will\s+(?:get|go)|may\s+(?:get|go)|flares?(?:\s+up)?|flaring(?:\s+up)?|spikes?|spiking|climbs?|climbing|shoots?|shooting)\s+(?:up\s+)?to|\b(?:can\s+)?reach(?:es|ing)?|\bpeak(?:s|ing)?(?:\s+at)?|\bmax(?:es)?\s+out\s+at|\bas\s+(?:high|bad)\s+as|(?:\bpain\b|,)\s*up\s+to)\s+(?:(?:about|around|approximately|maybe|roughly|like|an?)\s+)*(?<![\w.])(\d{1,2})(?![\d.])(\s*\/\s*10\b|\s*out\s+of\s*10\b)?)";
+  static const Pattern kPeak(kPeakSource, Pattern::kCaseless);
+  static const Pattern kPeakAt("\\G(?:" + kPeakSource + ")", Pattern::kCaseless);
   static const Pattern kPainCue(R"(\b(?:pain\w*|hurts?|aches?|achy|sore\w*|lbp|nprs|nrs|vas)\b)",
                                 Pattern::kCaseless);
   static const Pattern kLeastBefore(R"(\b(?:best|least|lowest)\b)", Pattern::kCaseless);
@@ -1261,41 +1273,45 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
       R"(^(?:\s*$|\s*[,;.)]|\s+(?:with|w\/|when|while|at|by|in|on|during|after|going|walking|doing|if|before|and|but)\b))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
-  plan.forEachMatch(kPeak, kDigit | kPeakWord, [&](const Match& m, std::size_t base) {
-    const std::size_t start = base + m.start();
-    const std::size_t scoreEnd = base + m.groupEnd(1);
-    std::size_t end = base + m.end();
-    if (acc.overlaps(start, end)) return;
-    const double score = toNumber(m.group(1));
-    if (score > 10) return;
-    std::string_view before = codePointsBefore(text, start, 80);
-    if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
-      before.remove_prefix(stop + 1);
-    }
-    // "at best it gets to 2/10" is read with its own qualifier.
-    if (kLeastBefore.test(lastCodePoints(before, 24))) return;
-    const bool scoreBefore = painScoreEarlierInSentence(acc, start);
-    if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
-    if (!m.has(2)) {
-      if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
-      static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
-      if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
-      // "can get up to 7 or 8": estimates of the worst, and still no score of now.
-      if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
-        acc.block(base + m.groupStart(1), scoreEnd);
-        return;
-      }
-    }
-    std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
-    if (acc.hasPainQualifier(qualifier)) {
-      // Another score holds that qualifier; this one is still no score of now.
-      acc.block(base + m.groupStart(1), end);
-      return;
-    }
-    Measurement pain = make(MeasurementKind::Pain, score);
-    pain.qualifier = std::move(qualifier);
-    acc.accept(std::move(pain), base + m.groupStart(1), end);
-  });
+  // A match begins at a word of reaching, at the word before it ("can get", "pain up") or at
+  // the comma before "up".
+  plan.forEachMatchNear(
+      kPeak, kPeakAt, kDigit | kPeakWord, {{kPeakWord, 1, false, true}},
+      [&](const Match& m, std::size_t base) {
+        const std::size_t start = base + m.start();
+        const std::size_t scoreEnd = base + m.groupEnd(1);
+        std::size_t end = base + m.end();
+        if (acc.overlaps(start, end)) return;
+        const double score = toNumber(m.group(1));
+        if (score > 10) return;
+        std::string_view before = codePointsBefore(text, start, 80);
+        if (const std::size_t stop = before.find_last_of(".;\n"); stop != std::string_view::npos) {
+          before.remove_prefix(stop + 1);
+        }
+        // "at best it gets to 2/10" is read with its own qualifier.
+        if (kLeastBefore.test(lastCodePoints(before, 24))) return;
+        const bool scoreBefore = painScoreEarlierInSentence(acc, start);
+        if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+        if (!m.has(2)) {
+          if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+          static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
+          if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
+          // "can get up to 7 or 8": estimates of the worst, and still no score of now.
+          if (!kClauseGoesOn.test(firstCodePoints(text.substr(scoreEnd), 16))) {
+            acc.block(base + m.groupStart(1), scoreEnd);
+            return;
+          }
+        }
+        std::string qualifier = activityAfterScore(text, end) ? "with activity" : "worst";
+        if (acc.hasPainQualifier(qualifier)) {
+          // Another score holds that qualifier; this one is still no score of now.
+          acc.block(base + m.groupStart(1), end);
+          return;
+        }
+        Measurement pain = make(MeasurementKind::Pain, score);
+        pain.qualifier = std::move(qualifier);
+        acc.accept(std::move(pain), base + m.groupStart(1), end);
+      });
 }
 
 void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
@@ -1358,9 +1374,69 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
 // 6 with walking", "pain 7/10 → 3/10 after treatment", "4/10 at rest, 7/10 with stairs". A
 // further score follows a comma, "and", "but", "then", "to" or an arrow, and is itself followed
 // by the end of the clause, "/10" or a word of circumstance (never a unit, a count or a grade).
+// The words that may stand between a further pain score and the word that leads to it ("and it
+// goes up to 6").
+constexpr std::string_view kWordsLeadingToScore =
+    "it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|"
+    "increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|"
+    "approx|maybe|like|roughly|only|just|at|a|an|now|today|then|and|rest|resting|with|during|"
+    "activity|activities|exercise|exertion|movement|use|stairs|lifting|walking";
+
+// True when the text before the first digit of `rest` may lead to a further score as
+// painContinuations reads one: words, then a comma, "and", "but", "then", "to" or an arrow, then
+// words of kWordsLeadingToScore, with no word byte or "." right before the digit. A test of its
+// last words that holds for every text that pattern matches; one with a character outside ASCII
+// before the digit is always tried.
+bool mayLeadToFurtherScore(std::string_view rest) {
+  auto isWordByte = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  const std::size_t digit = rest.find_first_of("0123456789");
+  if (digit == std::string_view::npos || digit == 0) return false;
+  std::string_view before = rest.substr(0, digit);
+  if (isWordByte(before.back()) || before.back() == '.') return false;
+  for (const char c : before) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+    if (!std::isalpha(static_cast<unsigned char>(c)) &&
+        !std::isspace(static_cast<unsigned char>(c)) &&
+        std::string_view(",()'->=").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  // The word `word` ends the text, with no word byte before it.
+  auto endsWithWord = [&](std::string_view word) {
+    return before.size() >= word.size() &&
+           asciiLower(before.substr(before.size() - word.size())) == word &&
+           (before.size() == word.size() || !isWordByte(before[before.size() - word.size() - 1]));
+  };
+  // Back over the linking words, looking for the word that leads to the score.
+  for (;;) {
+    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) {
+      before.remove_suffix(1);
+    }
+    if (before.empty()) return false;
+    if (before.back() == ',' || before.ends_with("->") || before.ends_with("=>")) return true;
+    for (std::string_view leading : {"and", "but", "then", "to"}) {
+      if (endsWithWord(leading)) return true;
+    }
+    bool linked = false;
+    for (std::size_t at = 0; at < kWordsLeadingToScore.size() && !linked;) {
+      std::size_t bar = kWordsLeadingToScore.find('|', at);
+      if (bar == std::string_view::npos) bar = kWordsLeadingToScore.size();
+      const std::string_view word = kWordsLeadingToScore.substr(at, bar - at);
+      if (endsWithWord(word)) {
+        before.remove_suffix(word.size());
+        linked = true;
+      }
+      at = bar + 1;
+    }
+    if (!linked) return false;
+  }
+}
+
 void painContinuations(Accepted& acc) {
   static const Pattern kNext(
-      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:it|it's|its|is|was|goes|gets|got|went|comes|came|rises|rose|drops|dropped|increases|increased|decreases|decreased|improves|improved|up|down|to|about|around|approximately|approx|maybe|like|roughly|only|just|at|a|an|now|today|then|and|rest|resting|with|during|activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
+      R"(^(?:[\s,(]*\b[a-z']+\b\)?){0,6}?\s*(?:,|\band\b|\bbut\b|\bthen\b|→|->|=>|\bto\b)(?:\s*\b(?:)" +
+          std::string(kWordsLeadingToScore) +
+          R"()\b)*\s*(?<![\w.])(\d{1,2})(\s*\/\s*10\b|\s*out of\s*10\b)?)",
       Pattern::kCaseless);
   static const Pattern kCircumstance(
       R"(^(?:\s*$|\s*[,)]|\s+w\/|\s+(?:with|when|while|at|after|afterwards?|by|in|on|during|sitting|standing|walking|lying|resting|today|now|currently|this|first|and|but|or|then|most|overall|if|before|from)\b))",
@@ -1385,8 +1461,8 @@ void painContinuations(Accepted& acc) {
     const std::size_t from = ends.back();
     ends.pop_back();
     const std::string_view rest = clauseAfter(text, from, 80);
-    // Every further score holds a digit.
-    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
+    // Every further score holds a digit, and the words before it end as they may.
+    if (!mayLeadToFurtherScore(rest)) continue;
     const auto m = kNext.search(rest);
     if (!m) continue;
     const double score = toNumber(m->group(1));
@@ -1529,7 +1605,9 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 // A girth, with where the tape was laid and the side said before or after its value: "R knee
 // girth at joint line 42.5 cm", "circumference at ulnar styloid: R 16.2 cm", "Thigh girth 10
-// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm". The number that
+// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm", "Edema
+// (circumferential): R wrist 17.2 cm", "Circumference at 10 cm above the patella is 46.5 on the
+// right", "Girth at the joint line 42 and a half centimeters on the right". The number that
 // places the tape ("10 cm above the patella") is part of the place, never a girth; a value without
 // its unit is read only with its side, after a place measured in a unit that it then takes.
 void girth(Accepted& acc, const SearchPlan& plan) {
@@ -1538,12 +1616,13 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       // The measure: a limb and a side around "girth", "circumference" or "figure-of-8".
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
+      "circumferential|"
       "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
       "(?:\\s*(?:on\\s+the\\s+)?(" +
       std::string(kSideWords) +
       "))?"
       // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
-      "(?:(?:\\s+(?:measured|taken)(?:\\s+at)?)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
+      "(?:(?:\\s+(?:measured|taken))?(?:\\s+at)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
       kUnit +
       "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
       "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
@@ -1554,28 +1633,34 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       // The value: its side before it, or its unit and side after it.
       "\\s*[:=,]?\\s*(?:(?:is|was|measures|measured|measuring|of|at)\\s+)?(?:(?<![a-z])(" +
       std::string(kSideWords) +
-      ")\\s*(?:side\\s+)?(?:(?:is|was|at|of)\\s+|:\\s*)?)?(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.])"
+      ")\\s*(?:(knee|ankle|calf|thigh|forearm|arm|wrist)\\s+)?(?:side\\s+)?(?:(?:is|was|at|of)\\s+|"
+      ":\\s*)?)?(\\d{"
+      "1,3}(?:\\.\\d{1,2})?)(?![\\d.])(\\s+and\\s+a\\s+half\\b)?"
       "(?:\\s*" +
       kUnit + ")?(?:\\s+(?:on\\s+the\\s+)?(left|right|lt|rt|L|R)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t valueEnd = base + (m.has(8) ? m.groupEnd(8) : m.groupEnd(7));
+    const std::size_t valueEnd = base + (m.has(10)  ? m.groupEnd(10)
+                                         : m.has(9) ? m.groupEnd(9)
+                                                    : m.groupEnd(8));
     if (isPlaceOrDifference(text, valueEnd)) return;
-    const bool sideAtValue = m.has(6) || m.has(9);
+    const bool sideAtValue = m.has(6) || m.has(11);
     std::string unit;
-    if (m.has(8)) {
-      unit = girthUnit(m.group(8));
+    if (m.has(10)) {
+      unit = girthUnit(m.group(10));
     } else if (sideAtValue && m.has(5)) {
       unit = girthUnit(m.group(5));  // the unit the place was measured in
     } else {
       return;
     }
-    const double value = toNumber(m.group(7));
+    // "42 and a half centimeters", as a dictation writes it.
+    const double value = toNumber(m.group(8)) + (m.has(9) ? 0.5 : 0);
     if (!isPlausibleGirth(value, unit)) return;
     Measurement g = make(MeasurementKind::Girth, value, unit);
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {6, 9, 1, 3});
+    if (m.has(7)) g.region = asciiLower(m.group(7));
+    g.side = firstSide(m, {6, 11, 1, 3});
     acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
 }
@@ -1584,9 +1669,12 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\/|\\band\\b|\\bversus\\b|\\bvs\\b\\.?)?\\s*(?:the\\s+)?(?:\\b(" +
+      "^\\s*(?:,|\\/"
+      "|\\band\\b|\\bversus\\b|\\bvs\\b\\.?|\\bagainst\\b|\\bcompared\\s+(?:to|with)\\b)?\\s*(?:"
+      "the\\s+)?(?:\\b(" +
       std::string(kSideWords) +
-      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
+      ")(?:\\s+(?:knee|ankle|calf|thigh|forearm|arm|wrist))?(?:\\s+side)?(?:\\s+(?:is|was|at|of))?"
+      "\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
       "(?:\\s*(?:cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?\\s+(?:on\\s+the\\s+)?(left|"

@@ -269,8 +269,9 @@ std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uin
       features |= kCompactMotionWord;
     }
   }
-  // "girth" or "circumference" can only follow a limb word glued to it ("kneegirth"), so it
-  // starts within the first eight characters. Most words lack one of their letters.
+  // "girth" or "circumference" ("circumferential") can only follow a limb word glued to it
+  // ("kneegirth"), so it starts within the first eight characters. Most words lack one of their
+  // letters.
   constexpr std::uint32_t kGirthLetters = lettersOf("girth");
   constexpr std::uint32_t kCircumferenceLetters = lettersOf("circumference");
   if ((classes & kGirthLetters) != kGirthLetters &&
@@ -279,7 +280,7 @@ std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uin
   }
   for (std::size_t at = 0; at < 8 && at + 5 <= word.size(); ++at) {
     if ((word[at] == 'g' && word.compare(at, 5, "girth") == 0) ||
-        (word[at] == 'c' && word.compare(at, 13, "circumference") == 0)) {
+        (word[at] == 'c' && word.compare(at, 11, "circumferen") == 0)) {
       features |= kGirthWord;
       break;
     }
@@ -333,14 +334,11 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       // digit ("_" turns into a byte no rule looks for).
       do {
         classes |= byteClass;
-        lower[length++] = static_cast<char>(bytes[i] | 0x20);
         ++i;
-      } while (length < sizeof lower && i < size &&
-               ((byteClass = kByteClasses[bytes[i]]) & kWordByte));
+      } while (i < size && ((byteClass = kByteClasses[bytes[i]]) & kWordByte));
       // A longer word matches no whole-word entry; its first 32 characters decide the rest.
-      while (i < size && ((byteClass = kByteClasses[bytes[i]]) & kWordByte)) {
-        classes |= byteClass;
-        ++i;
+      for (; length < sizeof lower && start + length < i; ++length) {
+        lower[length] = static_cast<char>(bytes[start + length] | 0x20);
       }
       const std::string_view word(lower, length);
       const std::uint64_t wordFeatures = featuresOf(table, word, classes);
@@ -392,6 +390,10 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
 
 namespace {
 
+bool isAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // The start of the word `count` words before `at`, never before `start`.
 std::size_t wordsBack(std::string_view text, std::size_t at, std::size_t start, int count) {
   for (int words = 0; words < count && at > start; ++words) {
@@ -413,10 +415,21 @@ std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s,
        ++i) {
     int wordsBefore = -1;
     bool painLeadsOnly = true;
+    bool commaBefore = false;
     for (const Near& n : near) {
       if (!(anchorFeatures_[i] & n.anchor)) continue;
       wordsBefore = std::max(wordsBefore, n.wordsBefore);
       painLeadsOnly = painLeadsOnly && n.painLeadsOnly;
+      commaBefore = commaBefore || n.commaBefore;
+    }
+    if (commaBefore) {
+      // White space before the word: ASCII, or any byte of a character outside it.
+      std::size_t at = anchors_[i];
+      while (at > s.start &&
+             (isAsciiSpace(text_[at - 1]) || static_cast<unsigned char>(text_[at - 1]) >= 0x80)) {
+        --at;
+      }
+      if (at > s.start && text_[at - 1] == ',') starts.push_back(at - 1);
     }
     for (int back = wordsBefore; back >= 0; --back) {
       const std::size_t word = wordsBack(text_, anchors_[i], s.start, back);
@@ -526,10 +539,6 @@ bool SearchPlan::motionWithin(std::size_t at, std::size_t end, int words) const 
 }
 
 namespace {
-
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // True when [from, to) holds no ASCII byte other than word bytes, white space and `allowed`.
 // Bytes of other characters (a degree sign, a wide space) pass.

@@ -101,16 +101,18 @@ class SearchPlan {
   }
 
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
-  static constexpr std::uint64_t kAnchorFeatures = kPainWord | kGoalWord | kGoalVerbWord |
-                                                   kLimitWord | kMuscleWord | kWalkWord |
-                                                   kRotationWord | kQualifierWord | kItWord;
+  static constexpr std::uint64_t kAnchorFeatures =
+      kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord |
+      kQualifierWord | kItWord | kPeakWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
-  // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord).
+  // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord), or
+  // with `commaBefore` a comma before the anchor word with only white space between.
   struct Near {
     std::uint64_t anchor;
     int wordsBefore;
     bool painLeadsOnly = false;
+    bool commaBefore = false;
   };
 
   // The matches forEachMatch finds with `pattern`, for a pattern that can begin only at a word
