@@ -733,11 +733,16 @@ std::optional<std::size_t> nameEndBeforeJoiner(std::string_view text) {
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
-      ")\\b(?:\\s+(?:strength|mmt))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?=\\s+on "
+      ")\\b(?:\\s+(?:strength|mmt|power))?(?:\\s+(?:are|is)\\s+(?:weak|weaker|strong|stronger)(?="
+      "\\s+on "
       "the\\b))?"
       "(?:\\s*(?:on the\\s+)?(" +
       std::string(kSideWords) +
-      "|B(?![\\w/(])))?[\\s:=,-]*(?:is|are|was|were|at|graded|of)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b"
+      "|B(?![\\w/"
+      "(])))?[\\s:=,-]*(?:(?:is|are|was|were|at|graded|of|i'?d\\s+(?:call|say)(?:\\s+it)?|"
+      "(?:improved|increased|progressed)\\s+from\\s+\\d[+-]?\\s*\\/"
+      "\\s*5\\s+to)\\s*){0,2}(\\d)([+-])?\\s*\\/\\s*"
+      "5\\b"
       "(?:\\s+(?:on the\\s+)?(left|right)\\b(?!\\s*(?:is|at)?\\s*\\d)"
       // A side letter after the grade ends the grade's words ("EHL 4/5 L", "EHL 4/5 (L)"), or
       // the next grade has its own side after it ("4/5 L 5/5 R"); before any other word it may
@@ -2146,7 +2151,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   // Words that say a clause speaks of range of motion, so that a value needs no degree sign:
   // "Range, active flexion is roughly a 130".
   static const Pattern kContext(
-      R"(\b(?:a?rom|prom|range|active(?:ly)?\b|passive(?:ly)?\b|degrees|deg\b|°))",
+      R"(\b(?:a?rom|prom|range|active(?:ly)?\b|passive(?:ly)?\b|degrees|deg\b|°|(?:pip|dip|mcp|mp|ip|cmc)\s+(?:flex|ext)))",
       Pattern::kCaseless);
   const std::string side(kSideWords);
   const std::string region = group(kRegionWords);
@@ -2171,15 +2176,15 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
       "*|~"
       "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
-      "right)\\b|(left|right)\\b(?=\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b))))?";
+      "right)\\b|(left|right|lt|rt|l|r)\\b(?=\\s*(?:[,;./)]|$|\\band\\b|\\bbut\\b))))?";
   static const Pattern kClauseRom(kSource, Pattern::kCaseless);
   static const Pattern kClauseRomAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
   // A value said before its motion: "-5 degrees extension", "118 flexion", "lacking 3 degrees
   // extension", "lacks 5° of full extension".
   static const std::string kValueFirstSource =
-      "(?<![\\w./+-])(?:\\b(lacks|lacking|lacks "
-      "about)\\s+)?(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
-      "\\s*(?:of\\s+)?(?:full\\s+)?\\b(" +
+      "(?<![\\w./+-])(?:\\b(lacks|lacking)\\s+(?:(?:about|around|approximately|roughly|nearly|"
+      "almost)\\s+)?)?(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
+      "\\s*(?:of\\s+)?(?:full\\s+)?(?:(?:pip|dip|mcp|mp|ip|cmc)\\s+)?\\b(" +
       motion + ")\\b(?!\\s*(?:exercises?|stretch\\w*|reps?|sets?|holds?|x\\b))";
   static const Pattern kValueFirst(kValueFirstSource, Pattern::kCaseless);
   static const Pattern kValueFirstAt("\\G(?:" + kValueFirstSource + ")", Pattern::kCaseless);
@@ -2197,13 +2202,13 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
   // "65 to the right".
   static const Pattern kOtherSide(
       "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
-          ")(?:'s)?(?:\\s+(?:side|is|was|at|of|about|around|approximately|roughly|maybe|a|an))*\\s*"
-          "(-?"
-          "\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?\\s+(?:(?:"
-          "to|"
-          "on)\\s+the\\s+(?=left|right)|(?=(?:left|right)\\b\\s*(?:[,;.]|$|\\band\\b|\\bbut\\b)))("
-          "left|"
-          "right)\\b)",
+          ")(?:'s)?(?:[\\s,]+(?:side|is|was|at|of|about|around|approximately|roughly|maybe|a|an)"
+          "\\b)*"
+          "[\\s,]*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
+          "\\s*(?:(?:"
+          "to|on)\\s+the\\s+(?=left|right)|(?=(?:left|right|lt|rt|l|r)\\b\\s*(?:[,;./"
+          ")]|$|\\band\\b|"
+          "\\bbut\\b)))(left|right|lt|rt|l|r)\\b)",
       Pattern::kCaseless);
 
   const std::string_view text = acc.text();

@@ -443,6 +443,10 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"hip flexion limited to 90 degrees per her precautions", {"rom.hip.flexion = 90"}},
       {"Ankle dorsiflexion lacks 10 degrees from neutral", {"rom.ankle.dorsiflexion = -10"}},
       {"knee extension lacks 5 degrees", {"rom.knee.extension = -5"}},
+      {"she's lacking about 15 degrees of PIP extension", {"rom.unspecified.extension = -15"}},
+      {"Thumb IP flexion 50, MP flexion 40",
+       {"rom.unspecified.flexion = 50", "rom.unspecified.flexion = 40"}},
+      {"IP flexion 3 sets of 10", {}},
       {"R knee AROM: lacking 3 degrees extension, 118 flexion.",
        {"rom.knee.extension.R = -3", "rom.knee.flexion.R = 118"}},
       {"Knee lacks 5° of full extension", {"rom.knee.extension = -5"}},
@@ -530,6 +534,9 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.ankle.plantarflexion.L = 45", "rom.ankle.plantarflexion.R = 50"}},
       {"Cervical rotation left is 60, right's about 70.",
        {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
+      {"cervical rotation left is 65, right is, 70",
+       {"rom.cervical.rotation.L = 65", "rom.cervical.rotation.R = 70"}},
+      {"knee flexion 120° L, 130° R.", {"rom.knee.flexion.L = 120", "rom.knee.flexion.R = 130"}},
       {"hip flexion on the right is 95 left is a 110 no wait a 115",
        {"rom.hip.flexion.R = 95", "rom.hip.flexion.L = 115"}},
       // A bare side followed by more words belongs to them.
@@ -1246,6 +1253,12 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"Wrist ext MMT R 4/5 painful, L 5/5",
        {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // Power for strength, a hedge before the grade, and the grade it improved to.
+      {"Deltoid power was 4/5 and supraspinatus 4-/5.",
+       {"strength.deltoid = 4", "strength.supraspinatus = 3.7"}},
+      {"Quad strength I'd call 4/5 on the right", {"strength.quadriceps.R = 4"}},
+      {"Hip abductor strength improved from 3/5 to 4+/5", {"strength.hip abductor = 4.3"}},
+      {"Hip abductor strength improved from 3/5 to 5 reps", {}},
       // The muscle shorthand leaves the motion alone.
       {"wrist ext 60 degrees", {"rom.wrist.extension = 60"}},
   });
