@@ -1605,7 +1605,9 @@ void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t en
 
 // A girth, with where the tape was laid and the side said before or after its value: "R knee
 // girth at joint line 42.5 cm", "circumference at ulnar styloid: R 16.2 cm", "Thigh girth 10
-// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm". The number that
+// centimeters above the patella, 46.5 right", "Edema (figure-of-8): R 56.5 cm", "Edema
+// (circumferential): R wrist 17.2 cm", "Circumference at 10 cm above the patella is 46.5 on the
+// right", "Girth at the joint line 42 and a half centimeters on the right". The number that
 // places the tape ("10 cm above the patella") is part of the place, never a girth; a value without
 // its unit is read only with its side, after a place measured in a unit that it then takes.
 void girth(Accepted& acc, const SearchPlan& plan) {
@@ -1614,12 +1616,13 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       // The measure: a limb and a side around "girth", "circumference" or "figure-of-8".
       "(?:\\b(" + std::string(kSideWords) +
       ")\\s+)?\\b(knee|ankle|calf|thigh|forearm|arm|wrist)?\\s*(?:girth|circumference|"
+      "circumferential|"
       "figure[- ]?(?:of[- ])?(?:8|eight)(?:\\s+(?:girth|circumference|measurement))?)\\)?"
       "(?:\\s*(?:on\\s+the\\s+)?(" +
       std::string(kSideWords) +
       "))?"
       // Where it was taken: a distance from a landmark, or at a landmark of up to four words.
-      "(?:(?:\\s+(?:measured|taken)(?:\\s+at)?)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
+      "(?:(?:\\s+(?:measured|taken))?(?:\\s+at)?\\s+(\\d{1,2}(?:\\.\\d)?)\\s*" +
       kUnit +
       "\\s+(?:above|below|proximal(?:\\s+to)?|distal(?:\\s+to)?|superior\\s+to|inferior\\s+to|"
       "from)\\s+(?:the\\s+)?(?:[a-z][a-z'-]*\\b\\s*){1,4}?"
@@ -1630,28 +1633,34 @@ void girth(Accepted& acc, const SearchPlan& plan) {
       // The value: its side before it, or its unit and side after it.
       "\\s*[:=,]?\\s*(?:(?:is|was|measures|measured|measuring|of|at)\\s+)?(?:(?<![a-z])(" +
       std::string(kSideWords) +
-      ")\\s*(?:side\\s+)?(?:(?:is|was|at|of)\\s+|:\\s*)?)?(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.])"
+      ")\\s*(?:(knee|ankle|calf|thigh|forearm|arm|wrist)\\s+)?(?:side\\s+)?(?:(?:is|was|at|of)\\s+|"
+      ":\\s*)?)?(\\d{"
+      "1,3}(?:\\.\\d{1,2})?)(?![\\d.])(\\s+and\\s+a\\s+half\\b)?"
       "(?:\\s*" +
       kUnit + ")?(?:\\s+(?:on\\s+the\\s+)?(left|right|lt|rt|L|R)\\b(?!\\s*(?:is|at)?\\s*\\d))?";
   static const Pattern kGirth(kSource, Pattern::kCaseless);
   const std::string_view text = acc.text();
   plan.forEachMatch(kGirth, kGirthWord | kDigit, [&](const Match& m, std::size_t base) {
-    const std::size_t valueEnd = base + (m.has(8) ? m.groupEnd(8) : m.groupEnd(7));
+    const std::size_t valueEnd = base + (m.has(10)  ? m.groupEnd(10)
+                                         : m.has(9) ? m.groupEnd(9)
+                                                    : m.groupEnd(8));
     if (isPlaceOrDifference(text, valueEnd)) return;
-    const bool sideAtValue = m.has(6) || m.has(9);
+    const bool sideAtValue = m.has(6) || m.has(11);
     std::string unit;
-    if (m.has(8)) {
-      unit = girthUnit(m.group(8));
+    if (m.has(10)) {
+      unit = girthUnit(m.group(10));
     } else if (sideAtValue && m.has(5)) {
       unit = girthUnit(m.group(5));  // the unit the place was measured in
     } else {
       return;
     }
-    const double value = toNumber(m.group(7));
+    // "42 and a half centimeters", as a dictation writes it.
+    const double value = toNumber(m.group(8)) + (m.has(9) ? 0.5 : 0);
     if (!isPlausibleGirth(value, unit)) return;
     Measurement g = make(MeasurementKind::Girth, value, unit);
     if (m.has(2) && !m.group(2).empty()) g.region = asciiLower(m.group(2));
-    g.side = firstSide(m, {6, 9, 1, 3});
+    if (m.has(7)) g.region = asciiLower(m.group(7));
+    g.side = firstSide(m, {6, 11, 1, 3});
     acceptGirth(acc, std::move(g), base + m.start(), base + m.end());
   });
 }
@@ -1660,9 +1669,12 @@ void girth(Accepted& acc, const SearchPlan& plan) {
 // "15 on the left", ", 49 left".
 void acceptGirth(Accepted& acc, Measurement g, std::size_t start, std::size_t end) {
   static const std::string kOtherSource =
-      "^\\s*(?:,|\\/|\\band\\b|\\bversus\\b|\\bvs\\b\\.?)?\\s*(?:the\\s+)?(?:\\b(" +
+      "^\\s*(?:,|\\/"
+      "|\\band\\b|\\bversus\\b|\\bvs\\b\\.?|\\bagainst\\b|\\bcompared\\s+(?:to|with)\\b)?\\s*(?:"
+      "the\\s+)?(?:\\b(" +
       std::string(kSideWords) +
-      ")(?:\\s+side)?(?:\\s+(?:is|was|at|of))?\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
+      ")(?:\\s+(?:knee|ankle|calf|thigh|forearm|arm|wrist))?(?:\\s+side)?(?:\\s+(?:is|was|at|of))?"
+      "\\s*(\\d{1,3}(?:\\.\\d{1,2})?)(?![\\d.]|\\s*[+-]?\\s*"
       "\\/)|"
       "(\\d{1,3}(?:\\.\\d{1,2})?)"
       "(?:\\s*(?:cm\\b|centimet(?:er|re)s\\b|inches\\b|in\\b|\\x22))?\\s+(?:on\\s+the\\s+)?(left|"

@@ -742,6 +742,13 @@ bool underRangeOfMotionHeading(std::string_view text, std::size_t offset) {
   return false;
 }
 
+// A label's brackets name a pair of sides or visits: "(R / L)", "(IE/current)".
+bool namesAPair(std::string_view label) {
+  static const Pattern kPair(R"(\(\s*[a-z][a-z-]{0,11}\s*\/\s*[a-z][a-z-]{0,11}\s*\))",
+                             Pattern::kCaseless);
+  return label.find('/') != std::string_view::npos && kPair.test(label);
+}
+
 // A side said after a range-of-motion label's test word, bare or in brackets: "Shoulder AROM R:",
 // "Wrist AROM (R):". Two groups, the bracketed side first.
 constexpr std::string_view kSideAfterLabel =
@@ -839,6 +846,8 @@ void motionLists(std::string_view text, RowLayouts& out) {
     }
     if (!found || windowStart + found->end() != colon + 1) continue;
     const Match& label = *found;
+    // A label naming a pair ("Knee ROM (R / L):", "(IE/current)") has its values read in pairs.
+    if (namesAPair(label.group(0))) continue;
     const std::size_t labelStart = windowStart + label.start();
     const std::size_t labelEnd = colon + 1;
     if (insideClosed(out, labelStart)) continue;
@@ -886,6 +895,10 @@ void motionLists(std::string_view text, RowLayouts& out) {
         std::optional<std::string> side = motion->side;
         if (!side) side = m->has(1) ? canonicalSide(m->group(1)) : std::nullopt;
         if (!side) side = m->has(3) ? canonicalSide(m->group(3)) : std::nullopt;
+        // A side said before the first item's motion is the list's: "Shoulder AROM: R flex 150,
+        // abd 140".
+        if (from == labelEnd && !carried && m->has(1)) carried = side;
+        listSide = listSide || carried;
         if (side && side != carried) carried.reset();
         const bool sided = !(*region == "cervical" || *region == "thoracic" || *region == "lumbar");
         if (!side && sided) side = carried;
@@ -1067,6 +1080,23 @@ std::optional<PairRoles> pairRoles(std::string_view first, std::string_view seco
   return p;
 }
 
+// The items of a pair label's own line, cut at "," and ";" (never at a comma inside a number):
+// "flexion 150/160, abduction 140/170".
+std::vector<Span> itemsOfOwnLine(std::string_view text, Span line) {
+  std::vector<Span> items;
+  std::size_t from = line.start;
+  for (std::size_t i = line.start; i <= line.end; ++i) {
+    const bool cut = i == line.end || text[i] == ';' ||
+                     (text[i] == ',' && !(i > line.start && i + 1 < line.end &&
+                                          std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+                                          std::isdigit(static_cast<unsigned char>(text[i + 1]))));
+    if (!cut) continue;
+    items.push_back({from, i});
+    from = i + 1;
+  }
+  return items;
+}
+
 // Values written as pairs under a label that names the pair: "AROM (L / R):" over "Wrist ext
 // 48 / 70", or on its own line, "Knee flexion (IE / current): 95 / 120". A pair of sides gives
 // both; a pair of visits gives today's, and the row is closed.
@@ -1100,7 +1130,7 @@ void pairedRows(std::string_view text, RowLayouts& out) {
     const Span own{colon + 1, colon + 1 + std::min(ahead.find('\n'), ahead.size())};
     std::vector<std::pair<Span, bool>> rows;  // a row, and whether it is the label's own line
     if (hasDigit(textOf(text, own))) {
-      rows.push_back({own, true});
+      for (const Span& item : itemsOfOwnLine(text, own)) rows.push_back({item, true});
     } else if (own.end < text.size() && text[own.end] != '\n') {
       continue;  // a heading is short: this is no heading line
     } else {
@@ -1125,6 +1155,20 @@ void pairedRows(std::string_view text, RowLayouts& out) {
         const Span trimmedRow = trimmed(text, row);
         valueStart = trimmedRow.start;
         value = textOf(text, trimmedRow);
+        // An item of the label's own line may name its motion before its pair: "Hip ROM R/L:
+        // flexion 110/120".
+        if (const auto m = kRow.search(value)) {
+          // Only a motion's pair: "pain 3/10" on the same line is a score out of ten.
+          if (!motionPattern().test(m->group(1))) continue;
+          rowLabel = labelText + " " + std::string(m->group(1));
+          valueStart = trimmedRow.start + m->groupStart(2);
+          value = m->group(2);
+        }
+      }
+      // A note in brackets after the pair says how it was taken: "ER 30/80 (painful)".
+      static const Pattern kNoteAfter(R"(\s*\([^()\n]{0,24}\)$)");
+      if (ownLine) {
+        if (const auto note = kNoteAfter.search(value)) value = value.substr(0, note->start());
       }
       const auto two = twoValues(value);
       if (!two) {

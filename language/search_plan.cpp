@@ -271,8 +271,9 @@ std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uin
       features |= kCompactMotionWord;
     }
   }
-  // "girth" or "circumference" can only follow a limb word glued to it ("kneegirth"), so it
-  // starts within the first eight characters. Most words lack one of their letters.
+  // "girth" or "circumference" ("circumferential") can only follow a limb word glued to it
+  // ("kneegirth"), so it starts within the first eight characters. Most words lack one of their
+  // letters.
   constexpr std::uint32_t kGirthLetters = lettersOf("girth");
   constexpr std::uint32_t kCircumferenceLetters = lettersOf("circumference");
   if ((classes & kGirthLetters) != kGirthLetters &&
@@ -281,7 +282,7 @@ std::uint64_t featuresOf(const WordTable& table, std::string_view word, std::uin
   }
   for (std::size_t at = 0; at < 8 && at + 5 <= word.size(); ++at) {
     if ((word[at] == 'g' && word.compare(at, 5, "girth") == 0) ||
-        (word[at] == 'c' && word.compare(at, 13, "circumference") == 0)) {
+        (word[at] == 'c' && word.compare(at, 11, "circumferen") == 0)) {
       features |= kGirthWord;
       break;
     }

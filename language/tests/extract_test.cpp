@@ -118,6 +118,11 @@ TEST(ExtractMeasurements, VitalSignsAndBounds) {
       // A weight said in kilograms is kept in kilograms.
       {"weight 80 kg", {"weight | Weight | 80 kg | 80 | weight 80 kg"}},
       {"Weight 80 KG", {"weight | Weight | 80 kg | 80 | Weight 80 KG"}},
+      // A rate set for exercise and the temperature of a pool are no vital signs of the patient.
+      {"HR threshold set at 135 bpm for home aerobic program", {}},
+      {"HR 72; target HR 110-130", {"hr | Heart rate | 72 bpm | 72 | HR 72"}},
+      {"Pool temp 92 °F", {}},
+      {"Temp 98.6, pool 92°F", {"temp | Temperature | 98.6 °F | 98.6 | Temp 98.6"}},
   });
 }
 
@@ -199,6 +204,8 @@ TEST(ExtractMeasurements, GirthAndDistance) {
       {"ambulates 150 feet with cane",
        {"distance.walking distance | Walking Distance | 150 ft | 150 | ambulates 150 feet"}},
       {"6MWT 1200 ft", {"distance.6-minute walk | 6-Minute Walk | 1200 ft | 1200 | 6MWT 1200 ft"}},
+      {"Ambulation: 6MWT 1,610 ft",
+       {"distance.6-minute walk | 6-Minute Walk | 1610 ft | 1610 | Ambulation: 6MWT 1,610 ft"}},
       {"six minute walk test: 350 meters",
        {"distance.6-minute walk | 6-Minute Walk | 350 m | 350 | six minute walk test: 350 meters"}},
       {"walked 2 blocks",
@@ -252,6 +259,11 @@ TEST(ExtractMeasurements, RangeOfMotion) {
       {"R shoulder ER 45°",
        {"rom.shoulder.external rotation.R | Shoulder Right External Rotation | 45° | 45 | R "
         "shoulder ER 45°"}},
+      // A side said once at the head of a list is each item's; one after the number is not read.
+      {"Shoulder AROM R: flexion 150°, abduction 140°",
+       {"rom.shoulder.flexion.R | Shoulder Right Flexion | 150° | 150 | Shoulder AROM R: flexion "
+        "150°",
+        "rom.shoulder.abduction.R | Shoulder Right Abduction | 140° | 140 | abduction 140°"}},
       {"shoulder abd 150 (L)",
        {"rom.shoulder.abduction | Shoulder Abduction | 150° | 150 | shoulder abd 150"}},
       {"knee flexion 120, extension is -5",
@@ -441,6 +453,11 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           // Pain scores opened by the words before their pain word, and by no others.
           "at rest pain 3/10, with activity pain 6/10; Worst pain 8/10, usual pain she rates 4",
           "sitting pain 2/10; rest pain 1/10; current pain level is 5/10 (avg pain puts it at 3)",
+          // Rates set for exercise and temperatures of things, with their words glued or cut.
+          "HRthreshold 135bpm; HR max150; keep HR<120 bpm; pulse 80,keep below 120; SpO2>90%",
+          "Pool temp92°F; whirlpool at 102°F; in a 92 °F pool; Temp 98.6 °F room air; sats92",
+          "Wrist AROM (R): flex 48°, ext 52°; Hip AROM: R hip flex 115°, IR 30°, ER 40°; L WNL",
+          "the right quads and hamstrings are 5/5; Hamstring MMT 4/5 L (pain), 5/5 R",
       });
   for (const std::string& text : texts) {
     EXPECT_EQ(extractMeasurements(text), detail::extractWithoutShortcuts(text)) << text;
