@@ -424,6 +424,8 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
        {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
       {"R shoulder abduction 90, remeasured 100", {"rom.shoulder.abduction.R = 100"}},
       {"Hip flexion 100, correct that, hip flexion 105", {"rom.hip.flexion = 105"}},
+      {"Pain 6/10, strike that, 5/10.", {"pain.current = 5"}},
+      {"pain 4/10, let me re-check that, 5/10", {"pain.current = 5"}},
       {"Knee flexion 120, let me redo that later", {"rom.knee.flexion = 120"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
