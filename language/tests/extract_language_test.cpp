@@ -472,6 +472,14 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Extension she's lacking about 10 years of wear", {}},
       {"knee flexion active 98, passive 4/5", {"rom.knee.flexion = 98"}},
       {"knee flexion 98, passive 104", {"rom.knee.flexion = 98"}},
+      // A motion described first, then estimated in degrees.
+      {"Lumbar flexion, he gets fingertips to mid shin, I'd call it about 50 degrees, extension 10",
+       {"rom.lumbar.flexion = 50", "rom.lumbar.extension = 10"}},
+      {"Right shoulder flexion is painful overhead, I'd say 150 degrees",
+       {"rom.shoulder.flexion.R = 150"}},
+      {"Flexion hurts, I'd say about 3 out of 10", {}},
+      {"Hip flexion with the knee bent, I'd say 90 degrees of knee flexion", {}},
+      {"Lumbar flexion 40 degrees, then I'd say 50 degrees after", {"rom.lumbar.flexion = 40"}},
   });
 }
 
