@@ -54,11 +54,14 @@ class Accepted {
   }
 
   std::string_view text() const { return text_; }
-  // The accepted measurements in text order (they never overlap, so order by start is total).
+  // The accepted measurements in text order (they never overlap, so order by start is total),
+  // without those replaced by what they are now.
   std::vector<Measurement> takeInTextOrder() {
     std::vector<std::pair<std::size_t, std::size_t>> order;  // start, index in list_
     order.reserve(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) order.emplace_back(list_[i].start, i);
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+      if (!replacedByNow_.count(list_[i].start)) order.emplace_back(list_[i].start, i);
+    }
     std::sort(order.begin(), order.end());
     std::vector<Measurement> ordered;
     ordered.reserve(list_.size());
@@ -101,6 +104,10 @@ class Accepted {
 
   // Keeps every later candidate out of [start, end): the stretch states no value of today.
   void block(std::size_t start, std::size_t end) { cover(start, end); }
+
+  // The accepted measurement starting at `start` is of an earlier time, replaced by the value
+  // said as now after it: it stays accepted (its span stays closed) but is not given out.
+  void replaceByNow(std::size_t start) { replacedByNow_.insert(start); }
 
   // The accepted strength grade that ends last at or before `offset`.
   const Measurement* strengthEndingBefore(std::size_t offset) const {
@@ -165,6 +172,7 @@ class Accepted {
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
   std::set<std::size_t> painEnds_;         // where accepted pain scores end
+  std::set<std::size_t> replacedByNow_;    // starts of measurements replaced by a value of now
   mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
   mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
 };
@@ -312,6 +320,7 @@ struct VitalSign {
   double high;
   char bareLetter;         // a match that begins with this lone letter needs its unit; 0 for none
   std::uint32_t required;  // the words a match cannot do without
+  bool label = false;  // a short label ("PR 68") that, like a lone letter, needs its unit or line
 };
 
 // Lines of vital signs: a line that names them ("Vitals:", "VS", "V/S") or holds a blood
@@ -347,6 +356,11 @@ class VitalsLines {
     return vitals;
   }
 
+  // "P" has labelled a pulse in this text: a later line that opens with it ("Post-session: P
+  // 88") gives the pulse again.
+  void notePulseLetter() { pulseLetter_ = true; }
+  bool pulseLetterUsed() const { return pulseLetter_; }
+
  private:
   struct Line {
     std::size_t stop;  // the line break ending it, or the end of the text
@@ -355,7 +369,14 @@ class VitalsLines {
   const Accepted& acc_;
   std::map<std::size_t, Line> lines_;                 // line start -> the line
   std::optional<std::vector<std::size_t>> bpStarts_;  // blood pressures, read on first need
+  bool pulseLetter_ = false;
 };
+
+// The match at `start` follows the label that opens its line: "Post-session: P 88".
+bool opensLabelledLine(std::string_view text, std::size_t start) {
+  static const Pattern kOpening(R"((?:^|\n)[ \t]*[a-z][a-z -]{0,20}:[ \t]*$)", Pattern::kCaseless);
+  return kOpening.test(codePointsBefore(text, start, 32));
+}
 
 // A number that a grade, an angle, a percentage or a length follows is no vital sign.
 bool followedByOtherUnit(std::string_view text, std::size_t end) {
@@ -427,11 +448,16 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
         kFraction.test(firstCodePoints(text.substr(base + m.groupEnd(1)), 8))) {
       return;
     }
-    if (sign.bareLetter && !m.has(2) && beginsWithBareLetter(m.group(0), sign.bareLetter)) {
-      if (!vitals.at(base + m.start())) return;
+    if (sign.bareLetter && !m.has(2) &&
+        (sign.label || beginsWithBareLetter(m.group(0), sign.bareLetter))) {
+      if (!vitals.at(base + m.start()) && !(sign.bareLetter == 'p' && vitals.pulseLetterUsed() &&
+                                            opensLabelledLine(text, base + m.start()))) {
+        return;
+      }
       if (followedByOtherUnit(text, base + m.end())) return;
     }
-    acc.accept(make(sign.kind, value, unit), base + m.start(), end);
+    if (!acc.accept(make(sign.kind, value, unit), base + m.start(), end)) return;
+    if (sign.bareLetter == 'p' && !m.has(2)) vitals.notePulseLetter();
   });
 }
 
@@ -545,6 +571,11 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   VitalsLines vitals(acc);
   heartRateWithPosition(acc, plan);
   vitalSign(acc, plan, vitals, kHr, {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord});
+  // "PR 68": pulse rate in a line of vital signs (elsewhere "PR" is also "per rectum").
+  static const Pattern kPulseRateLabel(
+      R"(\bpr\b[\t :=]*(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)", Pattern::kCaseless);
+  vitalSign(acc, plan, vitals, kPulseRateLabel,
+            {MeasurementKind::Hr, 30, 220, 'p', kHeartRateWord, true});
   vitalSign(acc, plan, vitals, kRr,
             {MeasurementKind::Rr, -kNoBound, kNoBound, 0, kRespirationWord});
   vitalSign(acc, plan, vitals, kRrLetter, {MeasurementKind::Rr, 4, 60, 'r', kLetterR});
@@ -563,6 +594,15 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   vitalSign(acc, plan, vitals, kSpo2AfterCircumstance,
             {MeasurementKind::Spo2, 70, 100, 0, kSaturationWord | kPercentSign});
   vitalSign(acc, plan, vitals, kTemp, {MeasurementKind::Temp, 90, 108, 't', kTemperatureWord});
+  // How the temperature was taken, said between its name and its value: "took her temperature
+  // this morning, 37.2", "temp by the nurse at 8 was 99.1" is not read (a number between). The
+  // value has tenths or its scale.
+  static const Pattern kTempAfterCircumstance(
+      R"(\btemp(?:erature)?\b(?:[\s,]+(?!(?:)" + std::string(kNotAReadingWords) +
+          R"(|pool|water|room|air|ambient|bath|tub|skin|surface|pack|of)\b)[a-z][a-z'-]*){1,5}?[\s,:=]*(?:(?:is|was|of|at|reads?)\s+)?(?<![\d.])(\d{2,3}\.\d(?!\d)|\d{2,3}(?=\s*(?:[°º]|degrees|celsius|fahrenheit)))(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
+      Pattern::kCaseless);
+  vitalSign(acc, plan, vitals, kTempAfterCircumstance,
+            {MeasurementKind::Temp, 90, 108, 0, kTemperatureWord});
   // A number with its scale is a temperature wherever it stands: "rechecked 37.2 °C".
   static const Pattern kScale(R"((?<![\d.])(\d{2,3}(?:\.\d)?)(\s*[°º]\s*[cf])\b)",
                               Pattern::kCaseless);
@@ -991,6 +1031,15 @@ bool activityAfterScore(std::string_view text, std::size_t end) {
   return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
 }
 
+// An activity said just before a score, which the score comes with: "with walking it's about
+// 5/10", "occasional ache after soccer practice 2/10", "on the stairs maybe a 6".
+bool activityBeforeScore(std::string_view text, std::size_t start) {
+  static const Pattern kActivityBefore(
+      R"((?<!\d\s)(?<!\d)\b(?:with|w\/|during|on|after)\s+(?:(?:the|a|his|her|their)\s+)?(?:[a-z]+\s+)?(?:activity|activities|exercise|exertion|movement|use|stairs|steps|lifting|walking|walks|running|jogging|practice|games?|matches|training|workouts?|sports?|reaching|overhead|kneeling|squatting|bending|gardening|typing|gripping|throwing)\b[^\d.,;\n]{0,16}$)",
+      Pattern::kCaseless);
+  return kActivityBefore.test(codePointsBefore(text, start, 60));
+}
+
 // A pain with its activity said between the pain word and the score: "pain with throwing is
 // about 3/10", "pain w/ resisted wrist ext 4/10". The score is out of ten, and the activity's
 // own score whatever else was scored with activity.
@@ -1035,6 +1084,8 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
 // 3/10". Without "/10" the pain word stands earlier in the sentence; with it, a pain score was
 // read earlier in the text or the pain word stands in the sentence. A person's own score ("he's a
 // 6/10 himself") and a number that counts or measures are not read.
+bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart);
+
 void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
   static const std::string kIts =
       R"(\b(?:(?:it|that)(?:'s|’s|\s+is|\s+was|\s+gets|\s+got)|its(?=\s+(?:an?\s+\d|(?:now|today|still|down|up|back|only|at|about|around|maybe|probably|like)\s)))\s+(?:(?:now|today|still|down\s+to|up\s+to|back\s+to|only|at|about|around|maybe|probably|like)\s+)*)";
@@ -1078,6 +1129,7 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
       scoredBefore = scoredBefore || p->end <= start;
     }
     if (!painSaid && !(outOfTen && scoredBefore)) return;
+    if (ratesAnotherSymptom(text, start)) return;
     Measurement pain = make(MeasurementKind::Pain, score);
     pain.qualifier = "current";
     if (auto after = qualifierAfterScore(text, end)) {
@@ -1085,11 +1137,19 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
       end = after->second;
     } else if (kRestAfter.test(firstCodePoints(text.substr(end), 40))) {
       pain.qualifier = "at rest";
-    } else if (activityAfterScore(text, end)) {
+    } else if (activityAfterScore(text, end) || activityBeforeScore(text, start)) {
       pain.qualifier = "with activity";
     }
     acc.accept(std::move(pain), base + m.groupStart(1), end);
   };
+  // "she rates it a 4", "he puts it at 3", "I'd call it a 5/10".
+  static const Pattern kRatedIt(
+      R"(\b(?:rates?|rated|rating|puts?|putting|gives?|giving|calls?|calling)\s+it\s+(?:(?:at|as|about|around|maybe|probably|like|now|today)\s+)*(?:an?\s+)?(\d{1,2})(\s*(?:\/\s*10|out\s+of\s+10)\b)?)" +
+          std::string(
+              R"(\b(?!\s*(?:%|°|º|\.\d|-|–|(?:or|to)\s+\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?|times|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|cm|degrees?|deg|percent|point|on\s+the\s+(?:borg|rpe|scale\s+of))\b)))"),
+      Pattern::kCaseless);
+  plan.forEachMatch(kRatedIt, kRatesWord | kDigit,
+                    [&](const Match& m, std::size_t base) { each(m, base, m.has(2)); });
   // Both begin at "it" or "that".
   plan.forEachMatchNear(kOutOfTen, kOutOfTenAt, kTenWord | kDigit, kItWord, 0,
                         [&](const Match& m, std::size_t base) { each(m, base, true); });
@@ -1102,19 +1162,86 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
 // before it, with no pain word after it.
 bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
   static const Pattern kOtherSymptom(
-      R"(\b(?:dizz(?:y|iness)|vertigo|light-?headed(?:ness)?|nause(?:a|ous)|fatigue|tired(?:ness)?|anxiety|anxious|numb(?:ness)?|tingl(?:ing|es?)|stiff(?:ness)?|tight(?:ness)?|weak(?:ness)?|itch(?:ing|iness)?|imbalance|unsteadiness|fear|confidence|sleep|mood|stress|effort|exertion|dyspnea|breathless(?:ness)?|shortness\s+of\s+breath)\b(?![^.;:\n]*\b(?:pain|ache|aching|sore(?:ness)?|hurts?|nprs|nrs|vas)\b)[^.;:\n]*$)",
+      R"(\b(?:dizz(?:y|iness)|vertigo|light-?headed(?:ness)?|nause(?:a|ous)|fatigue|tired(?:ness)?|anxiety|anxious|numb(?:ness)?|tingl(?:ing|es?)|stiff(?:ness)?|tight(?:ness)?|weak(?:ness)?|itch(?:ing|iness)?|imbalance|unsteadiness|fear|confidence|sleep|mood|stress|effort|exertion|dyspnea|breathless(?:ness)?|shortness\s+of\s+breath|function(?:al|ing)?|compliance|adherence|satisfaction|quality|stability|difficulty|psfs|lefs|rpe|borg|swelling|spasms?)\b(?![^.;:\n]*\b(?:pain|ache|aching|sore(?:ness)?|hurts?|nprs|nrs|vas)\b)[^.;:\n]*$)",
       Pattern::kCaseless);
   return kOtherSymptom.test(codePointsBefore(text, ratingStart, 40));
 }
 
+// The qualifier a word of a label names, or none: "now" and "today" are the current score.
+std::optional<std::string> labelQualifier(std::string_view word) {
+  std::string q = asciiLower(trimSpace(word));
+  if (q == "now" || q == "today" || q == "current" || q == "currently") return "current";
+  if (q == "rest" || q == "at rest" || q == "resting") return "at rest";
+  if (q == "activity" || q == "with activity" || q == "active") return "with activity";
+  q = qualifierNamed(q);
+  if (q == "worst" || q == "best" || q == "average") return q;
+  return std::nullopt;
+}
+
+// A label naming several scores, then the scores in its order: "Pain (worst/now): 8/10 / 3/10",
+// "NPRS current/best/worst 4/10, 2/10, 7/10". Each score takes its own qualifier; when the
+// counts differ no score is read, for none can be told from the others.
+void painLabelledSeries(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kQualifier =
+      R"((?:now|today|current(?:ly)?|worst|best|least|lowest|highest|max|average|avg|usual|at\s+rest|rest|resting|with\s+activity|activity))";
+  static const Pattern kSeries(
+      R"(\b(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(\(\s*)" +
+          kQualifier + R"((?:\s*[\/,]\s*)" + kQualifier + R"()+\s*\)|)" + kQualifier +
+          R"((?:\s*\/\s*)" + kQualifier +
+          R"()+)\s*[:=-]?\s*((?:\d{1,2}(?:\s*\/\s*10\b)?)(?:\s*(?:\/|,|;|\band\b)\s*\d{1,2}(?:\s*\/\s*10\b)?)+)(?!\s*(?:[%°º]|\.\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x|reps?|sets?)\b)))",
+      Pattern::kCaseless);
+  static const Pattern kWord(kQualifier, Pattern::kCaseless);
+  static const Pattern kScore(R"((\d{1,2})(?:\s*\/\s*10\b)?)", Pattern::kCaseless);
+  plan.forEachMatch(kSeries, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    std::vector<std::string> qualifiers;
+    const std::string_view labels = m.group(1);
+    for (std::size_t at = 0; at < labels.size();) {
+      const auto w = kWord.search(labels, at);
+      if (!w) break;
+      const auto q = labelQualifier(w->group(0));
+      if (!q) return;
+      qualifiers.push_back(*q);
+      at = w->end();
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> scores;  // offsets in the match
+    const std::string_view said = m.group(2);
+    const std::size_t saidAt = m.groupStart(2);
+    for (std::size_t at = 0; at < said.size();) {
+      const auto n = kScore.search(said, at);
+      if (!n) break;
+      scores.emplace_back(saidAt + n->start(), saidAt + n->end());
+      at = n->end();
+    }
+    const std::size_t start = base + m.start();
+    const std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    if (qualifiers.size() != scores.size()) {
+      acc.block(start, end);
+      return;
+    }
+    const std::string_view matched = m.group(0);
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+      const double score =
+          toNumber(matched.substr(scores[i].first, scores[i].second - scores[i].first));
+      if (score > 10) continue;
+      Measurement pain = make(MeasurementKind::Pain, score);
+      pain.qualifier = qualifiers[i];
+      // The first score's words begin at the label.
+      acc.accept(std::move(pain), i == 0 ? start : base + m.start() + scores[i].first,
+                 base + m.start() + scores[i].second);
+    }
+  });
+}
+
 void painScores(Accepted& acc, const SearchPlan& plan) {
+  painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
-      R"(\brates?\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
+      R"(\b(?:rates?|rated|rating|puts?|putting|gives?|giving|calls?|calling)\s+(?:his|her|their|the|it|its)?\s*(?:pain)?\s*(?:at|as)?\s*(?:a\s+)?()()(\d{1,2})(\s*\/\s*10|\s*out of\s*10))",
       Pattern::kCaseless);
   static const std::string kQualifierOutOfTenSource =
       R"(\b(worst|best|least|average|avg)\b(?:[ \t]+(?!(?:pain|now|today|currently|presently|right|but|and|though|however|is|was|described|explained|characterized|way|part|thing|option|rpe|effort|exertion|borg|dyspnea|fatigue|confidence|sleep|stiffness|satisfaction|function|anxiety|mood|stress|energy|numbness|tingling)\b)[a-z][a-z']*){0,5}?(?:\s+(?:was|is|of|at))?[ \t:]*()(\d{1,2})(\s*\/\s*10)(?![ \t]+(?:worst|best|least|average|avg|on\s+average|at\s+(?:its\s+)?(?:worst|best))\b))";
@@ -1219,7 +1346,7 @@ bool painScoreEarlierInSentence(const Accepted& acc, std::size_t offset) {
 
 void painByQualifier(Accepted& acc, const SearchPlan& plan) {
   static const std::string kQualifierNumberSource =
-      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:\s+(?:about|around|approximately|maybe|roughly|like))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))";
+      R"(\b(worst|best|average|at best|at worst)\b(?:\s+(?:at|in|on|during|after|this|last|the|past|night|nights|morning|mornings|evening|evenings|week|day|end|of|sometimes|usually|typically|generally|probably)){0,4}?(?:\s+it)?(?:\s+(?:was|is|of|at|been|gets|goes|got|went|reaches|reached)){0,2}(?:\s+(?:up\s+)?to)?(?:,?\s+(?:about|around|approximately|maybe|roughly|like|probably))?(?:\s+an?\b)?\s*(\d{1,2})\b(?!\s*(?:\/\s*5|°|%|(?:degrees?|deg|minutes?|mins?|weeks?|wks?|days?|times|x|hours?|hrs?|years?|yrs?|months?|mos?|nights?|feet|ft|lbs?|kg|reps?|sets?|blocks?|miles?|steps?|doses?|tabs?|tablets?|pills?|caps?|capsules?|mg|mcg|ml|refills?|visits?|sessions?)\b)))";
   static const Pattern kQualifierNumber(kQualifierNumberSource, Pattern::kCaseless);
   static const Pattern kQualifierNumberAt("\\G(?:" + kQualifierNumberSource + ")",
                                           Pattern::kCaseless);
@@ -1259,6 +1386,29 @@ std::optional<std::string> qualifierEarlierInSentence(std::string_view before) {
   const auto m = kQualifier.search(before);
   if (!m) return std::nullopt;
   return qualifierNamed(m->group(1));
+}
+
+// A pain that changed from one score to another, as two scores: "pain went from a 6 down to a
+// 4", "pain has come down from 7/10 to 3/10 since IE" (where the first is dated to then and
+// dropped with the other values of an earlier visit).
+void painChangedTo(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kChanged(
+      R"(\b(?:pain|nprs|nrs|vas|lbp)\s+(?:(?:has|had)\s+)?(?:went|gone|dropped|decreased|improved|came|come|fell|reduced|eased|settled|changed|increased|rose|got|gotten)\s+(?:(?:down|up|back)\s+)?from\s+(?:an?\s+)?(\d{1,2})(?:\s*\/\s*10|\s*out\s+of\s+10)?\s+(?:(?:down|up|back)\s+)?to\s+(?:(?:about|around|maybe|roughly|like|an?)\s+)*(\d{1,2})(\s*\/\s*10\b|\s*out\s+of\s+10\b)?(?!\s*(?:[%°º\/-]|\.\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|reps?|sets?|degrees?|deg|percent)\b)))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kChanged, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double before = toNumber(m.group(1));
+    const double now = toNumber(m.group(2));
+    if (before > 10 || now > 10) return;
+    const std::size_t start = base + m.start();
+    const std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    Measurement from = make(MeasurementKind::Pain, before);
+    from.qualifier = "current";
+    acc.accept(std::move(from), start, base + m.groupEnd(1));
+    Measurement to = make(MeasurementKind::Pain, now);
+    to.qualifier = "current";
+    acc.accept(std::move(to), base + m.groupStart(2), end);
+  });
 }
 
 // The highest a pain reaches is its worst, never its score of now: "it gets up to 8/10", "pain
@@ -1339,8 +1489,21 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
             "|back|heel|foot|hand|thumb|arm|leg|buttock|groin|ribs?|jaw|head|incision"
             ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
         Pattern::kCaseless);
-    if (firstOf(window, {"pain", "hurts", "ache", "sore", "lbp", "nprs"}) == std::string::npos &&
-        !painScoreEarlierInSentence(acc, start) && !kRegionRightBefore.test(windowView)) {
+    // Or a part that hurts named earlier in the sentence, and the score said as what something
+    // "is" or "feels": "the heel is a lot better, the first few steps are maybe a 3/10 now".
+    // A rating of another symptom, of function or of effort is not read.
+    static const Pattern kPartInSentence(
+        "\\b(?:" + std::string(kRegionWords) +
+            "|back|heel|foot|feet|hand|thumb|arm|leg|buttock|groin|ribs?|jaw|head|incision"
+            ")\\b[^.;\\n]*\\b(?:is|are|was|were|feels?|felt|it's|that's)\\s+(?:(?:about|around|"
+            "maybe|probably|roughly|like|only|still|now|at)\\s+)*an?\\s+$",
+        Pattern::kCaseless);
+    if (firstOf(window, {"pain", "hurt", "ache", "aching", "achy", "sore", "lbp", "nprs",
+                         "discomfort"}) == std::string::npos &&
+        !painScoreEarlierInSentence(acc, start) &&
+        !((kRegionRightBefore.test(windowView) ||
+           kPartInSentence.test(codePointsBefore(text, start, 120))) &&
+          !ratesAnotherSymptom(text, start))) {
       return;
     }
     std::size_t end = base + m.end();
@@ -1350,7 +1513,7 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
       end = after->second;
     } else if (auto before = qualifierEarlierInSentence(windowView)) {
       qualifier = *before;
-    } else if (activityAfterScore(text, end)) {
+    } else if (activityAfterScore(text, end) || activityBeforeScore(text, start)) {
       qualifier = "with activity";
     }
     // A score the pain changed to is a score of its own: "eases to 3/10 after about 10 min of
@@ -1509,7 +1672,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
       R"(\b(?:came|went|got|recovered|returned|rose|increased|improved|dropped|fell|dipped|decreased)\b)",
       Pattern::kCaseless);
   static const Pattern kAgainTemp(
-      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:(?:i|we|she|he|they)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|re-?took\s+it|retaken|repeat(?:ed)?|later)\b(?:\s+(?:it\s+)?(?:at\s+\d{1,2}(?::\d{2})?(?:\s*(?:am|pm|o'?clock))?(?![\d.:])|later|again|after\s+(?:an?\s+)?(?:hour|while|rest|fluids))\b)?[\s,:]*(?:and\s+)?(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
+      R"(^[^\d;]{0,60}?(?:,|\band\b|\bbut\b|\bthen\b)\s*(?:(?:it'?s|it\s+is|it\s+was|is|was)\s+)?(?:(?:i|we|she|he|they)\s+)?(?:today|now|currently|this\s+(?:morning|afternoon|visit)|in\s+(?:the\s+)?clinic|on\s+arrival|on\s+recheck|recheck(?:ed)?|re-?took\s+it|retaken|repeat(?:ed)?|later|got|measured|recorded)\b(?:\s+(?:it\s+)?(?:at\s+\d{1,2}(?::\d{2})?(?:\s*(?:am|pm|o'?clock))?(?![\d.:])|later|again|after\s+(?:an?\s+)?(?:hour|while|rest|fluids))\b)?[\s,:]*(?:and\s+)?(?:(?:it'?s|it\s+is|it\s+was|is|was|at|of|down\s+to|up\s+to|back\s+to)\s+)*(\d{2,3}(?:\.\d)?)(?!\d|\.\d)(\s*(?:[°º]\s*[cf]\b|degrees\s+[cf]\w*|degrees\b|[°º]|f\b|c\b))?(?!\s*(?:%|\/|x\b|min\w*|sec\w*|bpm\b)))",
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   for (const Measurement* spo2 : acc.ofKind(MeasurementKind::Spo2)) {
@@ -1541,7 +1704,7 @@ void saturationAndTemperatureTakenAgain(Accepted& acc) {
 // walk 94". A heart rate needs a word of circumstance before or after it, or its unit.
 void vitalsTakenAgain(Accepted& acc) {
   static const Pattern kAgainBp(
-      R"(^(?:[^\d.;]{0,24}?\b(?:heart\s+rate|pulse|hr)\b[^\d.;]{0,8}\d{2,3}(?:\s*bpm)?)?(?:\s+[a-z]+){0,2}\s*(?:,\s*(?:and|then)\b|,|\band\b|\bthen\b)\s*(?:[a-z']+\s+){0,3}(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
+      R"(^(?:[^\d.;]{0,24}?\b(?:heart\s+rate|pulse|hr)\b[^\d.;]{0,8}\d{2,3}(?:\s*bpm)?\)?)?(?:\s+[a-z]+){0,2}\s*(?:,\s*(?:and|then)\b|,|\band\b|\bthen\b|→|->|=>)\s*(?:[a-z']+\s+){0,3}(?:\d{1,2}\s*(?:min|mins|minutes)\s+)?(?<![\w.])(\d{2,3})\s*\/\s*(\d{2,3})\b(\s*mm\s*hg)?)",
       Pattern::kCaseless);
   static const Pattern kAgainHr(
       R"(^(?:\s+[a-z]+){0,2}\s*(?:,|\band\b|\bthen\b)\s*((?:[a-z]+\s+){0,3})(?<![\w.])(\d{2,3})\b(\s*bpm\b)?(?!\s*(?:target|goal|max\w*|limit)\b))",
@@ -2569,6 +2732,61 @@ void romEstimatedAfterItsDescription(Accepted& acc) {
   }
 }
 
+// A value followed in its sentence by what it is now, said without its measure: "Knee flexion 95
+// at 3 weeks post-op, now 120", "pain 4/10, today 2/10", "ODI 40% last visit, today 28%". The
+// value of now is read with the first one's measure, and the first is of an earlier time. Only
+// "now", "today", "currently" or "this visit" right after the first value (and the time it was
+// taken) does this; a number that counts or times something after it is no such value.
+void valuesSaidNow(Accepted& acc) {
+  static const Pattern kNow(
+      R"(^(?:\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|percent\b))?(?:\s+(?:at|on|in|during|after|before)\s+[\w' -]{1,30}?|\s+(?:last\s+(?:week|visit|session|time|month)|yesterday|initially|previously|(?:\d{1,2}|a|one|two|three)\s+(?:days?|weeks?|wks?|months?)\s+ago))?\s*(?:,\s*(?:and\s+|but\s+)?|\s+(?:and|but)\s+)(?:(?:it'?s|it\s+is|is|its)\s+)?(?:now|today|currently|presently|this\s+(?:visit|session))\b[\s,:]*(?:(?:it'?s|it\s+is|is|at|of|up\s+to|down\s+to|about|around)\s+)*(?:an?\s+)?(?<![\d.])(-?\d{1,3}(?:\.\d)?)(\s*(?:°|º|deg(?:rees)?\b|%|percent\b|\/\s*10\b))?(?![\d\/]|\.\d|\s*(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x\b|reps?|sets?|lbs?|kg|feet|ft|cm|mm|inch\w*|visits?|sessions?)))",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  std::vector<const Measurement*> firsts;
+  for (const MeasurementKind kind :
+       {MeasurementKind::Pain, MeasurementKind::Rom, MeasurementKind::Odi, MeasurementKind::Ndi}) {
+    for (const Measurement* m : acc.ofKind(kind)) firsts.push_back(m);
+  }
+  for (const Measurement* first : firsts) {
+    const std::string_view rest = clauseAfter(text, first->end, 80);
+    if (rest.find_first_of("0123456789") == std::string_view::npos) continue;
+    const auto m = kNow.search(rest);
+    if (!m) continue;
+    const double value = toNumber(m->group(1));
+    const std::string unit = m->has(2) ? asciiLower(trimSpace(m->group(2))) : std::string();
+    bool fits = false;
+    switch (first->kind) {
+      case MeasurementKind::Pain:
+        fits = value >= 0 && value <= 10 && (unit.empty() || unit.find('/') != std::string::npos);
+        break;
+      case MeasurementKind::Rom:
+        fits = value >= -30 && value <= 200 && unit.find('%') == std::string::npos &&
+               unit.find("percent") == std::string::npos && unit.find('/') == std::string::npos;
+        break;
+      default:
+        fits = value >= 0 && value <= 100 && unit.find('/') == std::string::npos &&
+               unit.find_first_of("°º") == std::string::npos &&
+               unit.find("deg") == std::string::npos;
+        break;
+    }
+    if (!fits) continue;
+    Measurement now = *first;
+    now.value = value;
+    if (now.kind == MeasurementKind::Pain) now.qualifier = "current";
+    const std::size_t start = first->end + m->groupStart(1);
+    const std::size_t firstStart = first->start;
+    const MeasurementKind kind = first->kind;
+    // Read already by its own measure's pass ("today 2/10"), or read here.
+    bool read = false;
+    for (const Measurement* other : acc.ofKind(kind)) {
+      read = read || (other->start <= start && start < other->end);
+    }
+    if (read || acc.accept(std::move(now), start, first->end + m->end())) {
+      acc.replaceByNow(firstStart);
+    }
+  }
+}
+
 // A value taken back right after it was said, with another number in its place: "about a 4,
 // sorry, a 5". The value said in its place stands, if it was read.
 std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
@@ -2805,6 +3023,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
+  painChangedTo(acc, plan);
   painScores(acc, plan);
   painWithActivity(acc, plan);
   painByQualifier(acc, plan);
@@ -2818,6 +3037,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
   romEstimatedAfterItsDescription(acc);
+  valuesSaidNow(acc);
 
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));

@@ -66,7 +66,7 @@ class WordTable {
     };
     add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg", "orthostatic", "orthostatics"},
         kBloodPressureWord);
-    add({"hr", "heart", "pulse", "p", "bpm"}, kHeartRateWord);
+    add({"hr", "heart", "pulse", "p", "pr", "bpm"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respiration", "respirations"}, kRespirationWord);
     add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
@@ -86,7 +86,9 @@ class WordTable {
          "posterior",     "anterior",       "tib",         "tibialis",
          "plantar"},
         kMuscleWord);
-    add({"rate", "rates"}, kRatesWord);
+    add({"rate", "rates", "rated", "rating", "put", "puts", "putting", "give", "gives", "giving",
+         "call", "calls", "calling"},
+        kRatesWord);
     add({"r"}, kLetterR);
     add({"plus", "minus"}, kPlusMinusWord);
     add({"cervical", "c",     "neck",        "thoracic", "t",        "lumbar", "l",

@@ -27,7 +27,7 @@ namespace quillary {
 enum SearchFeature : std::uint64_t {
   kDigit = 1u << 0,               // any ASCII digit
   kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg, orthostatic(s)
-  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, bpm
+  kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, pr, bpm
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respiration(s)
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
@@ -37,7 +37,7 @@ enum SearchFeature : std::uint64_t {
   kMuscleWord = 1u << 9,          // the first word of any muscle name
   kSideWord = 1u << 10,           // a word starting with l, r or bilat
   kPainWord = 1u << 11,           // a word starting with pain, nprs, nrs, vas or lbp
-  kRatesWord = 1u << 12,          // rate, rates
+  kRatesWord = 1u << 12,          // rate(s), rated, rating, put(s), give(s), call(s), ...
   kQualifierWord = 1u << 13,      // a word starting with worst, best, least, average, avg or usual
   kTenWord = 1u << 14,            // a word starting with 10
   kFiveWord = 1u << 15,           // the word 5

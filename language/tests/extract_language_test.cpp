@@ -156,7 +156,7 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"ODI was 40%, now 28%", {"odi = 28"}},
       {"ODI was 40%, now it's 28%", {"odi = 28"}},
       {"Pain was 6/10, now 3/10", {"pain.current = 3"}},
-      {"Knee flexion was 90, now 115 degrees", {}},
+      {"Knee flexion was 90, now 115 degrees", {"rom.knee.flexion = 115"}},
       {"weight was 180, now 175", {}},
       // Said in the past tense of today, or followed by another measure or by no number.
       {"Pain was 6/10 today", {"pain.current = 6"}},
@@ -164,6 +164,15 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"Pain was 6/10, today knee flexion 120 degrees",
        {"pain.current = 6", "rom.knee.flexion = 120"}},
       {"BP was 130/80, HR now 70", {"bp = 130/80", "hr = 70"}},
+      // Now said right after a value, with the time that value was taken: the value of now is
+      // the measure's, and the first is of then.
+      {"Knee flexion 95 at 3 weeks post-op, now 120.", {"rom.knee.flexion = 120"}},
+      {"pain 4/10, today 2/10", {"pain.current = 2"}},
+      {"ODI 40% last visit, today 28%", {"odi = 28"}},
+      // A count or a time after "today", or a circumstance of the first value, replaces nothing.
+      {"pain 4/10, today 40 minutes of exercise", {"pain.current = 4"}},
+      {"knee flexion 110, today 2 sets of 10", {"rom.knee.flexion = 110"}},
+      {"Pain 4/10 with walking, today 2/10", {"pain.with activity = 4", "pain.current = 2"}},
   });
 }
 
@@ -1035,6 +1044,36 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"pain, she reports, 4 times a day", {}},
       {"pain was bad over the weekend like an 8 and today its a 5", {"pain.current = 5"}},
       {"knee pain, its range is 5 degrees", {}},
+      // A score said as what it is rated, put or called.
+      {"Her neck pain, she rates it a 4 today.", {"pain.current = 4"}},
+      {"pain is better, he puts it at 3/10", {"pain.current = 3"}},
+      {"He's rating it a 6/10 coming in, worst in the morning, like an 8, best is probably a 3.",
+       {"pain.current = 6", "pain.worst = 8", "pain.best = 3"}},
+      {"She rates it a 4.", {}},
+      {"Knee pain better but dizziness, she rates it a 4", {}},
+      {"pain is ok, he puts it at 3 sets", {}},
+      // The activity said just before the score; the part that hurts named earlier in the
+      // sentence, with the score said as what it "is".
+      {"Pain at rest is 2, with walking it's about 5/10.",
+       {"pain.current = 2", "pain.with activity = 5"}},
+      {"Pt reports no pain with running, occasional ache after soccer practice 2/10.",
+       {"pain.with activity = 2"}},
+      {"She says the heel is a lot better in the mornings, the first few steps are maybe a 3/10 "
+       "now.",
+       {"pain.current = 3"}},
+      {"Confidence in the knee is a 6/10", {}},
+      {"knee function is a 7/10", {}},
+      {"The neck is ok. The first steps are a 3/10", {}},
+      // A label naming several scores gives each its own qualifier, in order; with a score
+      // missing none can be told.
+      {"Pain (worst/now): 8/10 / 3/10", {"pain.worst = 8", "pain.current = 3"}},
+      {"Pain (now/worst): 3/10 / 8/10", {"pain.current = 3", "pain.worst = 8"}},
+      {"NPRS current/best/worst 4/10, 2/10, 7/10",
+       {"pain.current = 4", "pain.best = 2", "pain.worst = 7"}},
+      {"Pain (now/worst): 3/10", {}},
+      // A change from one score to another.
+      {"he centralized, pain went from a 6 down to a 4.", {"pain.current = 6", "pain.current = 4"}},
+      {"pain went from 6 to 4 minutes", {}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
@@ -1389,6 +1428,19 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       {"SpO2 goal above 92%", {}},
       {"sats monitored, 95% of the session", {}},
       {"Temp 98.6, rechecked at 9 and did 3 sets", {"temp = 98.6 °F"}},
+      {"Her daughter took her temperature this morning, 37.2, and I got 37.4 on my thermometer.",
+       {"temp.celsius = 37.2 °C", "temp.celsius = 37.4 °C"}},
+      {"temp by the nurse at 8 was 99.1", {}},
+      {"Orthostatic BP:  lying 142/78 (HR 80) → sitting 128/74 (HR 86) → standing 3 min 112/68",
+       {"bp = 142/78", "hr = 80", "bp = 128/74", "hr = 86", "bp = 112/68"}},
+      // "PR" is the pulse in a line of vital signs only; "P" once it has labelled the pulse
+      // labels it again after a line's label.
+      {"Vitals: T 36.7°C  BP 122/80  PR 68  RR 14",
+       {"temp.celsius = 36.7 °C", "bp = 122/80", "hr = 68", "rr = 14"}},
+      {"PR 68", {}},
+      {"Pre-session: BP 134/84, P 76.\nPost-session: P 88, knee pain 2/10.",
+       {"bp = 134/84", "hr = 76", "hr = 88", "pain.current = 2"}},
+      {"Vitals: BP 124/78, P 66\nPage 2 of 3\nP 72", {"bp = 124/78", "hr = 66"}},
   });
 }
 
