@@ -2111,6 +2111,17 @@ std::vector<RegionMention> regionMentions(const SearchPlan& plan, std::string_vi
   return toRegionMentions(matchesAt(kMentionAt, clause.substr(from), offset, starts), from);
 }
 
+// The side a heading names after its test word, right before its colon: "Shoulder AROM R:",
+// "Knee PROM left:". Its lines below are that side's.
+std::optional<std::string> sideEndingHeading(std::string_view heading) {
+  static const Pattern kSideLast(
+      "^(?:[-*•]\\s*)?(?:" + std::string(kSideWords) + "\\s+)?(?:" + group(kRegionWords) +
+          ")\\b(?:\\s+(?:a|p|aa)?rom\\b)?\\s+(l|r|left|right|lt|rt)\\s*:$",
+      Pattern::kCaseless);
+  const auto m = kSideLast.search(heading);
+  return m ? canonicalSide(m->group(1)) : std::nullopt;
+}
+
 // A line that only names a region for the lines below it: "Cervical ROM (degrees):".
 std::optional<RegionMention> headingRegion(std::string_view line) {
   const std::string_view trimmedLine = trimSpace(line);
@@ -2118,6 +2129,7 @@ std::optional<RegionMention> headingRegion(std::string_view line) {
   if (trimmedLine.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
   auto mentions = regionMentions(trimmedLine);
   if (mentions.empty()) return std::nullopt;
+  if (!mentions.back().side) mentions.back().side = sideEndingHeading(trimmedLine);
   return mentions.back();
 }
 

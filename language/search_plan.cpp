@@ -120,7 +120,9 @@ class WordTable {
          "started", "began",     "came",      "compared",   "from",      "first",     "monday",
          "tuesday", "wednesday", "thursday",  "friday",     "saturday",  "sunday",    "weekend"},
         kThenWord);
-    add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually"}, kTakeBackWord);
+    add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually", "strike", "redo",
+         "re", "remeasure", "remeasured", "recheck", "correct"},
+        kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);
     add({"c", "t", "l", "cx", "lx", "tx"}, kCompactMotionWord);

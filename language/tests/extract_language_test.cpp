@@ -424,6 +424,8 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
        {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20"}},
       {"R shoulder abduction 90, remeasured 100", {"rom.shoulder.abduction.R = 100"}},
       {"Hip flexion 100, correct that, hip flexion 105", {"rom.hip.flexion = 105"}},
+      {"Pain 6/10, strike that, 5/10.", {"pain.current = 5"}},
+      {"pain 4/10, let me re-check that, 5/10", {"pain.current = 5"}},
       {"Knee flexion 120, let me redo that later", {"rom.knee.flexion = 120"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
@@ -795,6 +797,13 @@ TEST(ExtractLanguage, ASideSaidOnceForAListCarriesToItsItems) {
       {"L shoulder AROM: flexion 120, abduction 100, R flexion 170, ER 60",
        {"rom.shoulder.flexion.L = 120", "rom.shoulder.abduction.L = 100",
         "rom.shoulder.flexion.R = 170"}},
+      // A heading's side governs the lines under it, up to the next heading.
+      {"Shoulder AROM R:\n  flexion 150°\n  abduction 140°\nShoulder AROM L:\n  flexion 170°\n"
+       "  abduction 165°",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.abduction.R = 140",
+        "rom.shoulder.flexion.L = 170", "rom.shoulder.abduction.L = 165"}},
+      {"Knee PROM left:\nflexion 118 degrees\nextension -3 degrees",
+       {"rom.knee.flexion.L = 118", "rom.knee.extension.L = -3"}},
       // The spine takes no side from its label, and a first item names the list's joint only.
       {"Cervical AROM R: rotation 70", {"rom.cervical.rotation = 70"}},
       {"Knee AROM: flexion 120, extension 0", {"rom.knee.flexion = 120", "rom.knee.extension = 0"}},

@@ -429,6 +429,9 @@ TEST(ExtractMeasurements, ShortcutsGiveTheSameResults) {
           "previouslywas 4/10 pain; pain initiallywas 6/10; Pain: 3/10 2 wks ago",
           std::string(78, 'x') + "ie: pain 3/10; " + std::string(76, 'y') + " ie: pain 2/10",
           "pain 4/10, sorry, 5/10; pain 6/10,sorry5/10; flexion 40 degrees, sorryy 45",
+          "Pain 6/10, strike that, 5/10; ODI 40%, let me re-check that, 38%",
+          "NDI 30%, redo that, 28%; pain 7/10, let me recheck that, 6/10; pain 2/10, correct that, "
+          "3",
           // The longest words between a motion and its value, and after it; a value glued to
           // its side letter; what may and may not stand between a value and its motion.
           "L knee lateral flexion to the left is limited to about 90 degrees to the right",
