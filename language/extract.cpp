@@ -154,6 +154,10 @@ class Accepted {
     return lastEnd >= sentenceStart_;
   }
 
+  // Where ranges of pain scores ("3 to 4/10") end.
+  void notePainRange(std::size_t end) { painRangeEnds_.push_back(end); }
+  const std::vector<std::size_t>& painRangeEnds() const { return painRangeEnds_; }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -171,10 +175,11 @@ class Accepted {
   std::vector<unsigned char> covered_;                // 1 for bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
-  std::set<std::size_t> painEnds_;         // where accepted pain scores end
-  std::set<std::size_t> replacedByNow_;    // starts of measurements replaced by a value of now
-  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
-  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
+  std::set<std::size_t> painEnds_;          // where accepted pain scores end
+  std::set<std::size_t> replacedByNow_;     // starts of measurements replaced by a value of now
+  std::vector<std::size_t> painRangeEnds_;  // ends of ranges of pain scores
+  mutable std::size_t scannedTo_ = 0;       // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;   // just past the last sentence end before scannedTo_
 };
 
 // A measurement of `kind` in the unit its words gave.
@@ -1477,7 +1482,10 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
     // The end of a range ("2-6/10") is no score of its own.
-    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) {
+      acc.notePainRange(base + m.end());
+      return;
+    }
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
@@ -1616,8 +1624,9 @@ void painContinuations(Accepted& acc) {
   static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
   // "..., at rest 0": the circumstance said before the further score.
-  static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
-                                       Pattern::kCaseless);
+  static const Pattern kRestJustBefore(
+      R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of|about|around|maybe|probably|roughly|like|an?)\s+)*$)",
+      Pattern::kCaseless);
   // "..., with activity roughly a 6": the activity said before the further score.
   static const Pattern kActivityJustBefore(
       R"(\b(?:with|during)\s+(?:activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b[^\d]*$)",
@@ -1625,6 +1634,9 @@ void painContinuations(Accepted& acc) {
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
+  // A range of scores is no score, but what follows it may be: "Pain is 3 to 4/10 walking, at
+  // rest maybe a 1".
+  for (const std::size_t rangeEnd : acc.painRangeEnds()) ends.push_back(rangeEnd);
   while (!ends.empty()) {
     const std::size_t from = ends.back();
     ends.pop_back();
@@ -1654,6 +1666,34 @@ void painContinuations(Accepted& acc) {
       pain.qualifier = "current";
     }
     if (acc.accept(std::move(pain), start, end)) ends.push_back(end);
+  }
+  // A score out of ten opening the next part of the sentence after ";": "NPRS 2/10 at start of
+  // testing; 5/10 at end of day 1", "Pain: 5/10 bilat knees, aching; 2/10 after ther ex".
+  static const Pattern kAfterSemicolon(R"(^\s*(\d{1,2})\s*\/\s*10\b(?!\s*(?:mg|mcg|ml)\b))",
+                                       Pattern::kCaseless);
+  std::vector<std::size_t> seeds;
+  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) seeds.push_back(m->end);
+  for (const std::size_t from : seeds) {
+    const std::string_view rest = clauseAfter(text, from, 80);
+    const std::size_t stop = from + rest.size();
+    if (stop >= text.size() || text[stop] != ';') continue;
+    const auto m = kAfterSemicolon.search(firstCodePoints(text.substr(stop + 1), 16));
+    if (!m) continue;
+    const double score = toNumber(m->group(1));
+    if (score > 10) continue;
+    const std::size_t start = stop + 1 + m->groupStart(1);
+    std::size_t end = stop + 1 + m->end();
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = "current";
+    if (auto q = qualifierAfterScore(text, end)) {
+      pain.qualifier = q->first;
+      end = q->second;
+    } else if (kRest.test(firstCodePoints(text.substr(end), 40))) {
+      pain.qualifier = "at rest";
+    } else if (activityAfterScore(text, end)) {
+      pain.qualifier = "with activity";
+    }
+    acc.accept(std::move(pain), start, end);
   }
 }
 
