@@ -2420,7 +2420,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
-      "passively|maybe|probably|perhaps|nearly|almost|still|full|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "passively|maybe|probably|perhaps|nearly|almost|still|full|little|bit|guarded|stiff|tight|"
+      "restricted|reduced|decreased|i'?d\\s+(?:say|call\\s+it)|i\\s+"
       "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
       "*|~"
       "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
@@ -2718,6 +2719,12 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         continue;
       }
       if (!degreeUnit && !m.has(9) && !m.has(10) && valueOfNextMotion(text, valueEnd)) continue;
+      // "..., I'd say 90 degrees of knee flexion": the degrees are of the motion named after them.
+      static const Pattern kOfAnotherMotion(
+          "^\\s*(?:°|º|˚|deg(?:rees)?\\b)\\s*of\\s+(?:full\\s+)?(?:(?:" + region +
+              ")\\s+)?(?:" + motion + ")\\b",
+          Pattern::kCaseless);
+      if (m.has(8) && kOfAnotherMotion.test(firstCodePoints(text.substr(valueEnd), 40))) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9, 10});
       std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
@@ -2754,6 +2761,70 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       otherWay(acceptRom(value, m.group(4), std::nullopt, start, end, motionStart));
+    }
+  }
+}
+
+// A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
+// I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
+// before it in its sentence when no number stands between them and the motion has no value.
+void romEstimatedAfterItsDescription(Accepted& acc) {
+  static const Pattern kEstimate(
+      R"(\b(?:i'?d|i\s+would|i'?ll|we'?d|let'?s|i)\s+(?:call\s+it|say|estimate|guess|put\s+it\s+at)\s+(?:(?:at|about|around|roughly|maybe|approximately|probably)\s+)?(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b))",
+      Pattern::kCaseless);
+  static const Pattern kMotion("\\b(" + group(kMotionWords) + ")\\b", Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  // Each estimate holds one of these words; most texts hold none.
+  constexpr std::string_view kVerbs[] = {"call it", "say", "estimate", "guess", "put it"};
+  if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](std::string_view verb) {
+        return text.find(verb) != std::string_view::npos;
+      })) {
+    return;
+  }
+  constexpr std::size_t kLongestSentence = 240;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of(".;!?\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view sentence = text.substr(at, end - at);
+    const std::size_t sentenceStart = at;
+    at = end + 1;
+    if (sentence.size() > kLongestSentence ||
+        sentence.find_first_of("0123456789") == std::string_view::npos) {
+      continue;
+    }
+    for (const Match& e : kEstimate.findAll(sentence)) {
+      const std::size_t estimateStart = sentenceStart + e.start();
+      const std::size_t estimateEnd = sentenceStart + e.end();
+      if (acc.overlaps(estimateStart, estimateEnd)) continue;
+      const std::vector<Match> motions = kMotion.findAll(sentence.substr(0, e.start()));
+      if (motions.empty()) continue;
+      const Match& motion = motions.back();
+      const std::size_t motionStart = sentenceStart + motion.start();
+      if (acc.overlaps(motionStart, estimateStart)) continue;
+      const std::string_view between =
+          text.substr(sentenceStart + motion.end(), estimateStart - sentenceStart - motion.end());
+      if (between.find_first_of("0123456789") != std::string_view::npos) continue;
+      // "I'd say 90 degrees of knee flexion" is the motion after it.
+      static const Pattern kMotionAfter(
+          "^\\s*(?:of\\s+)?(?:[a-z]+\\s+){0,2}?(?:" + group(kMotionWords) + ")\\b",
+          Pattern::kCaseless);
+      if (kMotionAfter.test(firstCodePoints(text.substr(estimateEnd), 40))) continue;
+      const double value = toNumber(e.group(1));
+      if (value > 200 || value < -30) continue;
+      Measurement rom = make(MeasurementKind::Rom, value);
+      rom.region = "unspecified";
+      rom.motion = canonicalMotion(motion.group(1));
+      // The region named last before the motion, with its side.
+      const std::vector<RegionMention> regions = regionMentions(sentence.substr(0, motion.start()));
+      if (!regions.empty()) {
+        rom.region = regions.back().region;
+        rom.side = regions.back().side;
+      }
+      if (isSpine(*rom.region) && (rom.motion == "flexion" || rom.motion == "extension")) {
+        rom.side.reset();
+      }
+      acc.accept(std::move(rom), motionStart, estimateEnd);
     }
   }
 }
@@ -3062,6 +3133,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   compactSpinalRom(acc, plan);
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
+  romEstimatedAfterItsDescription(acc);
   valuesSaidNow(acc);
 
   std::vector<Measurement> found =

@@ -493,6 +493,14 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Extension she's lacking about 10 years of wear", {}},
       {"knee flexion active 98, passive 4/5", {"rom.knee.flexion = 98"}},
       {"knee flexion 98, passive 104", {"rom.knee.flexion = 98"}},
+      // A motion described first, then estimated in degrees.
+      {"Lumbar flexion, he gets fingertips to mid shin, I'd call it about 50 degrees, extension 10",
+       {"rom.lumbar.flexion = 50", "rom.lumbar.extension = 10"}},
+      {"Right shoulder flexion is painful overhead, I'd say 150 degrees",
+       {"rom.shoulder.flexion.R = 150"}},
+      {"Flexion hurts, I'd say about 3 out of 10", {}},
+      {"Hip flexion with the knee bent, I'd say 90 degrees of knee flexion", {}},
+      {"Lumbar flexion 40 degrees, then I'd say 50 degrees after", {"rom.lumbar.flexion = 40"}},
   });
 }
 
@@ -1349,13 +1357,24 @@ TEST(ExtractLanguage, ASideSaidOnceInAListOfGrades) {
       {"Hamstring MMT 4/5 L (pain), 5/5 R.",
        {"strength.hamstrings.L = 4", "strength.hamstrings.R = 5"}},
       {"Quads 4/5 R (pain), 5/5 L", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
-      // A side letter that a grade stands right before belongs to that grade; a muscle graded
-      // on its own after a sided one takes no side; a remark before the same side is no list of
-      // both sides.
+      // A side before the first muscle of a clause's grades is the list's, up to a grade with a
+      // side after it or another side; a grade after a mid-list side takes none.
+      {"MMT: R ankle DF 4/5, PF 4-/5 (10 SL heel raises)",
+       {"strength.ankle dorsiflexor.R = 4", "strength.plantarflexor.R = 3.7"}},
+      {"The right hip abductors 4/5 and quads 5/5",
+       {"strength.hip abductor.R = 4", "strength.quadriceps.R = 5"}},
+      {"R quads 4/5, hamstrings 5/5, hip flexors 4+/5",
+       {"strength.quadriceps.R = 4", "strength.hamstrings.R = 5", "strength.hip flexor.R = 4.3"}},
+      {"R quads 4/5, hamstrings 5/5 bilat",
+       {"strength.quadriceps.R = 4", "strength.hamstrings = 5"}},
+      {"R quads 4/5, L hamstrings 5/5, hip flexors 4/5",
+       {"strength.quadriceps.R = 4", "strength.hamstrings.L = 5", "strength.hip flexor = 4"}},
+      {"Right quads 4/5; hamstrings 5/5", {"strength.quadriceps.R = 4", "strength.hamstrings = 5"}},
+      {"R lower trap 4-/5", {"strength.trapezius.R = 3.7"}},
+      // A side letter that a grade stands right before belongs to that grade; a side said after
+      // a grade is no list's head; a remark before the same side is no list of both sides.
       {"Hip flexors 5/5 L quads and hamstrings 4/5",
        {"strength.hip flexor = 5", "strength.quadriceps = 4", "strength.hamstrings = 4"}},
-      {"The right hip abductors 4/5 and quads 5/5",
-       {"strength.hip abductor.R = 4", "strength.quadriceps = 5"}},
       {"Biceps 5/5 R, triceps 4/5", {"strength.bicep.R = 5", "strength.tricep = 4"}},
       {"Grip 4/5 L with pain, 4/5 L", {"strength.grip = 4", "strength.grip.L = 4"}},
   });
