@@ -90,6 +90,16 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
 }
 
 // Precautions and restrictions order what the patient may do; they are no findings.
+// A goal's progress said in brackets as now is today's value; the goal itself is not.
+TEST(ExtractLanguage, AGoalsProgressSaidAsNowIsTodays) {
+  expectAll({
+      {"Goals:\nSTG 1: Pain ≤ 3/10 with ambulation — MET (currently 2/10)", {"pain.current = 2"}},
+      {"Goal: pain 2/10 within four weeks (currently 5/10)", {"pain.current = 5"}},
+      {"Goal: pain 2/10 within four weeks (now 3 weeks left)", {}},
+      {"Goal: pain 2/10 within four weeks (was 5/10)", {}},
+  });
+}
+
 TEST(ExtractLanguage, PrecautionsAndRestrictionsAreNotFindings) {
   expectAll({
       {"Precautions per surgeon protocol: no active hip flexion > 90°, ER limited to 20° x 3 "
@@ -1086,6 +1096,8 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Confidence in the knee is a 6/10", {}},
       {"knee function is a 7/10", {}},
       {"The neck is ok. The first steps are a 3/10", {}},
+      {"Her shoulder is improving, strength is a 4/10", {}},
+      {"Knee is better, PSFS stairs is a 4/10", {}},
       // A label naming several scores gives each its own qualifier, in order; with a score
       // missing none can be told.
       {"Pain (worst/now): 8/10 / 3/10", {"pain.worst = 8", "pain.current = 3"}},
@@ -1103,6 +1115,17 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.current = 5"}},
       {"Pain 3/10; 2/10 mg", {"pain.current = 3"}},
       {"Pain 3/10; 2 sets of 10", {"pain.current = 3"}},
+      // A qualified score given as a rating needs no pain word; a rating of another symptom or
+      // a count is not read.
+      {"Average over the week she'd put at 4.", {"pain.average = 4"}},
+      {"Average dizziness she'd put at 4.", {}},
+      {"average sleep she'd put at 6 hours", {}},
+      // What makes it worse, with its score.
+      {"Pain: 6/10 mid back, worse deep breath (8/10).",
+       {"pain.current = 6", "pain.with activity = 8"}},
+      // A further score said as it was, after one said as now, is of an earlier time.
+      {"Left SI, sore, 2/10 today, was 4.", {"pain.current = 2"}},
+      {"pain 2/10 today and 5/10 with stairs", {"pain.current = 2", "pain.with activity = 5"}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
