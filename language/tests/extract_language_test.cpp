@@ -849,6 +849,19 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"R shld AROM: flex 172, ER @90 118, IR @90 52",
        {"rom.shoulder.flexion.R = 172", "rom.shoulder.external rotation.R = 118",
         "rom.shoulder.internal rotation.R = 52"}},
+      // Items run together without a separator: each number belongs to the motion before it,
+      // never to the motion after it; a position's number stays a position.
+      {"L shoulder AROM: FF 160 ABD 150 ER 80 IR 60",
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80", "rom.shoulder.internal rotation.L = 60"}},
+      {"C-ROM: F 45 E 50 R rot 65 L rot 70",
+       {"rom.cervical.flexion = 45", "rom.cervical.extension = 50", "rom.cervical.rotation.R = 65",
+        "rom.cervical.rotation.L = 70"}},
+      {"L shoulder AROM: FF 160 ABD 150 (painful) ER 80",
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80"}},
+      {"Shoulder AROM R: IR at 90 abd 52, ER 80",
+       {"rom.shoulder.internal rotation.R = 52", "rom.shoulder.external rotation.R = 80"}},
       // "L ROM" is the left side's, never the lumbar spine's.
       {"L ROM: F 45", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
