@@ -494,7 +494,7 @@ void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   static const Pattern kPressure(
-      R"((?:\b(?:vitals?|vital\s+signs|vs)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      R"((?:\b(?:vitals?|vital\s+signs|vs|v\/s)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBpm, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
     if (kOrdered.test(codePointsBefore(text, base + m.start(), 24))) return;
@@ -576,7 +576,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|oxygen saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
@@ -692,7 +692,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
-      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:m?odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   static const Pattern kNdi(
       R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
@@ -707,11 +707,11 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
   static const std::string kScored =
       R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
-  static const Pattern kOdiScored(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kScored,
+  static const Pattern kOdiScored(R"(\b(?:m?odi|oswestry(?: disability index)?)\b)" + kScored,
                                   Pattern::kCaseless);
   static const Pattern kNdiScored(R"(\b(?:ndi|neck disability index)\b)" + kScored,
                                   Pattern::kCaseless);
-  static const Pattern kOdiWords(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kBetween,
+  static const Pattern kOdiWords(R"(\b(?:m?odi|oswestry(?: disability index)?)\b)" + kBetween,
                                  Pattern::kCaseless);
   static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
                                  Pattern::kCaseless);
