@@ -712,7 +712,9 @@ struct ItemMotion {
 
 std::optional<ItemMotion> itemMotion(std::string_view word) {
   const std::string w = asciiLower(word);
-  if (w == "f") return ItemMotion{"flexion", std::nullopt};
+  if (w == "f" || w == "ff" || w == "fwd flex" || w == "forward flexion") {
+    return ItemMotion{"flexion", std::nullopt};
+  }
   if (w == "e") return ItemMotion{"extension", std::nullopt};
   if (w == "lf" || w == "lat flex" || w == "lat flexion") return ItemMotion{"lateral flexion", {}};
   if (w == "rlf" || w == "rsb" || w == "rlb") return ItemMotion{"lateral flexion", "R"};
@@ -788,6 +790,21 @@ bool namesSideOrRegion(std::string_view item) {
   return kOwn.test(item);
 }
 
+// Items of a motion list run together without a separator: the number ending at `numberEnd`
+// (within the item from `itemStart`) has a motion word after it that has a number of its own, and
+// is no position the motion before it was measured in ("IR at 90 abd 52", "ER @90 118").
+bool motionRunsOn(std::string_view text, std::size_t itemStart, std::size_t numberEnd,
+                  std::size_t end) {
+  static const Pattern kNext(
+      R"(^[ \t]+(?:(?:l|r|lt|rt|left|right)[ \t]+)?([a-z]+(?:[ \t]+(?:rot|flex|flexion|rotation))?)[ \t]+-?\d)",
+      Pattern::kCaseless);
+  static const Pattern kPosition(R"((?:\b(?:at|in)\s+|@\s*)\d{1,3}$)", Pattern::kCaseless);
+  if (numberEnd >= end || (text[numberEnd] != ' ' && text[numberEnd] != '\t')) return false;
+  const auto next = kNext.search(text.substr(numberEnd, end - numberEnd));
+  if (!next || !itemMotion(next->group(1))) return false;
+  return !kPosition.test(text.substr(itemStart, numberEnd - itemStart));
+}
+
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
@@ -800,7 +817,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
           ")\\s+)?(internal rotation|external rotation|int rot|ext rot|dorsiflexion|plantar "
-          "?flexion|"
+          "?flexion|forward flexion|fwd flex|ff|"
           "df|pf|lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
           "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
@@ -881,6 +898,14 @@ void motionLists(std::string_view text, RowLayouts& out) {
             (std::isalpha(static_cast<unsigned char>(text[stop + 3])) || text[stop + 3] == '-')) {
           nextFrom = stop + 2;
           stop += 2;
+          break;
+        }
+        // So does a number before the next motion, in items run together: "FF 160 ABD 150 ER
+        // 80".
+        if (std::isdigit(static_cast<unsigned char>(text[stop])) &&
+            motionRunsOn(text, from, stop + 1, end)) {
+          nextFrom = stop + 1;
+          ++stop;
           break;
         }
         ++stop;
