@@ -876,10 +876,10 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Elbow AROM R: 0-140°; L: 0-145°.",
        {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
         "rom.elbow.flexion.L = 145"}},
-      // A row of labels, each with its value after it; "FF" is no motion here.
+      // A row of labels, each with its value after it.
       {"L shoulder AROM: FF 160 ABD 150 ER 80 IR 60",
-       {"rom.shoulder.abduction.L = 150", "rom.shoulder.external rotation.L = 80",
-        "rom.shoulder.internal rotation.L = 60"}},
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80", "rom.shoulder.internal rotation.L = 60"}},
       {"AROM: 165 flexion 150 abduction",
        {"rom.unspecified.flexion = 165", "rom.unspecified.abduction = 150"}},
       {"L/S ROM: Flex 70° | Ext 20° | R LF 20° | L rot 25°",
