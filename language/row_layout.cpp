@@ -1087,10 +1087,18 @@ void hingeArcs(std::string_view text, RowLayouts& out) {
 struct PairRoles {
   ColumnRole role[2];
   bool sides = false;
+  std::optional<std::string> motion[2];  // a pair of motions: "flex/ext"
 };
 
 std::optional<PairRoles> pairRoles(std::string_view first, std::string_view second) {
   PairRoles p{{columnRole(first), columnRole(second)}};
+  // Two motions of one joint: "Lumbar flex/ext: 55/20 deg".
+  if (const auto one = itemMotion(first), two = itemMotion(second);
+      one && two && !one->side && !two->side && one->motion != two->motion) {
+    p.motion[0] = one->motion;
+    p.motion[1] = two->motion;
+    return p;
+  }
   const auto isSide = [](const ColumnRole& r) {
     return r.role == Column::Right || r.role == Column::Left;
   };
@@ -1190,10 +1198,17 @@ void pairedRows(std::string_view text, RowLayouts& out) {
           value = m->group(2);
         }
       }
-      // A note in brackets after the pair says how it was taken: "ER 30/80 (painful)".
+      // A note in brackets after the pair says how it was taken: "ER 30/80 (painful)"; a unit
+      // after it is both values' ("55/20 deg").
       static const Pattern kNoteAfter(R"(\s*\([^()\n]{0,24}\)$)");
+      static const Pattern kDegreesAfter(R"(\d\s*(deg(?:rees|s)?\.?)$)", Pattern::kCaseless);
       if (ownLine) {
         if (const auto note = kNoteAfter.search(value)) value = value.substr(0, note->start());
+      }
+      bool inDegrees = false;
+      if (const auto unit = kDegreesAfter.search(value)) {
+        value = trimSpace(value.substr(0, unit->groupStart(1)));
+        inDegrees = true;
       }
       const auto two = twoValues(value);
       if (!two) {
@@ -1201,21 +1216,30 @@ void pairedRows(std::string_view text, RowLayouts& out) {
         continue;
       }
       const bool motion = motionPattern().test(rowLabel);
+      // A pair of motions needs its joint named: a finger's joints ("MCP 0/82") are none of the
+      // regions a range of motion is kept under.
+      if (roles->motion[0] && !regionPattern().test(rowLabel) && !regionPattern().test(labelText)) {
+        continue;
+      }
       const std::string words = labelWords(rowLabel);
       for (int i = 0; i < 2; ++i) {
         std::string lead = words;
-        if (roles->sides) {
+        if (roles->motion[i]) {
+          lead = words + " " + *roles->motion[i];
+        } else if (roles->sides) {
           lead = (roles->role[i].role == Column::Right ? "R " : "L ") + words;
         } else if (roles->role[i].role != Column::Today) {
           continue;
         }
         std::string unit = two->unit[i];
-        if (unit.empty() && motion && rangeOfMotion) unit = "°";
+        if (unit.empty() && (inDegrees || (motion && rangeOfMotion) || roles->motion[i])) {
+          unit = "°";
+        }
         if (unit == "cm" || unit == "in") unit = " " + unit;
         addValue(out, lead, two->number[i],
                  {valueStart + two->at[i].start, valueStart + two->at[i].end}, unit);
       }
-      if (!roles->sides) out.closed.push_back({row.start, row.end});
+      if (!roles->sides && !roles->motion[0]) out.closed.push_back({row.start, row.end});
     }
   }
 }

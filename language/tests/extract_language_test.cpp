@@ -759,6 +759,12 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
         "rom.shoulder.external rotation.L = 30", "rom.shoulder.external rotation.R = 80"}},
       {"Hip ROM R/L: flexion 110/120, pain 3/10",
        {"rom.hip.flexion.R = 110", "rom.hip.flexion.L = 120", "pain.current = 3"}},
+      // A label naming a pair of motions of a named joint: each value is its motion's.
+      {"Lumbar flex/ext: 55/20 deg", {"rom.lumbar.flexion = 55", "rom.lumbar.extension = 20"}},
+      {"Knee flex/ext: 118/-5", {"rom.knee.flexion = 118", "rom.knee.extension = -5"}},
+      {"SB L/R: 20/15 deg",
+       {"rom.unspecified.lateral flexion.L = 20", "rom.unspecified.lateral flexion.R = 15"}},
+      {"Digit AROM R index (ext/flex):\n  MCP   0/82\n  PIP  -18/96", {}},
       {"Knee ROM (IE/current): flexion 95/120, ext -10/-3",
        {"rom.knee.flexion = 120", "rom.knee.extension = -3"}},
       {"| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |\n", {}},
