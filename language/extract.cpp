@@ -986,7 +986,7 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
       Pattern::kCaseless);
   // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?|reps?|sets?|lbs?|pounds|kg|feet|ft|miles?|blocks?|steps?|degrees?|deg|laps?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -1071,12 +1071,14 @@ bool activityBeforeScore(std::string_view text, std::size_t start) {
 // own score whatever else was scored with activity.
 void painWithActivity(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kPainWith(
-      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b|(?:is|was)\s+(?:(?:about|around|approximately|maybe|roughly|probably|like)\s+)?an?\s+(\d{1,2})(?=\s*(?:[,;)]|$|\b(?:and|but|now|today)\b))))",
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
-  plan.forEachMatch(kPainWith, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
-    const double score = toNumber(m.group(2));
+  // Out of ten, or a bare score said as what the pain "is" ending its clause ("pain with overhead
+  // reaching is a 5, at rest a 1").
+  plan.forEachMatch(kPainWith, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.has(2) ? m.group(2) : m.group(3));
     if (score > 10) return;
     Measurement pain = make(MeasurementKind::Pain, score);
     pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
@@ -1263,7 +1265,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1489,8 +1491,13 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
         if (kLeastBefore.test(lastCodePoints(before, 24))) return;
         const bool scoreBefore = painScoreEarlierInSentence(acc, start);
         if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+        // "her knee pain goes up to 6 with stairs": the pain word right before its verb.
+        static const Pattern kPainJustBefore(
+            R"(\b(?:pain|lbp|ache|soreness)\s+(?:(?:usually|sometimes|often|still|now|can|will)\s+)?$)",
+            Pattern::kCaseless);
+        const bool painJustBefore = kPainJustBefore.test(lastCodePoints(before, 32));
         if (!m.has(2)) {
-          if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+          if ((!scoreBefore && !painJustBefore) || unitWordAfter(text, scoreEnd)) return;
           static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
           if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
           // "can get up to 7 or 8": estimates of the worst, and still no score of now.

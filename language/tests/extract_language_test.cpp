@@ -1172,6 +1172,16 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       // A further score said as it was, after one said as now, is of an earlier time.
       {"Left SI, sore, 2/10 today, was 4.", {"pain.current = 2"}},
       {"pain 2/10 today and 5/10 with stairs", {"pain.current = 2", "pain.with activity = 5"}},
+      // The pain word right before how high it gets; the treatment it followed; an activity's
+      // bare score said as what the pain "is".
+      {"Her knee pain goes up to 6 with stairs.", {"pain.with activity = 6"}},
+      {"knee pain goes up to 6 weeks after surgery", {}},
+      {"Pain after treatment was down to a 2.", {"pain.current = 2"}},
+      {"Pain after treatment today 3 sets", {}},
+      {"pain today 3 sets of 10", {}},
+      {"Pain with overhead reaching is a 5, at rest a 1.",
+       {"pain.with activity = 5", "pain.at rest = 1"}},
+      {"Pain with walking is a 2 mile limit", {}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
