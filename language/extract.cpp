@@ -2483,7 +2483,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
       "passively|maybe|probably|perhaps|nearly|almost|still|full|little|bit|guarded|stiff|tight|"
-      "restricted|reduced|decreased|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "restricted|reduced|decreased|up|down|i'?d\\s+(?:say|call\\s+it)|i\\s+"
       "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
       "*|~"
       "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"

@@ -482,6 +482,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Cervical rotation was full, I would say about 70 degrees", {"rom.cervical.rotation = 70"}},
       {"Thoracic extension is limited, about 10 degrees.", {"rom.thoracic.extension = 10"}},
       {"knee extension, he's actually at 0 now", {"rom.knee.extension = 0"}},
+      {"Knee flexion is up to 105 degrees, up from 95 last week.", {"rom.knee.flexion = 105"}},
+      {"knee flexion up 3 visits; extension down to 2 sets", {}},
       {"Active forward flexion of the right shoulder reached 125 degrees, abduction 100 degrees",
        {"rom.shoulder.flexion.R = 125", "rom.shoulder.abduction.R = 100"}},
       {"Knee flexion active is 98 degrees, passive a 104.",
