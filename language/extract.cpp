@@ -1103,6 +1103,21 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
+  // The circumstance and the scale named before a bare score, as a table's row or a form's field
+  // names them: "Pain at rest (NPRS) 1", "Pain with grip/lift (NPRS): 4".
+  static const Pattern kPainWithScale(
+      R"(\bpain\s+(at\s+rest|resting|(?:with|w\/|during|when|on)\s+[a-z][a-z'\/-]*(?:\s+[a-z][a-z'\/-]*){0,2}?)\s*\(\s*(?:nprs|nrs|vas|0\s*(?:-|–|to)\s*10)\s*\)\s*[:=]?\s*(\d{1,2})(?:\s*\/\s*10\b)?(?![\d.\/%°º]|\s*(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x|reps?|sets?|mm|cm)\b))",
+      Pattern::kCaseless);
+  static const Pattern kRestSaid(
+      R"(^(?:at\s+rest|resting|(?:with|during|when|on)\s+(?:rest|resting|sitting|lying|sleeping)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPainWithScale, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(2));
+    if (score > 10) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestSaid.test(m.group(1)) ? "at rest" : "with activity";
+    acc.accept(std::move(pain), base + m.start(), base + m.end());
+  });
   // Out of ten, or a bare score said as what the pain "is" ending its clause ("pain with overhead
   // reaching is a 5, at rest a 1").
   plan.forEachMatch(kPainWith, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
@@ -1305,7 +1320,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
