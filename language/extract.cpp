@@ -770,6 +770,28 @@ std::optional<std::size_t> nameEndBeforeJoiner(std::string_view text) {
   return text.size();
 }
 
+// True when the first digit at or after `from` opens a grade over five ("4/5", "4+ / 5"): the
+// first digit of every grade's words is its grade. White space may be any character outside
+// ASCII, so that it holds wherever a grade is written.
+bool firstDigitOpensGrade(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
+  if (at == text.size()) return false;
+  ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  auto skipSpace = [&] {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x80 ||
+                                std::isspace(static_cast<unsigned char>(text[at])))) {
+      ++at;
+    }
+  };
+  skipSpace();
+  if (at == text.size() || text[at] != '/') return false;
+  ++at;
+  skipSpace();
+  return at < text.size() && text[at] == '5';
+}
+
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
@@ -799,7 +821,8 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   const std::string_view text = acc.text();
   // A grade's words begin at its muscle, or at the side said right before it.
   plan.forEachMatchNear(
-      kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+      kStrength, kStrengthAt, kMuscleWord | kFiveWord, {{kMuscleWord, 1}},
+      [&](std::size_t start) { return firstDigitOpensGrade(text, start); },
       [&](const Match& m, std::size_t base) {
         Measurement s = make(MeasurementKind::Strength, 0);
         s.muscle = canonicalMuscle(m.group(2));
@@ -1571,9 +1594,12 @@ bool mayLeadToFurtherScore(std::string_view rest) {
   }
   // The word `word` ends the text, with no word byte before it.
   auto endsWithWord = [&](std::string_view word) {
-    return before.size() >= word.size() &&
-           asciiLower(before.substr(before.size() - word.size())) == word &&
-           (before.size() == word.size() || !isWordByte(before[before.size() - word.size() - 1]));
+    if (before.size() < word.size()) return false;
+    const std::size_t at = before.size() - word.size();
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (std::tolower(static_cast<unsigned char>(before[at + k])) != word[k]) return false;
+    }
+    return at == 0 || !isWordByte(before[at - 1]);
   };
   // Back over the linking words, looking for the word that leads to the score.
   for (;;) {
@@ -2861,7 +2887,11 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
     // Each of the words holds a "w" or a "b".
-    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
+    const bool wOrB = std::any_of(m.raw.begin(), m.raw.end(), [](char c) {
+      const char lower = static_cast<char>(c | 0x20);
+      return lower == 'w' || lower == 'b';
+    });
+    if (!wOrB || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today
