@@ -154,6 +154,10 @@ class Accepted {
     return lastEnd >= sentenceStart_;
   }
 
+  // Where ranges of pain scores ("3 to 4/10") end.
+  void notePainRange(std::size_t end) { painRangeEnds_.push_back(end); }
+  const std::vector<std::size_t>& painRangeEnds() const { return painRangeEnds_; }
+
   bool hasPainQualifier(const std::string& qualifier) const {
     return painQualifiers_.count(qualifier) > 0;
   }
@@ -171,10 +175,11 @@ class Accepted {
   std::vector<unsigned char> covered_;                // 1 for bytes inside an accepted span
   std::map<std::size_t, std::size_t> strengthByEnd_;  // end -> index in list_
   std::set<std::string> painQualifiers_;
-  std::set<std::size_t> painEnds_;         // where accepted pain scores end
-  std::set<std::size_t> replacedByNow_;    // starts of measurements replaced by a value of now
-  mutable std::size_t scannedTo_ = 0;      // painScoreInSentenceBefore's scan, up to here
-  mutable std::size_t sentenceStart_ = 0;  // just past the last sentence end before scannedTo_
+  std::set<std::size_t> painEnds_;          // where accepted pain scores end
+  std::set<std::size_t> replacedByNow_;     // starts of measurements replaced by a value of now
+  std::vector<std::size_t> painRangeEnds_;  // ends of ranges of pain scores
+  mutable std::size_t scannedTo_ = 0;       // painScoreInSentenceBefore's scan, up to here
+  mutable std::size_t sentenceStart_ = 0;   // just past the last sentence end before scannedTo_
 };
 
 // A measurement of `kind` in the unit its words gave.
@@ -1500,7 +1505,10 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     const std::size_t start = base + m.start();
     if (acc.overlaps(start, base + m.end())) return;
     // The end of a range ("2-6/10") is no score of its own.
-    if (kRangeBefore.test(codePointsBefore(text, start, 12))) return;
+    if (kRangeBefore.test(codePointsBefore(text, start, 12))) {
+      acc.notePainRange(base + m.end());
+      return;
+    }
     const std::string_view windowView = codePointsBefore(text, start, 60);
     const std::string window = asciiLower(windowView);
     // A score out of ten said near a word of pain, after a pain score in its sentence, or right
@@ -1642,8 +1650,9 @@ void painContinuations(Accepted& acc) {
   static const Pattern kActivity(R"(^\s+(?:with\s+|w\/\s*|when\s+|while\s+|during\s+)\w)",
                                  Pattern::kCaseless);
   // "..., at rest 0": the circumstance said before the further score.
-  static const Pattern kRestJustBefore(R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of)\s+)?$)",
-                                       Pattern::kCaseless);
+  static const Pattern kRestJustBefore(
+      R"(\b(?:at\s+rest|resting)\s*(?:(?:is|was|of|about|around|maybe|probably|roughly|like|an?)\s+)*$)",
+      Pattern::kCaseless);
   // "..., with activity roughly a 6": the activity said before the further score.
   static const Pattern kActivityJustBefore(
       R"(\b(?:with|during)\s+(?:activity|activities|exercise|exertion|movement|use|stairs|lifting|walking)\b[^\d]*$)",
@@ -1651,6 +1660,9 @@ void painContinuations(Accepted& acc) {
   const std::string_view text = acc.text();
   std::vector<std::size_t> ends;
   for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) ends.push_back(m->end);
+  // A range of scores is no score, but what follows it may be: "Pain is 3 to 4/10 walking, at
+  // rest maybe a 1".
+  for (const std::size_t rangeEnd : acc.painRangeEnds()) ends.push_back(rangeEnd);
   while (!ends.empty()) {
     const std::size_t from = ends.back();
     ends.pop_back();
@@ -1680,6 +1692,34 @@ void painContinuations(Accepted& acc) {
       pain.qualifier = "current";
     }
     if (acc.accept(std::move(pain), start, end)) ends.push_back(end);
+  }
+  // A score out of ten opening the next part of the sentence after ";": "NPRS 2/10 at start of
+  // testing; 5/10 at end of day 1", "Pain: 5/10 bilat knees, aching; 2/10 after ther ex".
+  static const Pattern kAfterSemicolon(R"(^\s*(\d{1,2})\s*\/\s*10\b(?!\s*(?:mg|mcg|ml)\b))",
+                                       Pattern::kCaseless);
+  std::vector<std::size_t> seeds;
+  for (const Measurement* m : acc.ofKind(MeasurementKind::Pain)) seeds.push_back(m->end);
+  for (const std::size_t from : seeds) {
+    const std::string_view rest = clauseAfter(text, from, 80);
+    const std::size_t stop = from + rest.size();
+    if (stop >= text.size() || text[stop] != ';') continue;
+    const auto m = kAfterSemicolon.search(firstCodePoints(text.substr(stop + 1), 16));
+    if (!m) continue;
+    const double score = toNumber(m->group(1));
+    if (score > 10) continue;
+    const std::size_t start = stop + 1 + m->groupStart(1);
+    std::size_t end = stop + 1 + m->end();
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = "current";
+    if (auto q = qualifierAfterScore(text, end)) {
+      pain.qualifier = q->first;
+      end = q->second;
+    } else if (kRest.test(firstCodePoints(text.substr(end), 40))) {
+      pain.qualifier = "at rest";
+    } else if (activityAfterScore(text, end)) {
+      pain.qualifier = "with activity";
+    }
+    acc.accept(std::move(pain), start, end);
   }
 }
 
@@ -2137,6 +2177,17 @@ std::vector<RegionMention> regionMentions(const SearchPlan& plan, std::string_vi
   return toRegionMentions(matchesAt(kMentionAt, clause.substr(from), offset, starts), from);
 }
 
+// The side a heading names after its test word, right before its colon: "Shoulder AROM R:",
+// "Knee PROM left:". Its lines below are that side's.
+std::optional<std::string> sideEndingHeading(std::string_view heading) {
+  static const Pattern kSideLast(
+      "^(?:[-*•]\\s*)?(?:" + std::string(kSideWords) + "\\s+)?(?:" + group(kRegionWords) +
+          ")\\b(?:\\s+(?:a|p|aa)?rom\\b)?\\s+(l|r|left|right|lt|rt)\\s*:$",
+      Pattern::kCaseless);
+  const auto m = kSideLast.search(heading);
+  return m ? canonicalSide(m->group(1)) : std::nullopt;
+}
+
 // A line that only names a region for the lines below it: "Cervical ROM (degrees):".
 std::optional<RegionMention> headingRegion(std::string_view line) {
   const std::string_view trimmedLine = trimSpace(line);
@@ -2144,6 +2195,7 @@ std::optional<RegionMention> headingRegion(std::string_view line) {
   if (trimmedLine.find_first_of("0123456789") != std::string_view::npos) return std::nullopt;
   auto mentions = regionMentions(trimmedLine);
   if (mentions.empty()) return std::nullopt;
+  if (!mentions.back().side) mentions.back().side = sideEndingHeading(trimmedLine);
   return mentions.back();
 }
 
@@ -2349,7 +2401,8 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       ")?(?:[\\s:=,]|-(?!\\d))*((?:\\b(?:is|was|of|at|to|measured|measures|measuring|limited|"
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
-      "passively|maybe|probably|perhaps|nearly|almost|still|full|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "passively|maybe|probably|perhaps|nearly|almost|still|full|little|bit|guarded|stiff|tight|"
+      "restricted|reduced|decreased|i'?d\\s+(?:say|call\\s+it)|i\\s+"
       "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
       "*|~"
       "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
@@ -2647,6 +2700,12 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         continue;
       }
       if (!degreeUnit && !m.has(9) && !m.has(10) && valueOfNextMotion(text, valueEnd)) continue;
+      // "..., I'd say 90 degrees of knee flexion": the degrees are of the motion named after them.
+      static const Pattern kOfAnotherMotion(
+          "^\\s*(?:°|º|˚|deg(?:rees)?\\b)\\s*of\\s+(?:full\\s+)?(?:(?:" + region +
+              ")\\s+)?(?:" + motion + ")\\b",
+          Pattern::kCaseless);
+      if (m.has(8) && kOfAnotherMotion.test(firstCodePoints(text.substr(valueEnd), 40))) continue;
       std::optional<std::string> sideSaid = firstSide(m, {1, 3, 5, 9, 10});
       std::size_t valueSpanEnd = arc ? arc->end : normal ? normal->end : end;
       // Corrected as soon as it was said: "flexion 90 degrees, sorry, 95 degrees" is 95, and
@@ -2683,6 +2742,70 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (m.has(1)) value = -std::abs(value);
       if (value > 200 || value < -30) continue;
       otherWay(acceptRom(value, m.group(4), std::nullopt, start, end, motionStart));
+    }
+  }
+}
+
+// A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
+// I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
+// before it in its sentence when no number stands between them and the motion has no value.
+void romEstimatedAfterItsDescription(Accepted& acc) {
+  static const Pattern kEstimate(
+      R"(\b(?:i'?d|i\s+would|i'?ll|we'?d|let'?s|i)\s+(?:call\s+it|say|estimate|guess|put\s+it\s+at)\s+(?:(?:at|about|around|roughly|maybe|approximately|probably)\s+)?(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b))",
+      Pattern::kCaseless);
+  static const Pattern kMotion("\\b(" + group(kMotionWords) + ")\\b", Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  // Each estimate holds one of these words; most texts hold none.
+  constexpr std::string_view kVerbs[] = {"call it", "say", "estimate", "guess", "put it"};
+  if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&](std::string_view verb) {
+        return text.find(verb) != std::string_view::npos;
+      })) {
+    return;
+  }
+  constexpr std::size_t kLongestSentence = 240;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of(".;!?\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view sentence = text.substr(at, end - at);
+    const std::size_t sentenceStart = at;
+    at = end + 1;
+    if (sentence.size() > kLongestSentence ||
+        sentence.find_first_of("0123456789") == std::string_view::npos) {
+      continue;
+    }
+    for (const Match& e : kEstimate.findAll(sentence)) {
+      const std::size_t estimateStart = sentenceStart + e.start();
+      const std::size_t estimateEnd = sentenceStart + e.end();
+      if (acc.overlaps(estimateStart, estimateEnd)) continue;
+      const std::vector<Match> motions = kMotion.findAll(sentence.substr(0, e.start()));
+      if (motions.empty()) continue;
+      const Match& motion = motions.back();
+      const std::size_t motionStart = sentenceStart + motion.start();
+      if (acc.overlaps(motionStart, estimateStart)) continue;
+      const std::string_view between =
+          text.substr(sentenceStart + motion.end(), estimateStart - sentenceStart - motion.end());
+      if (between.find_first_of("0123456789") != std::string_view::npos) continue;
+      // "I'd say 90 degrees of knee flexion" is the motion after it.
+      static const Pattern kMotionAfter(
+          "^\\s*(?:of\\s+)?(?:[a-z]+\\s+){0,2}?(?:" + group(kMotionWords) + ")\\b",
+          Pattern::kCaseless);
+      if (kMotionAfter.test(firstCodePoints(text.substr(estimateEnd), 40))) continue;
+      const double value = toNumber(e.group(1));
+      if (value > 200 || value < -30) continue;
+      Measurement rom = make(MeasurementKind::Rom, value);
+      rom.region = "unspecified";
+      rom.motion = canonicalMotion(motion.group(1));
+      // The region named last before the motion, with its side.
+      const std::vector<RegionMention> regions = regionMentions(sentence.substr(0, motion.start()));
+      if (!regions.empty()) {
+        rom.region = regions.back().region;
+        rom.side = regions.back().side;
+      }
+      if (isSpine(*rom.region) && (rom.motion == "flexion" || rom.motion == "extension")) {
+        rom.side.reset();
+      }
+      acc.accept(std::move(rom), motionStart, estimateEnd);
     }
   }
 }
@@ -2995,6 +3118,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   compactSpinalRom(acc, plan);
   rotationPositions(acc, plan);
   clauseRom(acc, plan);
+  romEstimatedAfterItsDescription(acc);
   valuesSaidNow(acc);
 
   std::vector<Measurement> found =

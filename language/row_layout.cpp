@@ -383,7 +383,7 @@ void readRow(std::string_view text, RowLayouts& out, const Topic& topic, std::st
     const std::string lead = prefix.empty() ? words : prefix + " " + words;
     const bool degrees = motion && topic.rangeOfMotion && !topic.strength;
     for (int i = 0; i < 2; ++i) {
-      const std::string_view unit = two->unit[i].empty() && degrees ? "°" : two->unit[i];
+      const std::string unit = two->unit[i].empty() && degrees ? std::string("°") : two->unit[i];
       addValue(out, lead + " " + (i == 0 ? pair->first : pair->second), two->number[i],
                {valueCell.start + two->at[i].start, valueCell.start + two->at[i].end},
                unit.empty() ? "" : (unit == "cm" || unit == "in" ? " " : "") + std::string(unit));

@@ -483,6 +483,14 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Extension she's lacking about 10 years of wear", {}},
       {"knee flexion active 98, passive 4/5", {"rom.knee.flexion = 98"}},
       {"knee flexion 98, passive 104", {"rom.knee.flexion = 98"}},
+      // A motion described first, then estimated in degrees.
+      {"Lumbar flexion, he gets fingertips to mid shin, I'd call it about 50 degrees, extension 10",
+       {"rom.lumbar.flexion = 50", "rom.lumbar.extension = 10"}},
+      {"Right shoulder flexion is painful overhead, I'd say 150 degrees",
+       {"rom.shoulder.flexion.R = 150"}},
+      {"Flexion hurts, I'd say about 3 out of 10", {}},
+      {"Hip flexion with the knee bent, I'd say 90 degrees of knee flexion", {}},
+      {"Lumbar flexion 40 degrees, then I'd say 50 degrees after", {"rom.lumbar.flexion = 40"}},
   });
 }
 
@@ -789,6 +797,13 @@ TEST(ExtractLanguage, ASideSaidOnceForAListCarriesToItsItems) {
       {"L shoulder AROM: flexion 120, abduction 100, R flexion 170, ER 60",
        {"rom.shoulder.flexion.L = 120", "rom.shoulder.abduction.L = 100",
         "rom.shoulder.flexion.R = 170"}},
+      // A heading's side governs the lines under it, up to the next heading.
+      {"Shoulder AROM R:\n  flexion 150°\n  abduction 140°\nShoulder AROM L:\n  flexion 170°\n"
+       "  abduction 165°",
+       {"rom.shoulder.flexion.R = 150", "rom.shoulder.abduction.R = 140",
+        "rom.shoulder.flexion.L = 170", "rom.shoulder.abduction.L = 165"}},
+      {"Knee PROM left:\nflexion 118 degrees\nextension -3 degrees",
+       {"rom.knee.flexion.L = 118", "rom.knee.extension.L = -3"}},
       // The spine takes no side from its label, and a first item names the list's joint only.
       {"Cervical AROM R: rotation 70", {"rom.cervical.rotation = 70"}},
       {"Knee AROM: flexion 120, extension 0", {"rom.knee.flexion = 120", "rom.knee.extension = 0"}},
@@ -1068,6 +1083,13 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       // A change from one score to another.
       {"he centralized, pain went from a 6 down to a 4.", {"pain.current = 6", "pain.current = 4"}},
       {"pain went from 6 to 4 minutes", {}},
+      // A score after a range, and a score out of ten opening the part after ";".
+      {"Pain is 3 to 4/10 walking, at rest maybe a 1.", {"pain.at rest = 1"}},
+      {"LBP 3 - 5/10, 2 sets of 10", {}},
+      {"Pain NPRS 2/10 at start of testing; 5/10 at end of day 1.",
+       {"pain.current = 2", "pain.current = 5"}},
+      {"Pain 3/10; 2/10 mg", {"pain.current = 3"}},
+      {"Pain 3/10; 2 sets of 10", {"pain.current = 3"}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
