@@ -1,6 +1,7 @@
 #include "language/extract.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -2749,6 +2750,29 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
 // A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
 // I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
 // before it in its sentence when no number stands between them and the motion has no value.
+// True when `sentence` may hold the one who estimates as an estimate opens with them: a word
+// "I" (perhaps glued to "'d", "d", "'ll" or "ll"), or one opening with "we" or "let". A
+// character whose first byte is C4 (a dotted or dotless i) is let through.
+bool mayHoldEstimateSubject(std::string_view sentence) {
+  auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  auto lowerAt = [&](std::size_t i) {
+    const char c = i < sentence.size() ? sentence[i] : '\0';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < sentence.size(); ++i) {
+    if (static_cast<unsigned char>(sentence[i]) == 0xC4) return true;
+    if (i > 0 && isWordByte(sentence[i - 1])) continue;
+    const char first = lowerAt(i);
+    const char second = lowerAt(i + 1);
+    if (first == 'i' && (!isWordByte(second) || second == 'd' || second == 'l')) return true;
+    if (first == 'w' && second == 'e') return true;
+    if (first == 'l' && second == 'e' && lowerAt(i + 2) == 't') return true;
+  }
+  return false;
+}
+
 void romEstimatedAfterItsDescription(Accepted& acc) {
   static const Pattern kEstimate(
       R"(\b(?:i'?d|i\s+would|i'?ll|we'?d|let'?s|i)\s+(?:call\s+it|say|estimate|guess|put\s+it\s+at)\s+(?:(?:at|about|around|roughly|maybe|approximately|probably)\s+)?(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b))",
@@ -2764,14 +2788,25 @@ void romEstimatedAfterItsDescription(Accepted& acc) {
   }
   constexpr std::size_t kLongestSentence = 240;
   std::size_t at = 0;
+  // The bytes that end a sentence (1) and the digits (2), looked up once per byte.
+  static constexpr std::array<std::uint8_t, 256> kSentenceBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'.', ';', '!', '?', '\n'}) table[c] = 1;
+    for (int c = '0'; c <= '9'; ++c) table[c] = 2;
+    return table;
+  }();
   while (at < text.size()) {
-    std::size_t end = text.find_first_of(".;!?\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = at;
+    std::uint8_t seen = 0;
+    for (; end < text.size(); ++end) {
+      const std::uint8_t kind = kSentenceBytes[static_cast<unsigned char>(text[end])];
+      if (kind == 1) break;
+      seen |= kind;
+    }
     const std::string_view sentence = text.substr(at, end - at);
     const std::size_t sentenceStart = at;
     at = end + 1;
-    if (sentence.size() > kLongestSentence ||
-        sentence.find_first_of("0123456789") == std::string_view::npos) {
+    if (sentence.size() > kLongestSentence || !(seen & 2) || !mayHoldEstimateSubject(sentence)) {
       continue;
     }
     for (const Match& e : kEstimate.findAll(sentence)) {
