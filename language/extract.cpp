@@ -256,8 +256,23 @@ void goals(Accepted& acc, const SearchPlan& plan) {
                           cues.push_back({base + m.start(), base + m.end()});
                         });
   if (!cues.empty()) {
-    for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
-      acc.block(goal.start, goal.end);
+    // A goal's progress said in brackets is today's value: "Pain ≤ 3/10 with ambulation — MET
+    // (currently 2/10)". The bracket stays open to the passes.
+    static const Pattern kNowInBrackets(
+        R"(\(\s*(?:currently|presently|at\s+present|today|now)\b[^()\n;]{1,40}\))",
+        Pattern::kCaseless);
+    const std::string_view text = acc.text();
+    for (const TextSpan& goal : goalStatementsFromCues(text, cues)) {
+      std::size_t from = goal.start;
+      const std::string_view statement = text.substr(goal.start, goal.end - goal.start);
+      for (std::size_t at = 0; at < statement.size();) {
+        const auto now = kNowInBrackets.search(statement, at);
+        if (!now) break;
+        acc.block(from, goal.start + now->start());
+        from = goal.start + now->end();
+        at = now->end();
+      }
+      acc.block(from, goal.end);
     }
   }
   // A limit set for a while ("ER limited to 20° x 3 wks", "limited to 90° until week 6") or
@@ -480,7 +495,7 @@ void vitalSignsByTheirUnits(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   static const Pattern kPressure(
-      R"((?:\b(?:vitals?|vital\s+signs|vs)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+      R"((?:\b(?:vitals?|vital\s+signs|vs|v\/s)\b[^\n\d.;]{0,20}?|(?=\d{2,3}\s*\/\s*\d{2,3}\s+mm\s*hg\b))(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kBpm, kHeartRateWord | kDigit, [&](const Match& m, std::size_t base) {
     if (kOrdered.test(codePointsBefore(text, base + m.start(), 24))) return;
@@ -562,7 +577,7 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|oxygen saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
@@ -678,7 +693,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
-      R"(\b(?:odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:m?odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   static const Pattern kNdi(
       R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
@@ -693,11 +708,11 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // A score said as a result needs no unit: "Oswestry came back at 34", "NDI scored 22".
   static const std::string kScored =
       R"(\s*(?:score\s+)?(?:came\s+(?:back|out|in)|scored|scores|totaled|totalled|calculated)\s+(?:(?:at|as|to|of)\s+)?(?:an?\s+)?(\d{1,3})(?![\d.]|\s*(?:\/|°|x\b|of\b|(?:visits?|sessions?|days?|weeks?|questions?|items?|sections?|min\w*)\b)))";
-  static const Pattern kOdiScored(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kScored,
+  static const Pattern kOdiScored(R"(\b(?:m?odi|oswestry(?: disability index)?)\b)" + kScored,
                                   Pattern::kCaseless);
   static const Pattern kNdiScored(R"(\b(?:ndi|neck disability index)\b)" + kScored,
                                   Pattern::kCaseless);
-  static const Pattern kOdiWords(R"(\b(?:odi|oswestry(?: disability index)?)\b)" + kBetween,
+  static const Pattern kOdiWords(R"(\b(?:m?odi|oswestry(?: disability index)?)\b)" + kBetween,
                                  Pattern::kCaseless);
   static const Pattern kNdiWords(R"(\b(?:ndi|neck disability index)\b)" + kBetween,
                                  Pattern::kCaseless);
@@ -994,7 +1009,7 @@ bool isOrderedFor(std::string_view text, std::size_t start, std::size_t end) {
       Pattern::kCaseless);
   // A range of counts ("2-3 nights/wk") is counted too.
   static const Pattern kCounted(
-      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?)\b))",
+      R"(^\s*(?:[/%°]|(?:-\s*\d{1,2}\s*)?(?:nights?|per|episodes?|refills?|tabs?|tablets?|caps?|capsules?|pills?|doses?|mg|mcg|ml|times|x|days?|hours?|hrs?|weeks?|wks?|months?|minutes?|mins?|sec|seconds?|reps?|sets?|lbs?|pounds|kg|feet|ft|miles?|blocks?|steps?|degrees?|deg|laps?)\b))",
       Pattern::kCaseless);
   std::string_view before = codePointsBefore(text, start, 24);
   if (const std::size_t nl = before.rfind('\n'); nl != std::string_view::npos) {
@@ -1066,7 +1081,12 @@ bool activityBeforeScore(std::string_view text, std::size_t start) {
   static const Pattern kActivityBefore(
       R"((?<!\d\s)(?<!\d)\b(?:with|w\/|during|on|after)\s+(?:(?:the|a|his|her|their)\s+)?(?:[a-z]+\s+)?(?:activity|activities|exercise|exertion|movement|use|stairs|steps|lifting|walking|walks|running|jogging|practice|games?|matches|training|workouts?|sports?|reaching|overhead|kneeling|squatting|bending|gardening|typing|gripping|throwing)\b[^\d.,;\n]{0,16}$)",
       Pattern::kCaseless);
-  return kActivityBefore.test(codePointsBefore(text, start, 60));
+  // What makes it worse, with its score: "worse deep breath (8/10)", "worse with stairs 7/10".
+  static const Pattern kWorseBefore(
+      R"(\bworse\s+(?:with\s+|w\/\s*|on\s+|when\s+|during\s+)?(?:[a-z]+\s+){0,2}[a-z]+\s*[:(]?\s*$)",
+      Pattern::kCaseless);
+  const std::string_view before = codePointsBefore(text, start, 60);
+  return kActivityBefore.test(before) || kWorseBefore.test(before);
 }
 
 // A pain with its activity said between the pain word and the score: "pain with throwing is
@@ -1074,12 +1094,14 @@ bool activityBeforeScore(std::string_view text, std::size_t start) {
 // own score whatever else was scored with activity.
 void painWithActivity(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kPainWith(
-      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b)",
+      R"(\bpain\s+(?:with|w\/|during|when|on)\s*((?:(?!(?:is|was|at|of|rated|about|around|maybe|an?|and|but|or|then)\b)[a-z][a-z'-]*\s+){1,3}?)(?:(?:(?:is|was|at|of|rated)\s+)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})\s*(?:\/\s*10|out of\s*10)\b|(?:is|was)\s+(?:(?:about|around|approximately|maybe|roughly|probably|like)\s+)?an?\s+(\d{1,2})(?=\s*(?:[,;)]|$|\b(?:and|but|now|today)\b))))",
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
-  plan.forEachMatch(kPainWith, kPainWord | kTenWord, [&](const Match& m, std::size_t base) {
-    const double score = toNumber(m.group(2));
+  // Out of ten, or a bare score said as what the pain "is" ending its clause ("pain with overhead
+  // reaching is a 5, at rest a 1").
+  plan.forEachMatch(kPainWith, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.has(2) ? m.group(2) : m.group(3));
     if (score > 10) return;
     Measurement pain = make(MeasurementKind::Pain, score);
     pain.qualifier = kRestWords.test(m.group(1)) ? "at rest" : "with activity";
@@ -1191,7 +1213,7 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
 // before it, with no pain word after it.
 bool ratesAnotherSymptom(std::string_view text, std::size_t ratingStart) {
   static const Pattern kOtherSymptom(
-      R"(\b(?:dizz(?:y|iness)|vertigo|light-?headed(?:ness)?|nause(?:a|ous)|fatigue|tired(?:ness)?|anxiety|anxious|numb(?:ness)?|tingl(?:ing|es?)|stiff(?:ness)?|tight(?:ness)?|weak(?:ness)?|itch(?:ing|iness)?|imbalance|unsteadiness|fear|confidence|sleep|mood|stress|effort|exertion|dyspnea|breathless(?:ness)?|shortness\s+of\s+breath|function(?:al|ing)?|compliance|adherence|satisfaction|quality|stability|difficulty|psfs|lefs|rpe|borg|swelling|spasms?)\b(?![^.;:\n]*\b(?:pain|ache|aching|sore(?:ness)?|hurts?|nprs|nrs|vas)\b)[^.;:\n]*$)",
+      R"(\b(?:dizz(?:y|iness)|vertigo|light-?headed(?:ness)?|nause(?:a|ous)|fatigue|tired(?:ness)?|anxiety|anxious|numb(?:ness)?|tingl(?:ing|es?)|stiff(?:ness)?|tight(?:ness)?|weak(?:ness)?|itch(?:ing|iness)?|imbalance|unsteadiness|fear|confidence|sleep|mood|stress|effort|exertion|dyspnea|breathless(?:ness)?|shortness\s+of\s+breath|function(?:al|ing)?|compliance|adherence|satisfaction|quality|stability|difficulty|psfs|lefs|rpe|borg|swelling|spasms?|strength|power|mobility|flexibility|endurance|balance|control)\b(?![^.;:\n]*\b(?:pain|ache|aching|sore(?:ness)?|hurts?|nprs|nrs|vas)\b)[^.;:\n]*$)",
       Pattern::kCaseless);
   return kOtherSymptom.test(codePointsBefore(text, ratingStart, 40));
 }
@@ -1266,7 +1288,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1401,6 +1423,22 @@ void painByQualifier(Accepted& acc, const SearchPlan& plan) {
                           pain.qualifier = qualifier;
                           acc.accept(std::move(pain), start, base + m.end());
                         });
+  // A qualified score given as a rating, with no pain word: "Average over the week she'd put at
+  // 4", "worst, he rates it a 7/10". A rating of another symptom is not read.
+  static const Pattern kQualifierRated(
+      R"(\b(worst|best|average|avg|usual)\b(?:[ \t,]+(?!(?:pain|and|but|or)\b)[a-z][a-z']*){0,6}?[ \t,]+(?:puts?|rates?|rated|calls?|gives?)\s+(?:it\s+|that\s+)?(?:at\s+|as\s+)?(?:(?:about|around|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b(?!\s*(?:\/|%|°|º|\.\d|-|(?:or|to)\s+\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|times|x|reps?|sets?|lbs?|pounds|kg|mg|feet|ft|miles?|blocks?|steps?|degrees?|deg|percent|point)\b)))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kQualifierRated, kQualifierWord | kRatesWord | kDigit,
+                    [&](const Match& m, std::size_t base) {
+                      const std::size_t start = base + m.start();
+                      const std::size_t end = base + m.end();
+                      if (acc.overlaps(start, end)) return;
+                      const double score = toNumber(m.group(2));
+                      if (score > 10 || ratesAnotherSymptom(text, base + m.groupStart(2))) return;
+                      Measurement pain = make(MeasurementKind::Pain, score);
+                      pain.qualifier = qualifierNamed(m.group(1));
+                      acc.accept(std::move(pain), start, end);
+                    });
 }
 
 // A qualifier said earlier in the sentence than its score, with no other number between them:
@@ -1476,8 +1514,13 @@ void painPeaks(Accepted& acc, const SearchPlan& plan) {
         if (kLeastBefore.test(lastCodePoints(before, 24))) return;
         const bool scoreBefore = painScoreEarlierInSentence(acc, start);
         if (!scoreBefore && !kPainCue.test(before) && !kPainCue.test(m.group(0))) return;
+        // "her knee pain goes up to 6 with stairs": the pain word right before its verb.
+        static const Pattern kPainJustBefore(
+            R"(\b(?:pain|lbp|ache|soreness)\s+(?:(?:usually|sometimes|often|still|now|can|will)\s+)?$)",
+            Pattern::kCaseless);
+        const bool painJustBefore = kPainJustBefore.test(lastCodePoints(before, 32));
         if (!m.has(2)) {
-          if (!scoreBefore || unitWordAfter(text, scoreEnd)) return;
+          if ((!scoreBefore && !painJustBefore) || unitWordAfter(text, scoreEnd)) return;
           static const Pattern kOtherMeasure(R"(^\s*(?:°|º|˚|%|\/))", Pattern::kCaseless);
           if (kOtherMeasure.test(firstCodePoints(text.substr(scoreEnd), 8))) return;
           // "can get up to 7 or 8": estimates of the worst, and still no score of now.
@@ -1676,6 +1719,15 @@ void painContinuations(Accepted& acc) {
     if (score > 10) continue;
     const std::string_view after = rest.substr(m->end());
     if (m->has(2) ? kDoseUnit.test(after) : !kCircumstance.test(after)) continue;
+    // A score said as it was after one said as now is of an earlier time: "2/10 today, was 4".
+    static const Pattern kNowThenWas(
+        R"(\b(?:today|now|currently|presently|this\s+(?:visit|session))\b.*\b(?:was|were|used\s+to\s+be|had\s+been)\b)",
+        Pattern::kCaseless);
+    if (kNowThenWas.test(std::string(codePointsBefore(text, from, 24)) +
+                         std::string(rest.substr(0, m->groupStart(1))))) {
+      acc.block(from + m->groupStart(1), from + m->end());
+      continue;
+    }
     Measurement pain = make(MeasurementKind::Pain, score);
     const std::size_t start = from + m->groupStart(1);
     std::size_t end = from + m->end();

@@ -712,7 +712,9 @@ struct ItemMotion {
 
 std::optional<ItemMotion> itemMotion(std::string_view word) {
   const std::string w = asciiLower(word);
-  if (w == "f") return ItemMotion{"flexion", std::nullopt};
+  if (w == "f" || w == "ff" || w == "fwd flex" || w == "forward flexion") {
+    return ItemMotion{"flexion", std::nullopt};
+  }
   if (w == "e") return ItemMotion{"extension", std::nullopt};
   if (w == "lf" || w == "lat flex" || w == "lat flexion") return ItemMotion{"lateral flexion", {}};
   if (w == "rlf" || w == "rsb" || w == "rlb") return ItemMotion{"lateral flexion", "R"};
@@ -788,6 +790,21 @@ bool namesSideOrRegion(std::string_view item) {
   return kOwn.test(item);
 }
 
+// Items of a motion list run together without a separator: the number ending at `numberEnd`
+// (within the item from `itemStart`) has a motion word after it that has a number of its own, and
+// is no position the motion before it was measured in ("IR at 90 abd 52", "ER @90 118").
+bool motionRunsOn(std::string_view text, std::size_t itemStart, std::size_t numberEnd,
+                  std::size_t end) {
+  static const Pattern kNext(
+      R"(^[ \t]+(?:(?:l|r|lt|rt|left|right)[ \t]+)?([a-z]+(?:[ \t]+(?:rot|flex|flexion|rotation))?)[ \t]+-?\d)",
+      Pattern::kCaseless);
+  static const Pattern kPosition(R"((?:\b(?:at|in)\s+|@\s*)\d{1,3}$)", Pattern::kCaseless);
+  if (numberEnd >= end || (text[numberEnd] != ' ' && text[numberEnd] != '\t')) return false;
+  const auto next = kNext.search(text.substr(numberEnd, end - numberEnd));
+  if (!next || !itemMotion(next->group(1))) return false;
+  return !kPosition.test(text.substr(itemStart, numberEnd - itemStart));
+}
+
 // A list of motions after a range-of-motion label: "C-ROM (°): F 45 / E 50 / R rot 65 / L LF
 // 40", "C-spine AROM: Flex 40°, Ext 35° (p!), R LF 30°". Each item is one motion with its value.
 void motionLists(std::string_view text, RowLayouts& out) {
@@ -800,7 +817,7 @@ void motionLists(std::string_view text, RowLayouts& out) {
   static const Pattern kItem(
       "^\\s*(?:(" + std::string(kSideWords) +
           ")\\s+)?(internal rotation|external rotation|int rot|ext rot|dorsiflexion|plantar "
-          "?flexion|"
+          "?flexion|forward flexion|fwd flex|ff|"
           "df|pf|lateral flexion|lat flex(?:ion)?|side bend(?:ing)?|rotation|flexion|extension|"
           "abduction|adduction|flex|ext|rot|abd|add|rlf|llf|rsb|lsb|rlb|llb|lf|sb|lb|rrot|lrot|rr|"
           "lr|ir|er|f|e)\\b(?:\\s*@\\s*\\d{1,3}\\s*°?(?:\\s*(?:abd\\w*|flex\\w*))?|\\s+(?:at|in)"
@@ -881,6 +898,14 @@ void motionLists(std::string_view text, RowLayouts& out) {
             (std::isalpha(static_cast<unsigned char>(text[stop + 3])) || text[stop + 3] == '-')) {
           nextFrom = stop + 2;
           stop += 2;
+          break;
+        }
+        // So does a number before the next motion, in items run together: "FF 160 ABD 150 ER
+        // 80".
+        if (std::isdigit(static_cast<unsigned char>(text[stop])) &&
+            motionRunsOn(text, from, stop + 1, end)) {
+          nextFrom = stop + 1;
+          ++stop;
           break;
         }
         ++stop;
@@ -1062,10 +1087,18 @@ void hingeArcs(std::string_view text, RowLayouts& out) {
 struct PairRoles {
   ColumnRole role[2];
   bool sides = false;
+  std::optional<std::string> motion[2];  // a pair of motions: "flex/ext"
 };
 
 std::optional<PairRoles> pairRoles(std::string_view first, std::string_view second) {
   PairRoles p{{columnRole(first), columnRole(second)}};
+  // Two motions of one joint: "Lumbar flex/ext: 55/20 deg".
+  if (const auto one = itemMotion(first), two = itemMotion(second);
+      one && two && !one->side && !two->side && one->motion != two->motion) {
+    p.motion[0] = one->motion;
+    p.motion[1] = two->motion;
+    return p;
+  }
   const auto isSide = [](const ColumnRole& r) {
     return r.role == Column::Right || r.role == Column::Left;
   };
@@ -1165,10 +1198,17 @@ void pairedRows(std::string_view text, RowLayouts& out) {
           value = m->group(2);
         }
       }
-      // A note in brackets after the pair says how it was taken: "ER 30/80 (painful)".
+      // A note in brackets after the pair says how it was taken: "ER 30/80 (painful)"; a unit
+      // after it is both values' ("55/20 deg").
       static const Pattern kNoteAfter(R"(\s*\([^()\n]{0,24}\)$)");
+      static const Pattern kDegreesAfter(R"(\d\s*(deg(?:rees|s)?\.?)$)", Pattern::kCaseless);
       if (ownLine) {
         if (const auto note = kNoteAfter.search(value)) value = value.substr(0, note->start());
+      }
+      bool inDegrees = false;
+      if (const auto unit = kDegreesAfter.search(value)) {
+        value = trimSpace(value.substr(0, unit->groupStart(1)));
+        inDegrees = true;
       }
       const auto two = twoValues(value);
       if (!two) {
@@ -1176,21 +1216,30 @@ void pairedRows(std::string_view text, RowLayouts& out) {
         continue;
       }
       const bool motion = motionPattern().test(rowLabel);
+      // A pair of motions needs its joint named: a finger's joints ("MCP 0/82") are none of the
+      // regions a range of motion is kept under.
+      if (roles->motion[0] && !regionPattern().test(rowLabel) && !regionPattern().test(labelText)) {
+        continue;
+      }
       const std::string words = labelWords(rowLabel);
       for (int i = 0; i < 2; ++i) {
         std::string lead = words;
-        if (roles->sides) {
+        if (roles->motion[i]) {
+          lead = words + " " + *roles->motion[i];
+        } else if (roles->sides) {
           lead = (roles->role[i].role == Column::Right ? "R " : "L ") + words;
         } else if (roles->role[i].role != Column::Today) {
           continue;
         }
         std::string unit = two->unit[i];
-        if (unit.empty() && motion && rangeOfMotion) unit = "°";
+        if (unit.empty() && (inDegrees || (motion && rangeOfMotion) || roles->motion[i])) {
+          unit = "°";
+        }
         if (unit == "cm" || unit == "in") unit = " " + unit;
         addValue(out, lead, two->number[i],
                  {valueStart + two->at[i].start, valueStart + two->at[i].end}, unit);
       }
-      if (!roles->sides) out.closed.push_back({row.start, row.end});
+      if (!roles->sides && !roles->motion[0]) out.closed.push_back({row.start, row.end});
     }
   }
 }

@@ -64,14 +64,15 @@ class WordTable {
     auto add = [&](std::initializer_list<std::string_view> words, std::uint64_t feature) {
       for (std::string_view w : words) insert(w, feature);
     };
-    add({"bp", "b", "blood", "vitals", "vital", "vs", "mmhg", "orthostatic", "orthostatics"},
+    add({"bp", "b", "blood", "vitals", "vital", "vs", "v", "mmhg", "orthostatic", "orthostatics"},
         kBloodPressureWord);
     add({"hr", "heart", "pulse", "p", "pr", "bpm"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respiration", "respirations"}, kRespirationWord);
-    add({"spo2", "sp02", "o2", "oxygen", "sat", "sats", "satting", "pulse"}, kSaturationWord);
+    add({"spo2", "sp02", "o2", "oxygen", "saturation", "sat", "sats", "satting", "pulse"},
+        kSaturationWord);
     add({"temp", "temperature", "t"}, kTemperatureWord);
     add({"weight", "wt", "weighs", "weighed"}, kWeightWord);
-    add({"odi", "oswestry"}, kOswestryWord);
+    add({"odi", "modi", "oswestry"}, kOswestryWord);
     add({"ndi", "neck"}, kNeckIndexWord);
     add({"figure"}, kGirthWord);
     add({"grip",          "quadriceps",     "quad",        "quads",

@@ -25,14 +25,15 @@ namespace quillary {
 
 // Words (whole ASCII word-character runs, any case) a stretch holds.
 enum SearchFeature : std::uint64_t {
-  kDigit = 1u << 0,               // any ASCII digit
-  kBloodPressureWord = 1u << 1,   // bp, b (of b/p), blood, vitals, vital, vs, mmhg, orthostatic(s)
+  kDigit = 1u << 0,  // any ASCII digit
+  kBloodPressureWord =
+      1u << 1,  // bp, b (of b/p), blood, vital(s), vs, v (of v/s), mmhg, orthostatic(s)
   kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, pr, bpm
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respiration(s)
-  kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, sat, sats, satting, pulse
+  kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, saturation, sat(s), satting, pulse
   kTemperatureWord = 1u << 5,     // temp, temperature, t
   kWeightWord = 1u << 6,          // weight, wt, weighs, weighed
-  kOswestryWord = 1u << 7,        // odi, oswestry
+  kOswestryWord = 1u << 7,        // odi, modi, oswestry
   kNeckIndexWord = 1u << 8,       // ndi, neck
   kMuscleWord = 1u << 9,          // the first word of any muscle name
   kSideWord = 1u << 10,           // a word starting with l, r or bilat

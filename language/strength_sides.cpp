@@ -67,11 +67,60 @@ void sideLetterBeforeARemark(std::string_view text, std::vector<Measurement>& fo
   }
 }
 
+// A side said before the first muscle of a clause's list of grades is the side of the grades
+// after it, up to the end of the clause or a grade followed by a side: "MMT: R ankle DF 4/5, PF 4-/5", "L
+// hip abductors 4/5, glutes 4/5". A grade with a side after it ("hip ext 4/5 B") ends the list.
+void sideAtHeadOfGradeList(std::string_view text, std::vector<Measurement>& found) {
+  static const Pattern kSideFirst(R"(^\(?(?:left|right|lt|rt|l|r)\b)", Pattern::kCaseless);
+  static const Pattern kSeparator(
+      R"(^\s*(?:\([^()\n]{0,30}\)\s*)?(?:,|\band\b|&)\s*(?:\band\b\s*)?$)", Pattern::kCaseless);
+  static const Pattern kSideAfter(
+      R"(^\s*(?:on\s+the\s+|in\s+)?\(?(?:left|right|lt|rt|l|r|b|bil|bilat\w*|both)\b)",
+      Pattern::kCaseless);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const Measurement& head = found[i];
+    if (head.kind != MeasurementKind::Strength || !head.side || head.side == "B") continue;
+    if (!kSideFirst.test(head.raw)) continue;
+    // Only the clause's first grade heads a list: in "R quads 4/5, L hamstrings 5/5, hip flexors
+    // 4/5" the hip flexors could be either side's.
+    if (i > 0 && found[i - 1].kind == MeasurementKind::Strength &&
+        text.substr(found[i - 1].end, head.start - found[i - 1].end).find_first_of(".;\n") ==
+            std::string_view::npos) {
+      continue;
+    }
+    std::size_t previousEnd = head.end;
+    for (std::size_t j = i + 1; j < found.size() && isSidelessStrength(found[j]); ++j) {
+      Measurement& item = found[j];
+      if (item.start < previousEnd ||
+          !kSeparator.test(text.substr(previousEnd, item.start - previousEnd)) ||
+          kSideAfter.test(firstCodePoints(text.substr(item.end), 24))) {
+        break;
+      }
+      item.side = head.side;
+      previousEnd = item.end;
+    }
+  }
+}
+
+// A side before a muscle named with its part: "R lower trap 4-/5", "L upper trap 4/5".
+void sideBeforeAMusclesPart(std::string_view text, std::vector<Measurement>& found) {
+  static const Pattern kSidePart(
+      R"((?:^|[^\w(])(left|right|lt|rt|l|r)\s+(?:lower|upper|middle|mid)\s+$)", Pattern::kCaseless);
+  for (Measurement& m : found) {
+    if (!isSidelessStrength(m)) continue;
+    if (const auto side = kSidePart.search(codePointsBefore(text, m.start, 20))) {
+      m.side = canonicalSide(side->group(1));
+    }
+  }
+}
+
 }  // namespace
 
 void sidesOfStrengthLists(std::string_view text, std::vector<Measurement>& found) {
   sideBeforeJoinedMuscles(text, found);
   sideLetterBeforeARemark(text, found);
+  sideBeforeAMusclesPart(text, found);
+  sideAtHeadOfGradeList(text, found);
 }
 
 }  // namespace quillary

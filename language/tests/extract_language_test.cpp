@@ -90,6 +90,16 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
 }
 
 // Precautions and restrictions order what the patient may do; they are no findings.
+// A goal's progress said in brackets as now is today's value; the goal itself is not.
+TEST(ExtractLanguage, AGoalsProgressSaidAsNowIsTodays) {
+  expectAll({
+      {"Goals:\nSTG 1: Pain ≤ 3/10 with ambulation — MET (currently 2/10)", {"pain.current = 2"}},
+      {"Goal: pain 2/10 within four weeks (currently 5/10)", {"pain.current = 5"}},
+      {"Goal: pain 2/10 within four weeks (now 3 weeks left)", {}},
+      {"Goal: pain 2/10 within four weeks (was 5/10)", {}},
+  });
+}
+
 TEST(ExtractLanguage, PrecautionsAndRestrictionsAreNotFindings) {
   expectAll({
       {"Precautions per surgeon protocol: no active hip flexion > 90°, ER limited to 20° x 3 "
@@ -745,6 +755,12 @@ TEST(ExtractLanguage, TablesGiveTodaysColumnOnly) {
         "rom.shoulder.external rotation.L = 30", "rom.shoulder.external rotation.R = 80"}},
       {"Hip ROM R/L: flexion 110/120, pain 3/10",
        {"rom.hip.flexion.R = 110", "rom.hip.flexion.L = 120", "pain.current = 3"}},
+      // A label naming a pair of motions of a named joint: each value is its motion's.
+      {"Lumbar flex/ext: 55/20 deg", {"rom.lumbar.flexion = 55", "rom.lumbar.extension = 20"}},
+      {"Knee flex/ext: 118/-5", {"rom.knee.flexion = 118", "rom.knee.extension = -5"}},
+      {"SB L/R: 20/15 deg",
+       {"rom.unspecified.lateral flexion.L = 20", "rom.unspecified.lateral flexion.R = 15"}},
+      {"Digit AROM R index (ext/flex):\n  MCP   0/82\n  PIP  -18/96", {}},
       {"Knee ROM (IE/current): flexion 95/120, ext -10/-3",
        {"rom.knee.flexion = 120", "rom.knee.extension = -3"}},
       {"| Thigh girth, L / R | 44 / 48 cm | 47.5 / 48 cm |\n", {}},
@@ -839,6 +855,19 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"R shld AROM: flex 172, ER @90 118, IR @90 52",
        {"rom.shoulder.flexion.R = 172", "rom.shoulder.external rotation.R = 118",
         "rom.shoulder.internal rotation.R = 52"}},
+      // Items run together without a separator: each number belongs to the motion before it,
+      // never to the motion after it; a position's number stays a position.
+      {"L shoulder AROM: FF 160 ABD 150 ER 80 IR 60",
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80", "rom.shoulder.internal rotation.L = 60"}},
+      {"C-ROM: F 45 E 50 R rot 65 L rot 70",
+       {"rom.cervical.flexion = 45", "rom.cervical.extension = 50", "rom.cervical.rotation.R = 65",
+        "rom.cervical.rotation.L = 70"}},
+      {"L shoulder AROM: FF 160 ABD 150 (painful) ER 80",
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80"}},
+      {"Shoulder AROM R: IR at 90 abd 52, ER 80",
+       {"rom.shoulder.internal rotation.R = 52", "rom.shoulder.external rotation.R = 80"}},
       // "L ROM" is the left side's, never the lumbar spine's.
       {"L ROM: F 45", {}},
       // A grade, a goal or a list without a range-of-motion label is no such list.
@@ -1073,6 +1102,8 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Confidence in the knee is a 6/10", {}},
       {"knee function is a 7/10", {}},
       {"The neck is ok. The first steps are a 3/10", {}},
+      {"Her shoulder is improving, strength is a 4/10", {}},
+      {"Knee is better, PSFS stairs is a 4/10", {}},
       // A label naming several scores gives each its own qualifier, in order; with a score
       // missing none can be told.
       {"Pain (worst/now): 8/10 / 3/10", {"pain.worst = 8", "pain.current = 3"}},
@@ -1090,6 +1121,27 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.current = 5"}},
       {"Pain 3/10; 2/10 mg", {"pain.current = 3"}},
       {"Pain 3/10; 2 sets of 10", {"pain.current = 3"}},
+      // A qualified score given as a rating needs no pain word; a rating of another symptom or
+      // a count is not read.
+      {"Average over the week she'd put at 4.", {"pain.average = 4"}},
+      {"Average dizziness she'd put at 4.", {}},
+      {"average sleep she'd put at 6 hours", {}},
+      // What makes it worse, with its score.
+      {"Pain: 6/10 mid back, worse deep breath (8/10).",
+       {"pain.current = 6", "pain.with activity = 8"}},
+      // A further score said as it was, after one said as now, is of an earlier time.
+      {"Left SI, sore, 2/10 today, was 4.", {"pain.current = 2"}},
+      {"pain 2/10 today and 5/10 with stairs", {"pain.current = 2", "pain.with activity = 5"}},
+      // The pain word right before how high it gets; the treatment it followed; an activity's
+      // bare score said as what the pain "is".
+      {"Her knee pain goes up to 6 with stairs.", {"pain.with activity = 6"}},
+      {"knee pain goes up to 6 weeks after surgery", {}},
+      {"Pain after treatment was down to a 2.", {"pain.current = 2"}},
+      {"Pain after treatment today 3 sets", {}},
+      {"pain today 3 sets of 10", {}},
+      {"Pain with overhead reaching is a 5, at rest a 1.",
+       {"pain.with activity = 5", "pain.at rest = 1"}},
+      {"Pain with walking is a 2 mile limit", {}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
@@ -1334,13 +1386,24 @@ TEST(ExtractLanguage, ASideSaidOnceInAListOfGrades) {
       {"Hamstring MMT 4/5 L (pain), 5/5 R.",
        {"strength.hamstrings.L = 4", "strength.hamstrings.R = 5"}},
       {"Quads 4/5 R (pain), 5/5 L", {"strength.quadriceps.R = 4", "strength.quadriceps.L = 5"}},
-      // A side letter that a grade stands right before belongs to that grade; a muscle graded
-      // on its own after a sided one takes no side; a remark before the same side is no list of
-      // both sides.
+      // A side before the first muscle of a clause's grades is the list's, up to a grade with a
+      // side after it or another side; a grade after a mid-list side takes none.
+      {"MMT: R ankle DF 4/5, PF 4-/5 (10 SL heel raises)",
+       {"strength.ankle dorsiflexor.R = 4", "strength.plantarflexor.R = 3.7"}},
+      {"The right hip abductors 4/5 and quads 5/5",
+       {"strength.hip abductor.R = 4", "strength.quadriceps.R = 5"}},
+      {"R quads 4/5, hamstrings 5/5, hip flexors 4+/5",
+       {"strength.quadriceps.R = 4", "strength.hamstrings.R = 5", "strength.hip flexor.R = 4.3"}},
+      {"R quads 4/5, hamstrings 5/5 bilat",
+       {"strength.quadriceps.R = 4", "strength.hamstrings = 5"}},
+      {"R quads 4/5, L hamstrings 5/5, hip flexors 4/5",
+       {"strength.quadriceps.R = 4", "strength.hamstrings.L = 5", "strength.hip flexor = 4"}},
+      {"Right quads 4/5; hamstrings 5/5", {"strength.quadriceps.R = 4", "strength.hamstrings = 5"}},
+      {"R lower trap 4-/5", {"strength.trapezius.R = 3.7"}},
+      // A side letter that a grade stands right before belongs to that grade; a side said after
+      // a grade is no list's head; a remark before the same side is no list of both sides.
       {"Hip flexors 5/5 L quads and hamstrings 4/5",
        {"strength.hip flexor = 5", "strength.quadriceps = 4", "strength.hamstrings = 4"}},
-      {"The right hip abductors 4/5 and quads 5/5",
-       {"strength.hip abductor.R = 4", "strength.quadriceps = 5"}},
       {"Biceps 5/5 R, triceps 4/5", {"strength.bicep.R = 5", "strength.tricep = 4"}},
       {"Grip 4/5 L with pain, 4/5 L", {"strength.grip = 4", "strength.grip.L = 4"}},
   });
@@ -1454,6 +1517,9 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       {"Vitals: T 36.7°C  BP 122/80  PR 68  RR 14",
        {"temp.celsius = 36.7 °C", "bp = 122/80", "hr = 68", "rr = 14"}},
       {"PR 68", {}},
+      {"V/S: 120/80 P 70 R 16", {"bp = 120/80", "hr = 70", "rr = 16"}},
+      {"Saturation 94 %", {"spo2 = 94"}},
+      {"mODI 24%", {"odi = 24"}},
       {"Pre-session: BP 134/84, P 76.\nPost-session: P 88, knee pain 2/10.",
        {"bp = 134/84", "hr = 76", "hr = 88", "pain.current = 2"}},
       {"Vitals: BP 124/78, P 66\nPage 2 of 3\nP 72", {"bp = 124/78", "hr = 66"}},
