@@ -2373,6 +2373,20 @@ bool valueBeforeMotion(std::string_view text, std::size_t motionStart, const Acc
   return !acc.overlaps(numberStart, numberStart + 1);
 }
 
+// A motion written as a label with its value right after it, in a row of such labels where
+// the number before it has a label of its own: "FF 160 ABD 150 ER 80" gives abduction 150, and
+// the 160 is the label before's ("165 flexion, 150 abduction" still reads each number with
+// the motion after it).
+bool labelledRowValueFollows(std::string_view text, std::size_t motionStart,
+                             std::size_t motionEnd) {
+  static const Pattern kOwnValue(R"(^[ \t]*[:=]?[ \t]*-?\d)");
+  if (!kOwnValue.test(firstCodePoints(text.substr(motionEnd), 8))) return false;
+  static const Pattern kLabelledNumber(
+      R"((?<![\w'-])(?!(?:lacks|lacking|about|around|approximately|approx|and|or|with|to|at|of|is|was|are|were|then|by|from|only|just|now|a|an|a?rom|prom|aarom|range|motion)\b)[a-z][a-z'-]*[ \t]*[:=]?[ \t]*-?\d{1,3}[ \t]*(?:°|º|˚|deg(?:rees)?)?[ \t]*$)",
+      Pattern::kCaseless);
+  return kLabelledNumber.test(codePointsBefore(text, motionStart, 32));
+}
+
 // The word before `valueStart` places the limb rather than measuring it: "at", "in", "@".
 bool saysPosition(std::string_view text, std::size_t valueStart) {
   static const Pattern kPlacing(R"((?:\b(?:at|in)|@)\s*$)", Pattern::kCaseless);
@@ -2610,6 +2624,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
     };
     // Values for the other side that follow an accepted range of motion.
     auto otherSides = [&](const Measurement* rom) {
+      // The sides said so far in the run, with where their value starts: a side said again
+      // ("rotation left 45, right 45, left 55") takes its earlier value back.
+      std::vector<std::pair<std::string, std::size_t>> said;
+      if (rom && rom->side) said.emplace_back(*rom->side, rom->start);
       while (rom && rom->side && rom->side != "B") {
         const auto m = kOtherSide.search(firstCodePoints(text.substr(rom->end), 40));
         if (!m) return;
@@ -2660,6 +2678,14 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
         if (normal) next.value2 = normal->value;
         if (!acc.accept(std::move(next), start, end)) return;
         rom = &acc.last();
+        const auto again = std::find_if(said.begin(), said.end(),
+                                        [&](const auto& s) { return s.first == *sideSaid; });
+        if (again != said.end()) {
+          acc.replaceByNow(again->second);
+          again->second = rom->start;
+        } else {
+          said.emplace_back(*sideSaid, rom->start);
+        }
       }
     };
 
@@ -2741,7 +2767,21 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
       if (!degreeUnit && !context && !sidedMotion) continue;
       // The motion's own value stands before it ("165 flexion, 150 abduction").
-      if (valueBeforeMotion(text, motionStart, acc)) continue;
+      if (valueBeforeMotion(text, motionStart, acc) &&
+          !labelledRowValueFollows(text, motionStart, searchStart + m.groupEnd(4))) {
+        continue;
+      }
+      // Joined to a motion before it that has no value of its own (no number before either), the
+      // number may be either's: "knee flexion and extension 120".
+      static const Pattern kJoinedToMotion("\\b(?:" + motion + ")\\s*(?:\\/|&|\\band\\b)\\s*$",
+                                           Pattern::kCaseless);
+      if (!m.has(1) && !m.has(2) && !m.has(3)) {
+        const std::string_view before = codePointsBefore(text, motionStart, 32);
+        if (before.find_first_of("0123456789") == std::string_view::npos &&
+            kJoinedToMotion.test(before)) {
+          continue;
+        }
+      }
       if (isShortMotion(m.group(4)) && !degreeUnit && !named && !regionSeen) continue;
       double value = toNumber(m.group(7));
       if (!m.group(6).empty() && kLacks.test(m.group(6))) value = -std::abs(value);
@@ -2788,6 +2828,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       if (!degreeUnit && !context) continue;
       // After a number "lb" is pounds ("w/ 2 lb DB"), never lateral bending.
       if (asciiLower(m.group(4)) == "lb") continue;
+      if (labelledRowValueFollows(text, motionStart, searchStart + m.groupEnd(4))) continue;
       if (isShortMotion(m.group(4)) && !degreeUnit && !r) continue;
       // "tested in 90 degrees of flexion", "@ 90° abd" name a position.
       if (!m.has(1) && saysPosition(text, start)) continue;
@@ -2797,6 +2838,135 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       otherWay(acceptRom(value, m.group(4), std::nullopt, start, end, motionStart));
     }
   }
+}
+
+// Two values said as a pair for a pair of motions or of sides: "Lumbar flex/ext: 55/20 deg",
+// "Flexion and extension 45 and 50", "SB L/R: 20/15 deg", "Rotation right and left 70 and 65",
+// "External rotation 40 and 45, left then right", "Side bending 30 and 30, both sides". The n-th
+// value is the n-th motion's or side's; two values for "both sides" are read only when they are
+// equal, as which is which is not said.
+void pairedRanges(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kJoin = "\\s*(?:\\/|\\s+and\\s+)\\s*";
+  static const std::string kDegrees = "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))";
+  static const std::string kValues =
+      "(-?\\d{1,3})" + kDegrees + "?" + kJoin + "(-?\\d{1,3})(?![\\d\\/]|\\.\\d)" + kDegrees + "?";
+  static const std::string kRegion = group(kRegionWords);
+  static const std::string kMotion = group(kMotionWords);
+  static const std::string kSide(kSideWords);
+  // Groups: region, first motion, second motion, first value, second value.
+  static const Pattern kMotions("\\b(?:(" + kRegion + ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" +
+                                    kMotion + ")" + kJoin + "(" + kMotion +
+                                    ")\\b\\s*[:=]?\\s*(?:(?:is|are|were|of)\\s+)?" + kValues,
+                                Pattern::kCaseless);
+  // Groups: region, motion, first side, second side, first value, second value.
+  static const Pattern kSides("\\b(?:(" + kRegion + ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" + kMotion +
+                                  ")\\s+(?:(?:a|p|aa)?rom\\s+)?\\(?\\b(" + kSide + ")" + kJoin +
+                                  "(" + kSide + ")\\b\\)?\\s*[:=]?\\s*(?:(?:is|are|were)\\s+)?" +
+                                  kValues,
+                              Pattern::kCaseless);
+  // Groups: region, motion, first value, second value, first side, second side, both sides.
+  static const Pattern kSidesAfter(
+      "\\b(?:(" + kRegion + ")\\s+)?\\b(" + kMotion + ")\\s+(?:(?:is|are|was|were)\\s+)?" +
+          kValues +
+          "\\s*,?\\s*(?:(left|right)\\s+(?:then|and)\\s+(left|right)|(both\\s+sides|"
+          "bilaterally|each\\s+side|on\\s+both\\s+sides))\\b",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  struct Pair {
+    std::size_t start, end;  // the whole pair
+    std::optional<std::string> region;
+    std::array<std::string_view, 2> motions;
+    std::array<std::optional<std::string>, 2> sides;
+    std::array<std::size_t, 4> values;  // start and end of each value
+    std::size_t valuesEnd;
+  };
+  auto accept = [&](const Pair& p) {
+    if (acc.overlaps(p.start, p.end)) return;
+    const std::array<double, 2> numbers{
+        toNumber(text.substr(p.values[0], p.values[1] - p.values[0])),
+        toNumber(text.substr(p.values[2], p.values[3] - p.values[2]))};
+    for (double v : numbers) {
+      if (v > 200 || v < -30) return;
+    }
+    // Two small numbers are grades or counts rather than angles.
+    if (numbers[0] <= 5 && numbers[1] <= 5) return;
+    if (valueIsGradeOrLength(text, p.values[3]) || valueIsDosage(text, p.values[3])) return;
+    // Without a region of its own, the pair is of the last one named before it on its line.
+    std::optional<RegionMention> said;
+    if (p.region) {
+      said = RegionMention{0, *p.region, std::nullopt};
+    } else {
+      const std::size_t nl = p.start == 0 ? std::string_view::npos : text.rfind('\n', p.start - 1);
+      const std::size_t lineStart = nl == std::string_view::npos ? 0 : nl + 1;
+      const std::vector<RegionMention> before =
+          regionMentions(text.substr(lineStart, p.start - lineStart));
+      if (!before.empty()) said = before.back();
+    }
+    std::array<Measurement, 2> roms;
+    for (std::size_t i = 0; i < 2; ++i) {
+      Measurement& rom = roms[i];
+      rom = make(MeasurementKind::Rom, numbers[i]);
+      rom.region = said ? said->region : "unspecified";
+      rom.motion = canonicalMotion(p.motions[i]);
+      if (!rom.motion) return;
+      rom.side = p.sides[i] ? p.sides[i] : (said ? said->side : std::nullopt);
+      if (isSpine(*rom.region) && (rom.motion == "flexion" || rom.motion == "extension")) {
+        rom.side.reset();
+      }
+    }
+    // The first value's words run from the pair's start, the second's are its own number.
+    if (!acc.accept(std::move(roms[0]), p.start, p.values[1])) return;
+    acc.accept(std::move(roms[1]), p.values[2], p.end);
+  };
+  auto regionOf = [](const Match& m) -> std::optional<std::string> {
+    if (!m.has(1)) return std::nullopt;
+    return canonicalRegion(m.group(1));
+  };
+  plan.forEachMatch(kMotions, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    if (canonicalMotion(m.group(2)) == canonicalMotion(m.group(3))) return;
+    accept({base + m.start(),
+            base + m.end(),
+            regionOf(m),
+            {m.group(2), m.group(3)},
+            {std::nullopt, std::nullopt},
+            {base + m.groupStart(4), base + m.groupEnd(4), base + m.groupStart(5),
+             base + m.groupEnd(5)},
+            base + m.end()});
+  });
+  plan.forEachMatch(kSides, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    const auto first = canonicalSide(m.group(3));
+    const auto second = canonicalSide(m.group(4));
+    if (!first || !second || first == second || first == "B" || second == "B") return;
+    accept({base + m.start(),
+            base + m.end(),
+            regionOf(m),
+            {m.group(2), m.group(2)},
+            {first, second},
+            {base + m.groupStart(5), base + m.groupEnd(5), base + m.groupStart(6),
+             base + m.groupEnd(6)},
+            base + m.end()});
+  });
+  plan.forEachMatch(kSidesAfter, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    std::optional<std::string> first, second;
+    if (m.has(7)) {
+      // Both sides alike: only when the two values are the same.
+      if (toNumber(m.group(3)) != toNumber(m.group(4))) return;
+      first = "L";
+      second = "R";
+    } else {
+      first = canonicalSide(m.group(5));
+      second = canonicalSide(m.group(6));
+      if (!first || !second || first == second) return;
+    }
+    accept({base + m.start(),
+            base + m.end(),
+            regionOf(m),
+            {m.group(2), m.group(2)},
+            {first, second},
+            {base + m.groupStart(3), base + m.groupEnd(3), base + m.groupStart(4),
+             base + m.groupEnd(4)},
+            base + m.end()});
+  });
 }
 
 // A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
@@ -3204,6 +3374,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   walkingDistance(acc, plan);
   compactSpinalRom(acc, plan);
   rotationPositions(acc, plan);
+  pairedRanges(acc, plan);
   clauseRom(acc, plan);
   romEstimatedAfterItsDescription(acc);
   valuesSaidNow(acc);

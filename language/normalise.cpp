@@ -119,8 +119,10 @@ std::string writeNumberPhrase(const Match& m) {
   const std::string_view phrase = m.group(1);
   const std::vector<Word> words = splitWords(phrase);
   std::string out;
-  // Group the words into numbers: "and" and "hundred" always join, as does whatever follows
-  // them, and a unit word below ten joins a tens word before it.
+  // Group the words into numbers: "hundred" always joins, as does whatever follows it, and a
+  // unit word below ten joins a tens word before it. "and" joins only after "hundred" ("one
+  // hundred and five" is 105); between two numbers it stays a word, as "forty five and fifty"
+  // says two values, not 95.
   std::size_t first = 0;
   auto flush = [&](std::size_t last) {
     if (first >= last) return;
@@ -135,6 +137,16 @@ std::string writeNumberPhrase(const Match& m) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i].lower;
     const std::string& previous = words[i - 1].lower;
+    if (word == "and") {
+      const bool hundreds = previous == "hundred";
+      if (!hundreds) {
+        flush(i);
+        out += ' ';
+        out += phrase.substr(words[i].start, words[i].end - words[i].start);
+        first = i + 1;
+        continue;
+      }
+    }
     const NumberWord* prevWord = findNumberWord(previous);
     const bool joins = word == "and" || word == "hundred" || previous == "hundred" ||
                        previous == "and" ||

@@ -565,6 +565,10 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.rotation.L = 60", "rom.cervical.rotation.R = 70"}},
       {"cervical rotation left is 65, right is, 70",
        {"rom.cervical.rotation.L = 65", "rom.cervical.rotation.R = 70"}},
+      // A side said again in the run is said anew.
+      {"Cervical range, flexion 35 degrees, rotation left 45, right 45, left 55.",
+       {"rom.cervical.flexion = 35", "rom.cervical.rotation.R = 45",
+        "rom.cervical.rotation.L = 55"}},
       {"knee flexion 120° L, 130° R.", {"rom.knee.flexion.L = 120", "rom.knee.flexion.R = 130"}},
       {"hip flexion on the right is 95 left is a 110 no wait a 115",
        {"rom.hip.flexion.R = 95", "rom.hip.flexion.L = 115"}},
@@ -878,6 +882,12 @@ TEST(ExtractLanguage, ListsOfMotionsAndArcsOfAJoint) {
       {"Elbow AROM R: 0-140°; L: 0-145°.",
        {"rom.elbow.extension.R = 0", "rom.elbow.flexion.R = 140", "rom.elbow.extension.L = 0",
         "rom.elbow.flexion.L = 145"}},
+      // A row of labels, each with its value after it.
+      {"L shoulder AROM: FF 160 ABD 150 ER 80 IR 60",
+       {"rom.shoulder.flexion.L = 160", "rom.shoulder.abduction.L = 150",
+        "rom.shoulder.external rotation.L = 80", "rom.shoulder.internal rotation.L = 60"}},
+      {"AROM: 165 flexion 150 abduction",
+       {"rom.unspecified.flexion = 165", "rom.unspecified.abduction = 150"}},
       {"L/S ROM: Flex 70° | Ext 20° | R LF 20° | L rot 25°",
        {"rom.lumbar.flexion = 70", "rom.lumbar.extension = 20", "rom.lumbar.lateral flexion.R = 20",
         "rom.lumbar.rotation.L = 25"}},
@@ -926,6 +936,36 @@ TEST(ExtractLanguage, FieldsWithTheirUnitInBrackets) {
       // A field inside a goal section is a target.
       {"GOALS\nKnee Flexion (deg) R: 120", {}},
   });
+}
+
+TEST(ExtractLanguage, ValuesSaidAsAPair) {
+  expectAll({
+      {"Lumbar flex/ext: 55/20 deg", {"rom.lumbar.flexion = 55", "rom.lumbar.extension = 20"}},
+      {"SB L/R: 20/15 deg",
+       {"rom.unspecified.lateral flexion.L = 20", "rom.unspecified.lateral flexion.R = 15"}},
+      {"Hip IR L/R 30/20, ER L/R 40/35",
+       {"rom.hip.internal rotation.L = 30", "rom.hip.internal rotation.R = 20",
+        "rom.hip.external rotation.L = 40", "rom.hip.external rotation.R = 35"}},
+      {"Flexion and extension 45 and 50.",
+       {"rom.unspecified.flexion = 45", "rom.unspecified.extension = 50"}},
+      {"Cervical rotation right and left 70 and 65.",
+       {"rom.cervical.rotation.R = 70", "rom.cervical.rotation.L = 65"}},
+      {"External rotation 40 and 45, left then right.",
+       {"rom.unspecified.external rotation.L = 40", "rom.unspecified.external rotation.R = 45"}},
+      {"Side bending 30 and 30, both sides.",
+       {"rom.unspecified.lateral flexion.L = 30", "rom.unspecified.lateral flexion.R = 30"}},
+      // Which of two different values is which side is not said; grades, dosage and a pair of
+      // motions with one number are no pair.
+      {"Side bending 30 and 35, both sides.", {}},
+      {"Hip flexion/extension 4/5", {}},
+      {"Knee flexion and extension 120 and 3 sets", {}},
+      {"Cervical flexion and extension 45 degrees", {}},
+  });
+  EXPECT_EQ(
+      readSpoken("flexion and extension forty five and fifty, side bending thirty and "
+                 "thirty, both sides"),
+      (V{"rom.unspecified.flexion = 45", "rom.unspecified.extension = 50",
+         "rom.unspecified.lateral flexion.L = 30", "rom.unspecified.lateral flexion.R = 30"}));
 }
 
 TEST(ExtractLanguage, OneLetterVitalLabelsInsideAVitalsLine) {

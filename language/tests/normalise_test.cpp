@@ -66,6 +66,12 @@ TEST(WriteSpokenForms, RewritesNumbersAndIdioms) {
       {"nineteen ninety", "19 90"},
       {"a hundred and twenty", "a 120"},
       {"seventy five and a half", "75 and a half"},
+      // "and" between two numbers neither of which has a hundred keeps them apart.
+      {"forty five and fifty", "45 and 50"},
+      {"thirty and thirty, both sides", "30 and 30, both sides"},
+      {"seventy and sixty five", "70 and 65"},
+      {"one hundred and five and ninety", "105 and 90"},
+      {"two hundred and fifty", "250"},
       {"two thousand", "2 thousand"},
       {"thirteen hundred", "1300"},
       {"hundred", "100"},
