@@ -308,9 +308,9 @@ constexpr std::string_view kNotAReadingWords =
 // word of a goal, an earlier or usual value or a medicine, and no other number.
 void bloodPressureAfterItsCircumstance(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSaid(
-      R"(\b(?:bp|b\/p|blood\s+pressure|orthostatics?|orthostatic\s+(?:vitals|vital\s+signs|bps?|blood\s+pressures?))\b(?:\s*\([^()\d\n;]{1,30}\)|(?:[\s,]+(?!(?:)" +
+      R"(\b(?:bp|b\/p|(?:blood\s+)?pressure|orthostatics?|orthostatic\s+(?:vitals|vital\s+signs|bps?|blood\s+pressures?))\b(?:\s*\([^()\d\n;]{1,30}\)|(?:[\s,]+(?!(?:)" +
           std::string(kNotAReadingWords) +
-          R"()\b)[a-z][a-z'-]*){1,6}?)[\s:=,]*(?:(?:is|was|were|of|at|reads?|measured(?:\s+at)?|came\s+(?:in|out)\s+at)\s+)?(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+          R"()\b)[a-z][a-z'-]*){0,6}?)[\s:=,]*(?:(?:is|was|were|of|at|reads?|measured(?:\s+at)?|came\s+(?:in|out)\s+at)\s+)?(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
       Pattern::kCaseless);
   plan.forEachMatch(kSaid, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     const double systolic = toNumber(m.group(1));
@@ -570,14 +570,14 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:hr|heart rate|pulse(?:\s+rate)?|p)\b[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations?(?:\s+rate)?)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations?(?:\s+rate)?)\b[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|were|of|at)?[\t ]*(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|oxygen(?=[\t :=]+(?:(?:is|was|at|of)\s+)?\d{2,3}\s*%)|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b[\t :=]*(?:(?:is|was|were|of|at|remained|stayed|stable|steady|maintained|measured|reads?|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(

@@ -64,7 +64,8 @@ class WordTable {
     auto add = [&](std::initializer_list<std::string_view> words, std::uint64_t feature) {
       for (std::string_view w : words) insert(w, feature);
     };
-    add({"bp", "b", "blood", "vitals", "vital", "vs", "v", "mmhg", "orthostatic", "orthostatics"},
+    add({"bp", "b", "blood", "vitals", "vital", "vs", "v", "mmhg", "orthostatic", "orthostatics",
+         "pressure"},
         kBloodPressureWord);
     add({"hr", "heart", "pulse", "p", "pr", "bpm"}, kHeartRateWord);
     add({"rr", "resp", "respiratory", "respiration", "respirations"}, kRespirationWord);

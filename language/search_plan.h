@@ -25,9 +25,8 @@ namespace quillary {
 
 // Words (whole ASCII word-character runs, any case) a stretch holds.
 enum SearchFeature : std::uint64_t {
-  kDigit = 1u << 0,  // any ASCII digit
-  kBloodPressureWord =
-      1u << 1,  // bp, b (of b/p), blood, vital(s), vs, v (of v/s), mmhg, orthostatic(s)
+  kDigit = 1u << 0,               // any ASCII digit
+  kBloodPressureWord = 1u << 1,   // bp, b/p, blood, pressure, vital(s), vs, v/s, mmhg, orthostatic
   kHeartRateWord = 1u << 2,       // hr, heart, pulse, p, pr, bpm
   kRespirationWord = 1u << 3,     // rr, resp, respiratory, respiration(s)
   kSaturationWord = 1u << 4,      // spo2, sp02, o2, oxygen, saturation, sat(s), satting, pulse
