@@ -2162,7 +2162,7 @@ void compactSpinalRom(Accepted& acc, const SearchPlan& plan) {
 
 bool isShortMotion(std::string_view motion) {
   static const std::set<std::string, std::less<>> kShort{"flex", "ext", "rot", "abd", "add", "sb",
-                                                         "lb",   "ir",  "er",  "df",  "pf"};
+                                                         "lb",   "lf",  "ir",  "er",  "df",  "pf"};
   return kShort.count(asciiLower(motion)) > 0;
 }
 
@@ -2764,7 +2764,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       auto normal = m.has(8) ? std::nullopt : normalAfter(text, valueEnd);
       const bool degreeUnit = m.has(8) || normal;
       // A motion word with a side said beside it is range of motion ("side bending left 25").
-      const bool sidedMotion = (m.has(3) || m.has(5)) && !isShortMotion(m.group(4));
+      const bool sidedMotion = (m.has(3) || m.has(5) || m.has(9)) && !isShortMotion(m.group(4));
       if (!degreeUnit && !context && !sidedMotion) continue;
       // The motion's own value stands before it ("165 flexion, 150 abduction").
       if (valueBeforeMotion(text, motionStart, acc) &&

@@ -10,14 +10,14 @@ const std::string_view kSideWords = R"((?:left|right|bilateral(?:ly)?|bilat|\(?[
 
 const std::string_view kRegionWords =
     "cervical|c-spine|neck|thoracic|t-spine|lumbar|l-spine|low back|lower back|lumbosacral|"
-    "trunk|shoulder|knee|hip|elbow|wrist|ankle|cx|lx|tx|shld";
+    "trunk|shoulder|knee|hip|elbow|wrist|ankle|cx|lx|tx|shld|c/s|t/s|l/s";
 
 const std::string_view kMotionWords =
     "lateral flexion|lateral bending|lat flexion|lat bending|lat flex|lateral flex|side "
     "bending|side bend|lateral bend|"
     "internal rotation|external rotation|int rot|ext rot|flexion|extension|rotation|abduction|"
-    "adduction|dorsiflexion|plantarflexion|plantar flexion|flex|ext|rot|abd|add|sb|lb|ir|er|df|"
-    "pf";
+    "adduction|dorsiflexion|plantarflexion|plantar flexion|flex|ext|rot|abd|add|sb|lb|lf|ir|er|"
+    "df|pf";
 
 const std::string_view kMuscleWords =
     "grip|quadriceps|quads?|hamstrings?|deltoids?|biceps|triceps|hip flexors?|hip abductors?|"
@@ -41,10 +41,10 @@ struct Canon {
 // of the tables is the order of precedence.
 const std::array<Canon, 10>& regionTable() {
   static const std::array<Canon, 10> table{{
-      {"cervical", {"cervical", "c-spine", "cspine", "neck", "cx", "c"}},
-      {"thoracic", {"thoracic", "t-spine", "tspine", "tx", "t"}},
+      {"cervical", {"cervical", "c-spine", "cspine", "neck", "cx", "c", "c/s"}},
+      {"thoracic", {"thoracic", "t-spine", "tspine", "tx", "t", "t/s"}},
       {"lumbar",
-       {"lumbar", "l-spine", "lspine", "low back", "lower back", "lx", "lumbosacral", "l"}},
+       {"lumbar", "l-spine", "lspine", "low back", "lower back", "lx", "lumbosacral", "l", "l/s"}},
       {"shoulder", {"shoulder", "shld", "sh"}},
       {"knee", {"knee", "kn"}},
       {"hip", {"hip"}},

@@ -570,6 +570,15 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.flexion = 35", "rom.cervical.rotation.R = 45",
         "rom.cervical.rotation.L = 55"}},
       {"knee flexion 120° L, 130° R.", {"rom.knee.flexion.L = 120", "rom.knee.flexion.R = 130"}},
+      {"Plantarflexion 40 on the right, 45 on the left.",
+       {"rom.unspecified.plantarflexion.R = 40", "rom.unspecified.plantarflexion.L = 45"}},
+      {"C/S: rot R 70 L 60, LF R 35 L 40",
+       {"rom.cervical.rotation.R = 70", "rom.cervical.rotation.L = 60",
+        "rom.cervical.lateral flexion.R = 35", "rom.cervical.lateral flexion.L = 40"}},
+      {"L/S: R LF 20° L LF 15°",
+       {"rom.lumbar.lateral flexion.R = 20", "rom.lumbar.lateral flexion.L = 15"}},
+      // Without a region, a degree or a side a short motion is no measure: "LF 20" alone.
+      {"LF 20, RF 30", {}},
       {"hip flexion on the right is 95 left is a 110 no wait a 115",
        {"rom.hip.flexion.R = 95", "rom.hip.flexion.L = 115"}},
       // A bare side followed by more words belongs to them.
