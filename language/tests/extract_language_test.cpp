@@ -570,6 +570,10 @@ TEST(ExtractLanguage, ValuesSaidWithoutRepeatingTheMeasure) {
        {"rom.cervical.flexion = 35", "rom.cervical.rotation.R = 45",
         "rom.cervical.rotation.L = 55"}},
       {"knee flexion 120° L, 130° R.", {"rom.knee.flexion.L = 120", "rom.knee.flexion.R = 130"}},
+      {"R ankle DF 15° (L 18°), PF 45° (L 50°)",
+       {"rom.ankle.dorsiflexion.R = 15", "rom.ankle.dorsiflexion.L = 18",
+        "rom.ankle.plantarflexion.R = 45", "rom.ankle.plantarflexion.L = 50"}},
+      {"Knee flexion 120 degrees (L 3 sets)", {"rom.knee.flexion = 120"}},
       {"Plantarflexion 40 on the right, 45 on the left.",
        {"rom.unspecified.plantarflexion.R = 40", "rom.unspecified.plantarflexion.L = 45"}},
       {"C/S: rot R 70 L 60, LF R 35 L 40",
@@ -1410,6 +1414,10 @@ TEST(ExtractLanguage, StrengthOfBothSides) {
       {"Wrist ext MMT R 4/5 painful, L 5/5",
        {"strength.wrist extensor.R = 4", "strength.wrist extensor.L = 5"}},
       {"tib ant L 4-/5", {"strength.anterior tibialis.L = 3.7"}},
+      // Two grades for a pair of sides; a bare 5 after the slash may be one grade out of five.
+      {"Hip abd MMT L/R: 4+/4", {"strength.hip abductor.L = 4.3", "strength.hip abductor.R = 4"}},
+      {"quads (R/L) 4-/4+", {"strength.quadriceps.R = 3.7", "strength.quadriceps.L = 4.3"}},
+      {"Quads L/R: 4/5", {}},
       // Power for strength, a hedge before the grade, and the grade it improved to.
       {"Deltoid power was 4/5 and supraspinatus 4-/5.",
        {"strength.deltoid = 4", "strength.supraspinatus = 3.7"}},
