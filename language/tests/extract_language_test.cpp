@@ -482,6 +482,8 @@ TEST(ExtractLanguage, LimitedAndLackingRanges) {
       {"Cervical rotation was full, I would say about 70 degrees", {"rom.cervical.rotation = 70"}},
       {"Thoracic extension is limited, about 10 degrees.", {"rom.thoracic.extension = 10"}},
       {"knee extension, he's actually at 0 now", {"rom.knee.extension = 0"}},
+      {"Knee flexion is up to 105 degrees, up from 95 last week.", {"rom.knee.flexion = 105"}},
+      {"knee flexion up 3 visits; extension down to 2 sets", {}},
       {"Active forward flexion of the right shoulder reached 125 degrees, abduction 100 degrees",
        {"rom.shoulder.flexion.R = 125", "rom.shoulder.abduction.R = 100"}},
       {"Knee flexion active is 98 degrees, passive a 104.",
@@ -1195,6 +1197,16 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Pain with overhead reaching is a 5, at rest a 1.",
        {"pain.with activity = 5", "pain.at rest = 1"}},
       {"Pain with walking is a 2 mile limit", {}},
+      // A bracket between the label and its score: the time it covers, the scale, the part.
+      {"Worst Pain (past week): 7", {"pain.worst = 7"}},
+      {"Pain intensity (NRS 0-10): 6", {"pain.current = 6"}},
+      {"Pain (L knee): 5", {"pain.current = 5"}},
+      {"Pain (2 weeks ago): 6", {}},
+      {"Pain (goal): 2", {}},
+      // A scale's legend names its ends, not a score.
+      {"Pain rating: 5/10 (0 = no pain, 10 = worst imaginable)", {"pain.current = 5"}},
+      {"Pain rating (0 = no pain, 10 = worst imaginable): 4", {}},
+      {"on a scale of 0 to 10 where 10 is the worst pain, she says 6", {}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
