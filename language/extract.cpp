@@ -848,6 +848,34 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
       });
 }
 
+// Two grades for a pair of sides: "Hip abd MMT L/R: 4+/4", "quads (R/L) 4-/4+". A second grade
+// of a bare 5 ("L/R: 4/5") may be one grade out of five, and is not read.
+void strengthPairs(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kSource = "\\b(" + group(kMuscleWords) +
+                                     ")\\s+(?:(?:mmt|strength)\\s+)?\\(?\\b(L|R|left|right)\\s*\\/"
+                                     "\\s*(L|R|left|right)\\b\\)?\\s*[:=]?\\s*"
+                                     "([0-5])([+-])?\\s*\\/\\s*([0-5])([+-])?(?![\\d\\/.])";
+  static const Pattern kPair(kSource, Pattern::kCaseless);
+  plan.forEachMatch(kPair, kMuscleWord | kDigit, [&](const Match& m, std::size_t base) {
+    const auto first = canonicalSide(m.group(2));
+    const auto second = canonicalSide(m.group(3));
+    if (!first || !second || first == second) return;
+    if (m.group(6) == "5" && !m.has(7)) return;
+    const std::size_t start = base + m.start();
+    const std::size_t end = base + m.end();
+    if (acc.overlaps(start, end)) return;
+    Measurement a = make(MeasurementKind::Strength, 0);
+    a.muscle = canonicalMuscle(m.group(1));
+    a.side = first;
+    setGrade(a, m.group(4), m.group(5));
+    Measurement b = a;
+    b.side = second;
+    setGrade(b, m.group(6), m.group(7));
+    if (!acc.accept(std::move(a), start, base + m.groupEnd(m.has(5) ? 5 : 4))) return;
+    acc.accept(std::move(b), base + m.groupStart(6), end);
+  });
+}
+
 void bareSideGrades(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "\\b(" + std::string(kSideWords) + ")\\s*(?:is|at)?\\s*(\\d)([+-])?\\s*\\/\\s*5\\b";
@@ -2443,7 +2471,7 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
       "approximately|approx|about|around|roughly|only|just|now|today|currently|gets|reaches|"
       "reached|improved|increased|he|she|they|pt|lacks|lacking|a|an|active|actively|passive|"
       "passively|maybe|probably|perhaps|nearly|almost|still|full|little|bit|guarded|stiff|tight|"
-      "restricted|reduced|decreased|i'?d\\s+(?:say|call\\s+it)|i\\s+"
+      "restricted|reduced|decreased|up|down|i'?d\\s+(?:say|call\\s+it)|i\\s+"
       "would\\s+(?:say|call\\s+it)|(?:he|she)'?s\\s+(?:actually\\s+|now\\s+|still\\s+)?at)\\b[\\s,]"
       "*|~"
       "\\s*){0,6})(-?\\d{1,3})(?:\\s*(°|º|˚|deg(?:rees)?\\b))?(?:\\s+(?:(?:to|on)\\s+the\\s+(left|"
@@ -2469,10 +2497,10 @@ void clauseRom(Accepted& acc, const SearchPlan& plan) {
           side + ")\\s+(?:is\\s+|was\\s+)?)?(?:an?\\s+)?(-?\\d{1,3})(?![\\d/%])" +
           std::string(kNotAComparison) + "(?:\\s*(?:°|º|˚|deg(?:rees)?\\b))?",
       Pattern::kCaseless);
-  // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°",
+  // Another side's value after a range of motion: "left 60 degrees right 70", "L 18°", "(L 18°)",
   // "65 to the right".
   static const Pattern kOtherSide(
-      "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
+      "^\\s*(?:,|\\/|\\band\\b|\\bbut\\b)?\\s*\\(?\\s*(?:\\b(?:and|the)\\s+){0,2}(?:\\b(" + side +
           ")(?:'s)?(?:[\\s,]+(?:side|is|was|at|of|about|around|approximately|roughly|maybe|a|an)"
           "\\b)*"
           "[\\s,]*(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?|(-?\\d{1,3})\\s*(°|º|˚|deg(?:rees)?\\b)?"
@@ -3295,6 +3323,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   vitalsTakenAgain(acc);
   disabilityIndices(acc, plan);
   indicesTakenAgain(acc);
+  strengthPairs(acc, plan);
   strengthWithMuscle(acc, plan);
   bareSideGrades(acc, plan);
   strengthOtherSide(acc, plan);
