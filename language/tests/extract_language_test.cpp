@@ -1229,6 +1229,16 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Pain with overhead reaching is a 5, at rest a 1.",
        {"pain.with activity = 5", "pain.at rest = 1"}},
       {"Pain with walking is a 2 mile limit", {}},
+      // A bracket between the label and its score: the time it covers, the scale, the part.
+      {"Worst Pain (past week): 7", {"pain.worst = 7"}},
+      {"Pain intensity (NRS 0-10): 6", {"pain.current = 6"}},
+      {"Pain (L knee): 5", {"pain.current = 5"}},
+      {"Pain (2 weeks ago): 6", {}},
+      {"Pain (goal): 2", {}},
+      // A scale's legend names its ends, not a score.
+      {"Pain rating: 5/10 (0 = no pain, 10 = worst imaginable)", {"pain.current = 5"}},
+      {"Pain rating (0 = no pain, 10 = worst imaginable): 4", {}},
+      {"on a scale of 0 to 10 where 10 is the worst pain, she says 6", {}},
       // A score said in place of one taken back.
       {"Pain today she says is 5/10, no wait, she said 4, 4/10, the 5 was yesterday.",
        {"pain.current = 4"}},
