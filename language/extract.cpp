@@ -791,6 +791,28 @@ std::optional<std::size_t> nameEndBeforeJoiner(std::string_view text) {
   return text.size();
 }
 
+// True when the first digit at or after `from` opens a grade over five ("4/5", "4+ / 5"): the
+// first digit of every grade's words is its grade. White space may be any character outside
+// ASCII, so that it holds wherever a grade is written.
+bool firstDigitOpensGrade(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
+  if (at == text.size()) return false;
+  ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  auto skipSpace = [&] {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x80 ||
+                                std::isspace(static_cast<unsigned char>(text[at])))) {
+      ++at;
+    }
+  };
+  skipSpace();
+  if (at == text.size() || text[at] != '/') return false;
+  ++at;
+  skipSpace();
+  return at < text.size() && text[at] == '5';
+}
+
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
@@ -820,7 +842,8 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   const std::string_view text = acc.text();
   // A grade's words begin at its muscle, or at the side said right before it.
   plan.forEachMatchNear(
-      kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+      kStrength, kStrengthAt, kMuscleWord | kFiveWord, {{kMuscleWord, 1}},
+      [&](std::size_t start) { return firstDigitOpensGrade(text, start); },
       [&](const Match& m, std::size_t base) {
         Measurement s = make(MeasurementKind::Strength, 0);
         s.muscle = canonicalMuscle(m.group(2));
@@ -1678,9 +1701,12 @@ bool mayLeadToFurtherScore(std::string_view rest) {
   }
   // The word `word` ends the text, with no word byte before it.
   auto endsWithWord = [&](std::string_view word) {
-    return before.size() >= word.size() &&
-           asciiLower(before.substr(before.size() - word.size())) == word &&
-           (before.size() == word.size() || !isWordByte(before[before.size() - word.size() - 1]));
+    if (before.size() < word.size()) return false;
+    const std::size_t at = before.size() - word.size();
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (std::tolower(static_cast<unsigned char>(before[at + k])) != word[k]) return false;
+    }
+    return at == 0 || !isWordByte(before[at - 1]);
   };
   // Back over the linking words, looking for the word that leads to the score.
   for (;;) {
@@ -3001,6 +3027,29 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
 // A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
 // I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
 // before it in its sentence when no number stands between them and the motion has no value.
+// True when `sentence` may hold the one who estimates as an estimate opens with them: a word
+// "I" (perhaps glued to "'d", "d", "'ll" or "ll"), or one opening with "we" or "let". A
+// character whose first byte is C4 (a dotted or dotless i) is let through.
+bool mayHoldEstimateSubject(std::string_view sentence) {
+  auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  auto lowerAt = [&](std::size_t i) {
+    const char c = i < sentence.size() ? sentence[i] : '\0';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < sentence.size(); ++i) {
+    if (static_cast<unsigned char>(sentence[i]) == 0xC4) return true;
+    if (i > 0 && isWordByte(sentence[i - 1])) continue;
+    const char first = lowerAt(i);
+    const char second = lowerAt(i + 1);
+    if (first == 'i' && (!isWordByte(second) || second == 'd' || second == 'l')) return true;
+    if (first == 'w' && second == 'e') return true;
+    if (first == 'l' && second == 'e' && lowerAt(i + 2) == 't') return true;
+  }
+  return false;
+}
+
 void romEstimatedAfterItsDescription(Accepted& acc) {
   static const Pattern kEstimate(
       R"(\b(?:i'?d|i\s+would|i'?ll|we'?d|let'?s|i)\s+(?:call\s+it|say|estimate|guess|put\s+it\s+at)\s+(?:(?:at|about|around|roughly|maybe|approximately|probably)\s+)?(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b))",
@@ -3016,14 +3065,25 @@ void romEstimatedAfterItsDescription(Accepted& acc) {
   }
   constexpr std::size_t kLongestSentence = 240;
   std::size_t at = 0;
+  // The bytes that end a sentence (1) and the digits (2), looked up once per byte.
+  static constexpr std::array<std::uint8_t, 256> kSentenceBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'.', ';', '!', '?', '\n'}) table[c] = 1;
+    for (int c = '0'; c <= '9'; ++c) table[c] = 2;
+    return table;
+  }();
   while (at < text.size()) {
-    std::size_t end = text.find_first_of(".;!?\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = at;
+    std::uint8_t seen = 0;
+    for (; end < text.size(); ++end) {
+      const std::uint8_t kind = kSentenceBytes[static_cast<unsigned char>(text[end])];
+      if (kind == 1) break;
+      seen |= kind;
+    }
     const std::string_view sentence = text.substr(at, end - at);
     const std::size_t sentenceStart = at;
     at = end + 1;
-    if (sentence.size() > kLongestSentence ||
-        sentence.find_first_of("0123456789") == std::string_view::npos) {
+    if (sentence.size() > kLongestSentence || !(seen & 2) || !mayHoldEstimateSubject(sentence)) {
       continue;
     }
     for (const Match& e : kEstimate.findAll(sentence)) {
@@ -3262,7 +3322,11 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
     // Each of the words holds a "w" or a "b".
-    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
+    const bool wOrB = std::any_of(m.raw.begin(), m.raw.end(), [](char c) {
+      const char lower = static_cast<char>(c | 0x20);
+      return lower == 'w' || lower == 'b';
+    });
+    if (!wOrB || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today

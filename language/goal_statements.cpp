@@ -114,7 +114,17 @@ constexpr std::string_view kCueSource =
     R"(\b(?:rts|dc|d/c|discharge|return[ \t-]+to[ \t-]+(?:sports?|play|run\w*|work))[ \t]+criteria\b|)"
     R"(\bcriteria[ \t]+(?:for|to)[ \t]+(?:return|rts|dc|d/c|discharge)\b|)"
     R"((?<!good |slow |fair |poor |some |great |steady |little |making |made |excellent |no |minimal |further |of |in |with |any |the |for |and |her |his |your |their |toward |towards )\b(?:progress|advance)[ \t]+(?!(?:notes?|reports?|summary|toward|towards|with|since|in|on|at)\b)(?:[\w/'-]+[ \t]+){0,5}?to[ \t]+(?:-?\d|(?:[a-z]+[ \t]+){1,2}-?\d|phase\b)|)"
-    R"(\b(?:precautions?|restrictions?)(?:[ \t]+(?:per|from|of|by|the|his|her|surgeon'?s?|md'?s?|physician'?s?|doctor'?s?|protocol|post-?op|rom|wb|hip|knee|shoulder|spine|spinal|sternal|current|active)\b)*(?=[ \t]*(?:\([^)\n]*\))?[ \t]*(?::|\r?\n))|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
+    R"(\b(?:precautions?|restrictions?)(?:[ \t]+(?:per|from|of|by|the|his|her|surgeon'?s?|md'?s?|physician'?s?|doctor'?s?|protocol|post-?op|rom|wb|hip|knee|shoulder|spine|spinal|sternal|current|active)\b)*(?=[ \t]*(?:\([^)\n]*\))?[ \t]*(?::|\r?\n))|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b)"
+    // A hope, wish, expectation or milestone says where the patient should get to: "Pt's
+    // expectations:", "anticipate flexion 60°", "hoping for 120", "wants to get back to running
+    // with pain < 2/10", "he'd like his pain at a 1", "working toward 3/10", "by discharge".
+    R"(|\bexpect(?:ations?|s\s+to|ed\s+to|ing\s+to)\b|\banticipat(?:e|es|ed|ing)\b|\bhop(?:e|es|ed|ing)\s+(?:for|to)\b|)"
+    R"(\bwants?\s+(?:to\s+(?:get|return|be|reach|walk|run|go|lift|have)|(?:her|his|their|the|my|its)\s+[\w-]+(?:\s+[\w-]+)?\s+to\s+(?:be|get|come|go|stay))\b|)"
+    R"(\bwould\s+(?:like|love)\s+(?:to|for)\b|(?<=')d\s+(?:like|love)\s+(?:to|for|(?:her|his|their|the|my)\b)|\baiming\s+(?:for|to|at)\b|)"
+    R"(\bworking\s+(?:towards?|on\s+getting)\b|\bdesired\s+(?:outcomes?|results?|rom|range)\b|\bmilestones?\b|(?<=\bby )(?:discharge|d/c|dc)\b|)"
+    R"(\bshould\s+(?:be\s+able\s+to\s+)?(?:reach|achieve|attain|regain|return|improve|increase|get|be\s+at)\b|)"
+    R"(\bplan\s+is\s+to\s+(?:get|reach|achieve|restore|regain|increase|improve|return)\b|\bprognosis\s+(?:is\s+)?(?:good|fair|excellent|poor)\s+(?:for|to)\b)"
+    R"(|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
 
 }  // namespace
 

@@ -97,10 +97,14 @@ class WordTable {
          "low",      "lower", "lumbosacral", "trunk",    "shoulder", "knee",   "hip",
          "elbow",    "wrist", "ankle",       "cx",       "lx",       "tx",     "shld"},
         kRegionWord);
-    add({"goal",     "goals",   "stg",        "stgs",        "ltg",         "ltgs",
-         "target",   "targets", "expected",   "aim",         "aims",        "will",
-         "progress", "advance", "precaution", "precautions", "restriction", "restrictions",
-         "rts",      "dc",      "d",          "discharge",   "criteria"},
+    add({"goal",         "goals",   "stg",        "stgs",        "ltg",         "ltgs",
+         "target",       "targets", "expected",   "aim",         "aims",        "will",
+         "progress",     "advance", "precaution", "precautions", "restriction", "restrictions",
+         "rts",          "dc",      "d",          "discharge",   "criteria",    "expectation",
+         "expectations", "expects", "expecting",  "anticipate",  "anticipates", "anticipated",
+         "anticipating", "hope",    "hopes",      "hoped",       "hoping",      "want",
+         "wants",        "would",   "aiming",     "working",     "desired",     "milestone",
+         "milestones",   "should",  "plan",       "prognosis"},
         kGoalWord);
     add({"achieve", "attain", "regain", "restore", "ambulate", "walk", "reach", "increase",
          "improve", "reduce", "decrease", "return", "get"},

@@ -89,6 +89,38 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   });
 }
 
+// Hopes, wishes, expectations and milestones say where the patient should get to, however a
+// clinician words them; a value said before them, and the same words in other senses, stay.
+TEST(ExtractLanguage, HopesExpectationsAndMilestonesAreTargets) {
+  expectAll({
+      {"Pt's expectations: able to lift grandchild, pain no more than 3/10.", {}},
+      {"Wants to get back to running 5 km with pain under 2/10.", {}},
+      {"Hoping for knee flexion of 120 by the end of the month.", {}},
+      {"By discharge knee flexion 0-125 deg.", {}},
+      {"We anticipate lumbar flexion 60 degrees within 6 visits.", {}},
+      {"Milestone 2: ambulate 300 ft without AD.", {}},
+      {"Pt hopes to get pain down to a 2/10.", {}},
+      {"Anticipated ROM: shoulder flexion 160 by wk 8.", {}},
+      {"He'd like his pain at a 1 out of 10 by the wedding.", {}},
+      {"Mrs. Jones wants her pain to be around a 2 before her trip.", {}},
+      {"We are working towards 120 degrees of flexion.", {}},
+      {"Desired outcome: cervical rotation 80 degrees each way.", {}},
+      {"Pt would love to get back to golf, pain < 2/10 with swing.", {}},
+      {"The plan is to get her to 110 degrees of knee flexion by next week.", {}},
+      {"Prognosis good for pain 0-2/10 in 6 weeks.", {}},
+      {"Current pain 4/10; expected to improve to 1/10.", {"pain.current = 4"}},
+      {"Knee flexion 105, aiming for 120 next visit.", {"rom.knee.flexion = 105"}},
+      {"Shoulder flexion 150°, should reach full in 2 wks.", {"rom.shoulder.flexion = 150"}},
+      // The same words in other senses are no targets.
+      {"Pain 3/10, better than expected.", {"pain.current = 3"}},
+      {"As expected, knee flexion 110° today.", {"rom.knee.flexion = 110"}},
+      {"Pt hopes the injection helped; pain 4/10.", {"pain.current = 4"}},
+      {"Pt was working on stairs, pain 5/10.", {"pain.current = 5"}},
+      {"Plan is to continue HEP; pain 4/10 today.", {"pain.current = 4"}},
+      {"Pain 3/10 at discharge.", {"pain.current = 3"}},
+  });
+}
+
 // Precautions and restrictions order what the patient may do; they are no findings.
 // A goal's progress said in brackets as now is today's value; the goal itself is not.
 TEST(ExtractLanguage, AGoalsProgressSaidAsNowIsTodays) {
