@@ -793,6 +793,28 @@ std::optional<std::size_t> nameEndBeforeJoiner(std::string_view text) {
   return text.size();
 }
 
+// True when the first digit at or after `from` opens a grade over five ("4/5", "4+ / 5"): the
+// first digit of every grade's words is its grade. White space may be any character outside
+// ASCII, so that it holds wherever a grade is written.
+bool firstDigitOpensGrade(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+  while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
+  if (at == text.size()) return false;
+  ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  auto skipSpace = [&] {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x80 ||
+                                std::isspace(static_cast<unsigned char>(text[at])))) {
+      ++at;
+    }
+  };
+  skipSpace();
+  if (at == text.size() || text[at] != '/') return false;
+  ++at;
+  skipSpace();
+  return at < text.size() && text[at] == '5';
+}
+
 void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
       "(?:\\b(" + std::string(kSideWords) + ")\\s+)?\\b(" + group(kMuscleWords) +
@@ -822,7 +844,8 @@ void strengthWithMuscle(Accepted& acc, const SearchPlan& plan) {
   const std::string_view text = acc.text();
   // A grade's words begin at its muscle, or at the side said right before it.
   plan.forEachMatchNear(
-      kStrength, kStrengthAt, kMuscleWord | kFiveWord, kMuscleWord, 1,
+      kStrength, kStrengthAt, kMuscleWord | kFiveWord, {{kMuscleWord, 1}},
+      [&](std::size_t start) { return firstDigitOpensGrade(text, start); },
       [&](const Match& m, std::size_t base) {
         Measurement s = make(MeasurementKind::Strength, 0);
         s.muscle = canonicalMuscle(m.group(2));
@@ -1105,6 +1128,21 @@ void painWithActivity(Accepted& acc, const SearchPlan& plan) {
       Pattern::kCaseless);
   static const Pattern kRestWords(R"(^(?:rest|resting|sitting|lying|sleeping)\b)",
                                   Pattern::kCaseless);
+  // The circumstance and the scale named before a bare score, as a table's row or a form's field
+  // names them: "Pain at rest (NPRS) 1", "Pain with grip/lift (NPRS): 4".
+  static const Pattern kPainWithScale(
+      R"(\bpain\s+(at\s+rest|resting|(?:with|w\/|during|when|on)\s+[a-z][a-z'\/-]*(?:\s+[a-z][a-z'\/-]*){0,2}?)\s*\(\s*(?:nprs|nrs|vas|0\s*(?:-|–|to)\s*10)\s*\)\s*[:=]?\s*(\d{1,2})(?:\s*\/\s*10\b)?(?![\d.\/%°º]|\s*(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x|reps?|sets?|mm|cm)\b))",
+      Pattern::kCaseless);
+  static const Pattern kRestSaid(
+      R"(^(?:at\s+rest|resting|(?:with|during|when|on)\s+(?:rest|resting|sitting|lying|sleeping)\b))",
+      Pattern::kCaseless);
+  plan.forEachMatch(kPainWithScale, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
+    const double score = toNumber(m.group(2));
+    if (score > 10) return;
+    Measurement pain = make(MeasurementKind::Pain, score);
+    pain.qualifier = kRestSaid.test(m.group(1)) ? "at rest" : "with activity";
+    acc.accept(std::move(pain), base + m.start(), base + m.end());
+  });
   // Out of ten, or a bare score said as what the pain "is" ending its clause ("pain with overhead
   // reaching is a 5, at rest a 1").
   plan.forEachMatch(kPainWith, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
@@ -1307,7 +1345,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1665,9 +1703,12 @@ bool mayLeadToFurtherScore(std::string_view rest) {
   }
   // The word `word` ends the text, with no word byte before it.
   auto endsWithWord = [&](std::string_view word) {
-    return before.size() >= word.size() &&
-           asciiLower(before.substr(before.size() - word.size())) == word &&
-           (before.size() == word.size() || !isWordByte(before[before.size() - word.size() - 1]));
+    if (before.size() < word.size()) return false;
+    const std::size_t at = before.size() - word.size();
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (std::tolower(static_cast<unsigned char>(before[at + k])) != word[k]) return false;
+    }
+    return at == 0 || !isWordByte(before[at - 1]);
   };
   // Back over the linking words, looking for the word that leads to the score.
   for (;;) {
@@ -2988,6 +3029,29 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
 // A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
 // I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
 // before it in its sentence when no number stands between them and the motion has no value.
+// True when `sentence` may hold the one who estimates as an estimate opens with them: a word
+// "I" (perhaps glued to "'d", "d", "'ll" or "ll"), or one opening with "we" or "let". A
+// character whose first byte is C4 (a dotted or dotless i) is let through.
+bool mayHoldEstimateSubject(std::string_view sentence) {
+  auto isWordByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  auto lowerAt = [&](std::size_t i) {
+    const char c = i < sentence.size() ? sentence[i] : '\0';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < sentence.size(); ++i) {
+    if (static_cast<unsigned char>(sentence[i]) == 0xC4) return true;
+    if (i > 0 && isWordByte(sentence[i - 1])) continue;
+    const char first = lowerAt(i);
+    const char second = lowerAt(i + 1);
+    if (first == 'i' && (!isWordByte(second) || second == 'd' || second == 'l')) return true;
+    if (first == 'w' && second == 'e') return true;
+    if (first == 'l' && second == 'e' && lowerAt(i + 2) == 't') return true;
+  }
+  return false;
+}
+
 void romEstimatedAfterItsDescription(Accepted& acc) {
   static const Pattern kEstimate(
       R"(\b(?:i'?d|i\s+would|i'?ll|we'?d|let'?s|i)\s+(?:call\s+it|say|estimate|guess|put\s+it\s+at)\s+(?:(?:at|about|around|roughly|maybe|approximately|probably)\s+)?(-?\d{1,3})\s*(?:°|º|˚|deg(?:rees)?\b))",
@@ -3003,14 +3067,25 @@ void romEstimatedAfterItsDescription(Accepted& acc) {
   }
   constexpr std::size_t kLongestSentence = 240;
   std::size_t at = 0;
+  // The bytes that end a sentence (1) and the digits (2), looked up once per byte.
+  static constexpr std::array<std::uint8_t, 256> kSentenceBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned char c : {'.', ';', '!', '?', '\n'}) table[c] = 1;
+    for (int c = '0'; c <= '9'; ++c) table[c] = 2;
+    return table;
+  }();
   while (at < text.size()) {
-    std::size_t end = text.find_first_of(".;!?\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = at;
+    std::uint8_t seen = 0;
+    for (; end < text.size(); ++end) {
+      const std::uint8_t kind = kSentenceBytes[static_cast<unsigned char>(text[end])];
+      if (kind == 1) break;
+      seen |= kind;
+    }
     const std::string_view sentence = text.substr(at, end - at);
     const std::size_t sentenceStart = at;
     at = end + 1;
-    if (sentence.size() > kLongestSentence ||
-        sentence.find_first_of("0123456789") == std::string_view::npos) {
+    if (sentence.size() > kLongestSentence || !(seen & 2) || !mayHoldEstimateSubject(sentence)) {
       continue;
     }
     for (const Match& e : kEstimate.findAll(sentence)) {
@@ -3250,7 +3325,11 @@ std::vector<Measurement> withoutValuesReplacedByNow(std::string_view text,
   for (std::size_t i = 0; i < found.size(); ++i) {
     const Measurement& m = found[i];
     // Each of the words holds a "w" or a "b".
-    if (m.raw.find_first_of("wWbB") == std::string::npos || !kPast.test(m.raw)) continue;
+    const bool wOrB = std::any_of(m.raw.begin(), m.raw.end(), [](char c) {
+      const char lower = static_cast<char>(c | 0x20);
+      return lower == 'w' || lower == 'b';
+    });
+    if (!wOrB || !kPast.test(m.raw)) continue;
     const auto now = kNowFollows.search(clauseAfter(text, m.end, 60));
     if (!now) continue;
     // The number said as now's must not be a value of another measure ("pain was 6/10, today

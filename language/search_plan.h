@@ -128,6 +128,15 @@ class SearchPlan {
   template <typename Fn>
   void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint64_t required,
                         std::initializer_list<Near> near, Fn&& fn) const {
+    forEachMatchNear(
+        pattern, anchored, required, near, [](std::size_t) { return true; }, fn);
+  }
+
+  // The same, trying `anchored` only at the starts that `mayStart` (called with an offset in
+  // the text) lets through: a cheap test that holds wherever the pattern matches.
+  template <typename MayStart, typename Fn>
+  void forEachMatchNear(const Pattern& pattern, const Pattern& anchored, std::uint64_t required,
+                        std::initializer_list<Near> near, MayStart&& mayStart, Fn&& fn) const {
     if (exhaustive_) {
       forEachMatch(pattern, required, fn);
       return;
@@ -141,7 +150,7 @@ class SearchPlan {
       const std::string_view searched = text_.substr(base, s.end - base);
       std::size_t from = s.start;  // where the next match may begin
       for (std::size_t start : anchorStarts(s, near)) {
-        if (start < from) continue;
+        if (start < from || !mayStart(start)) continue;
         const std::optional<Match> m = anchored.searchChecked(searched, start - base);
         if (!m) continue;
         fn(*m, base);

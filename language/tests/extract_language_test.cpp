@@ -1254,6 +1254,11 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Pain (L knee): 5", {"pain.current = 5"}},
       {"Pain (2 weeks ago): 6", {}},
       {"Pain (goal): 2", {}},
+      {"Pain (NPRS) 3", {"pain.current = 3"}},
+      {"Pain at rest (NPRS) 1", {"pain.at rest = 1"}},
+      {"Pain with grip/lift (NPRS) 4", {"pain.with activity = 4"}},
+      {"Pain with stairs (NPRS) 3 weeks", {}},
+      {"Pain (VAS) 45 mm", {}},
       // A scale's legend names its ends, not a score.
       {"Pain rating: 5/10 (0 = no pain, 10 = worst imaginable)", {"pain.current = 5"}},
       {"Pain rating (0 = no pain, 10 = worst imaginable): 4", {}},
