@@ -51,6 +51,10 @@ using V = std::vector<std::string>;
 TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   expectAll({
       {"Goal: pain 2/10 within four weeks", {}},
+      // A goal's range with today's progress in brackets gives today's value only.
+      {"STG 2: Hip flexion AROM ≥ 100° — MET (today 104°)", {"rom.hip.flexion = 104"}},
+      {"LTG: knee flexion 120° (currently 105°)", {"rom.knee.flexion = 105"}},
+      {"Goal: knee flexion 120° in 6 weeks (today 3 weeks post-op)", {}},
       {"Pain 5/10 today. Goal: pain 2/10 within 4 weeks.", {"pain.current = 5"}},
       {"Pt will report pain no higher than 3/10 with ADLs.", {}},
       {"PT 2x/week for 6 weeks to achieve knee flexion of 120 degrees.", {}},
@@ -1268,6 +1272,7 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.current = 5"}},
       {"Pain 3/10; 2/10 mg", {"pain.current = 3"}},
       {"Pain 3/10; 2 sets of 10", {"pain.current = 3"}},
+      {"pain 3/10; 10/10 compliance with HEP", {"pain.current = 3"}},
       // A qualified score given as a rating needs no pain word; a rating of another symptom or
       // a count is not read.
       {"Average over the week she'd put at 4.", {"pain.average = 4"}},
@@ -1645,6 +1650,9 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
       {"HR 72 supine rising to 96 standing", {"hr = 72", "hr = 96"}},
       // Without positions a change may span weeks: neither end is read.
       {"resting HR went from 88 to 72 since starting the program", {}},
+      // A range of rates is no reading.
+      {"resting HR 60 to 70 sitting", {}},
+      {"RR 12-16", {}},
   });
 }
 
