@@ -300,7 +300,7 @@ constexpr std::string_view kNotAReadingWords =
     "before|usual\\w*|normal\\w*|typical\\w*|baseline|history|hx|home|meds?|medications?|pills?|"
     "drops?|dropped|rose|increased|decreased|changed|from|vs|versus|compared|should|must|needs?|"
     "averag\\w*|avg|runs|running|logs?|readings|hr|heart|pulse|rr|resp\\w*|temp\\w*|sats?|spo2|"
-    "weight|wt|flexion|extension|pain";
+    "weight|wt|flexion|extension|pain|appl(?:y|ied|ying)|set|setting|inflated?|cuff";
 
 // A pressure said after how it was taken: "Her blood pressure, taken seated, was 148/86", "BP
 // (L arm, seated) 142/90", "blood pressure on the right arm was 130/84", "Orthostatics today,
@@ -310,7 +310,7 @@ void bloodPressureAfterItsCircumstance(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSaid(
       R"(\b(?:bp|b\/p|(?:blood\s+)?pressure|orthostatics?|orthostatic\s+(?:vitals|vital\s+signs|bps?|blood\s+pressures?))\b(?:\s*\([^()\d\n;]{1,30}\)|(?:[\s,]+(?!(?:)" +
           std::string(kNotAReadingWords) +
-          R"()\b)[a-z][a-z'-]*){0,6}?)[\s:=,]*(?:(?:is|was|were|of|at|reads?|measured(?:\s+at)?|came\s+(?:in|out)\s+at)\s+)?(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?)",
+          R"()\b)[a-z][a-z'-]*){0,6}?)[\s:=,]*(?:(?:is|was|were|of|at|reads?|measured(?:\s+at)?|came\s+(?:in|out)\s+at)\s+)?(?<![\d.\/])(\d{2,3})\s*\/\s*(\d{2,3})(?![\d\/]|\.\d)(\s*mm\s*hg\b)?(?!\s*(?:target|goal|max\w*|limit|or\s+(?:less|lower|below|under)))\b)",
       Pattern::kCaseless);
   plan.forEachMatch(kSaid, kBloodPressureWord | kDigit, [&](const Match& m, std::size_t base) {
     const double systolic = toNumber(m.group(1));
@@ -1628,12 +1628,18 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
             ")\\b[^.;\\n]*\\b(?:is|are|was|were|feels?|felt|it's|that's)\\s+(?:(?:about|around|"
             "maybe|probably|roughly|like|only|still|now|at)\\s+)*an?\\s+$",
         Pattern::kCaseless);
+    // Read for the part alone, the score must not name another thing after it: "the back is a
+    // 6/10 stiffness", "her knee is a 2/10 on the fear avoidance scale".
+    static const Pattern kOtherThingAfter(
+        R"(^\s*(?:difficulty|stiffness|tightness|weakness|swelling|effort|exertion|confidence|function\w*|fear|stability|instability|rpe|borg|(?:on|for)\s+(?:the\s+|her\s+|his\s+)?(?!(?:pain|nprs|nrs|numeric|vas)\b)[a-z -]{0,30}\b(?:scale|index|questionnaire|measure))\b)",
+        Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurt", "ache", "aching", "achy", "sore", "lbp", "nprs",
                          "discomfort"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) &&
         !((kRegionRightBefore.test(windowView) ||
            kPartInSentence.test(codePointsBefore(text, start, 120))) &&
-          !ratesAnotherSymptom(text, start))) {
+          !ratesAnotherSymptom(text, start) &&
+          !kOtherThingAfter.test(firstCodePoints(text.substr(base + m.end()), 48)))) {
       return;
     }
     std::size_t end = base + m.end();
@@ -3253,7 +3259,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
       R"(soc|(?:the\s+)?(?:surgeon|doctor|md|physician)'?s\s+office|last\s+visit|previous\s+visit|prior\s+visit))";
   // "at the first visit" dates a value; a "First visit:" label may head the first visit's own note.
   static const std::string kThen =
-      "(?:" + kThenLabelled + R"(|first\s+(?:visit|session|appointment|eval\w*)))";
+      "(?:" + kThenLabelled + R"(|first\s+(?:visit|session|appointment|eval\w*)|eval(?:uation)?))";
   static const Pattern kDatedAfter(
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +

@@ -121,10 +121,11 @@ class WordTable {
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
     add({"it", "that", "its"}, kItWord);
-    add({"ie",      "initial",   "initially", "originally", "admission", "care",      "soc",
-         "office",  "last",      "previous",  "previously", "prior",     "yesterday", "ago",
-         "started", "began",     "came",      "compared",   "from",      "first",     "monday",
-         "tuesday", "wednesday", "thursday",  "friday",     "saturday",  "sunday",    "weekend"},
+    add({"ie",        "initial",  "initially", "originally", "admission",  "care",
+         "soc",       "office",   "last",      "previous",   "previously", "prior",
+         "yesterday", "ago",      "started",   "began",      "came",       "compared",
+         "from",      "first",    "eval",      "evaluation", "monday",     "tuesday",
+         "wednesday", "thursday", "friday",    "saturday",   "sunday",     "weekend"},
         kThenWord);
     add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually", "strike", "redo",
          "re", "remeasure", "remeasured", "recheck", "correct"},

@@ -211,6 +211,9 @@ TEST(ExtractLanguage, AValueSaidAsItWasBeforeWhatItIsNow) {
       {"Knee flexion 95 at 3 weeks post-op, now 120.", {"rom.knee.flexion = 120"}},
       {"pain 4/10, today 2/10", {"pain.current = 2"}},
       {"ODI 40% last visit, today 28%", {"odi = 28"}},
+      {"ODI today 28%, 40% at evaluation", {"odi = 28"}},
+      {"ODI 30% at this evaluation", {"odi = 30"}},
+      {"knee flexion 90 at evaluation, today 110", {"rom.knee.flexion = 110"}},
       // A count or a time after "today", or a circumstance of the first value, replaces nothing.
       {"pain 4/10, today 40 minutes of exercise", {"pain.current = 4"}},
       {"knee flexion 110, today 2 sets of 10", {"rom.knee.flexion = 110"}},
@@ -1191,6 +1194,9 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"The neck is ok. The first steps are a 3/10", {}},
       {"Her shoulder is improving, strength is a 4/10", {}},
       {"Knee is better, PSFS stairs is a 4/10", {}},
+      {"The shoulder exercises are a 3/10 difficulty", {}},
+      {"Her knee is a 2/10 on the fear avoidance scale", {}},
+      {"the back is a 6/10 stiffness", {}},
       // A label naming several scores gives each its own qualifier, in order; with a score
       // missing none can be told.
       {"Pain (worst/now): 8/10 / 3/10", {"pain.worst = 8", "pain.current = 3"}},
@@ -1604,6 +1610,8 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       // Goals, usual and earlier readings, medicines and other measures' fractions.
       {"BP goal under 130/80", {}},
       {"BP target of 130/80", {}},
+      {"Pressure applied at 120/80 for 2 min", {}},
+      {"BP cuff on right arm, 120/80 target", {}},
       {"BP usually runs 150/90 at home", {}},
       {"blood pressure log averages 138/86", {}},
       {"BP was elevated last visit at 150/92", {}},
