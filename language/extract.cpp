@@ -233,9 +233,11 @@ bool beginsWithBareLetter(std::string_view matched, char letter) {
 }
 
 // Words that take back what was just said: "flexion 90, sorry, 95", "110, no sorry, 115",
-// "90, actually 95".
+// "90, actually 95", "a 6, I mean 5", "60, let me rephrase that, 65", "88, my mistake, 78",
+// "8/10, well more like 7", "16, or rather 18", "100, no, 105". A spoken "oh" before them is
+// written as a 0 ("88, 0 sorry, 78").
 constexpr std::string_view kCorrectionWords =
-    R"((?:(?:no|oh|oops)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make that|i meant|(?:let\s+me\s+)?(?:redo|re-?measure|re-?check|correct)\s+that|re-?measured|strike that)\b)";
+    R"((?:(?:no|oh|0|oops|well)[,\s]+)?(?:sorry|correction|scratch that|no wait|actually[,\s]+(?:make that\s+|it'?s\s+)?(?=(?:an?\s+)?\d)|make (?:that|it)|i meant|i mean|i should (?:say|have said)|let me rephrase(?: that)?|my (?:mistake|bad|error)|i misspoke|more like|(?:or\s+)?rather(?!\s+than)|no(?=[,\s]+(?:it'?s\s+)?(?:an?\s+|minus\s+|-)?\d)|let\s+me\s+(?:redo|re-?measure|re-?check|measure\s+again)|(?:redo|re-?measure|re-?check|correct)\s+that|re-?measured|strike that)\b)";
 
 // A number said after a correction that compares or counts rather than replaces: "actually 10
 // more than last time".
@@ -3198,8 +3200,9 @@ void valuesSaidNow(Accepted& acc) {
 std::vector<Measurement> withoutTakenBack(const SearchPlan& plan, std::vector<Measurement> found) {
   const std::string_view text = plan.text();
   static const Pattern kTakenBack(
-      "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*,?\\s*" + std::string(kCorrectionWords) +
-          "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" + std::string(kNotAComparison),
+      "^\\s*(?:°|º|˚|deg(?:rees)?\\b|/\\s*10\\b|%)?\\s*(?:,|—|–|-\\s)?\\s*" +
+          std::string(kCorrectionWords) + "[^\\d]{0,24}\\d+(?:\\.\\d+)?(?!\\d|\\.\\d)" +
+          std::string(kNotAComparison),
       Pattern::kCaseless);
   // Kept in place: a measurement moves only when one before it was taken back.
   std::size_t kept = 0;

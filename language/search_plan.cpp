@@ -127,8 +127,10 @@ class WordTable {
          "from",      "first",    "eval",      "evaluation", "monday",     "tuesday",
          "wednesday", "thursday", "friday",    "saturday",   "sunday",     "weekend"},
         kThenWord);
-    add({"sorry", "correction", "scratch", "wait", "make", "meant", "actually", "strike", "redo",
-         "re", "remeasure", "remeasured", "recheck", "correct"},
+    add({"sorry",  "correction", "scratch",  "wait",      "make",       "meant",   "actually",
+         "strike", "redo",       "re",       "remeasure", "remeasured", "recheck", "correct",
+         "mean",   "should",     "rephrase", "mistake",   "bad",        "error",   "misspoke",
+         "like",   "rather",     "no",       "let"},
         kTakeBackWord);
     add({"5"}, kFiveWord);
     add({"6mwt", "six", "6", "gait"}, kWalkWord);

@@ -472,9 +472,28 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
       {"Pain 6/10, strike that, 5/10.", {"pain.current = 5"}},
       {"pain 4/10, let me re-check that, 5/10", {"pain.current = 5"}},
       {"Knee flexion 120, let me redo that later", {"rom.knee.flexion = 120"}},
+      // Other ways of taking a number back, written or after a dash.
+      {"Cervical rotation right 60, let me rephrase that, 65", {"rom.cervical.rotation.R = 65"}},
+      {"Knee extension -5, no, -10", {"rom.knee.extension = -10"}},
+      {"Rotation left 45 no 50", {"rom.unspecified.rotation.L = 50"}},
+      {"Pain is 5, no, it's 4/10", {"pain.current = 4"}},
+      {"Pain 8/10, well more like 7/10", {"pain.current = 7"}},
+      {"Pain 7/10 — rather 6/10", {"pain.current = 6"}},
+      {"Pain 6/10, I mean 5/10", {"pain.current = 5"}},
+      {"Pulse 88, my mistake, pulse 78", {"hr = 78"}},
+      {"Hip flexion 100, my bad, 105", {"rom.hip.flexion = 105"}},
+      {"Respirations 16, or rather 18", {}},
+      // The same words that take nothing back.
+      {"Pain 3/10 rather than 5/10", {"pain.current = 3"}},
+      {"Knee flexion 110, no pain at end range", {"rom.knee.flexion = 110"}},
+      {"Pain 4/10, no 5 reps", {"pain.current = 4"}},
+      {"Shoulder flexion 150, more like the left now", {"rom.shoulder.flexion = 150"}},
   });
   EXPECT_EQ(readSpoken("um flexion ninety degrees, sorry, ninety five degrees"),
             V{"rom.unspecified.flexion = 95"});
+  // A spoken "oh" before the apology is written as a 0; the value before it is still taken back.
+  EXPECT_EQ(readSpoken("pulse eighty eight oh sorry seventy eight"), V{});
+  EXPECT_EQ(readSpoken("knee extension minus five no minus ten"), V{"rom.knee.extension = -10"});
 }
 
 // A side in a strength line's label is the side of the grades on that line that say none.
