@@ -465,8 +465,9 @@ void vitalSign(Accepted& acc, const SearchPlan& plan, VitalsLines& vitals, const
       end = std::max(end, weight->end);
     }
     if (value < low || value > high) return;
-    // "HR 124/80": a rate is never the first number of a fraction.
-    static const Pattern kFraction(R"(^\s*\/\s*\d)");
+    // "HR 124/80": a rate is never the first number of a fraction, nor ("HR 60 to 70", "RR
+    // 12-16") of a range.
+    static const Pattern kFraction(R"(^\s*(?:\/|-|–|to\b)\s*\d)", Pattern::kCaseless);
     if ((sign.kind == MeasurementKind::Hr || sign.kind == MeasurementKind::Rr) &&
         kFraction.test(firstCodePoints(text.substr(base + m.groupEnd(1)), 8))) {
       return;
@@ -547,6 +548,11 @@ void heartRateWithPosition(Accepted& acc, const SearchPlan& plan) {
     const double first = toNumber(m.group(1));
     const double second = toNumber(m.group(2));
     if (first < 30 || first > 220 || second < 30 || second > 220) return;
+    // Said as a change or with a position at the first value; "HR 60 to 70" is a range.
+    static const Pattern kChangeSaid(
+        R"(\b(?:from|going|went|goes|rose|rising|climbed|climbing|increased|increasing|jumped|jumping|dropped|dropping|fell|falling|decreased|decreasing|changed|changing)\b|\d\s*(?:bpm\s*)?(?:lying|supine|sitting|seated)\b)",
+        Pattern::kCaseless);
+    if (!kChangeSaid.test(m.group(0))) return;
     // The sentence around the change names the positions.
     const std::size_t start = base + m.start();
     const std::size_t end = base + m.end();
@@ -1105,6 +1111,15 @@ bool activityAfterScore(std::string_view text, std::size_t end) {
   return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
 }
 
+// A score out of ten followed by the thing it rates, which is not pain: "6/10 stiffness", "2/10
+// on the fear avoidance scale", "10/10 compliance with HEP".
+bool namesAnotherThingAfter(std::string_view text, std::size_t end) {
+  static const Pattern kOtherThingAfter(
+      R"(^\s*(?:difficulty|stiffness|tightness|weakness|swelling|effort|exertion|confidence|function\w*|fear|stability|instability|compliance|adherence|satisfaction|rpe|borg|(?:on|for)\s+(?:the\s+|her\s+|his\s+)?(?!(?:pain|nprs|nrs|numeric|vas)\b)[a-z -]{0,30}\b(?:scale|index|questionnaire|measure))\b)",
+      Pattern::kCaseless);
+  return kOtherThingAfter.test(firstCodePoints(text.substr(end), 48));
+}
+
 // An activity said just before a score, which the score comes with: "with walking it's about
 // 5/10", "occasional ache after soccer practice 2/10", "on the stairs maybe a 6".
 bool activityBeforeScore(std::string_view text, std::size_t start) {
@@ -1632,16 +1647,12 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
         Pattern::kCaseless);
     // Read for the part alone, the score must not name another thing after it: "the back is a
     // 6/10 stiffness", "her knee is a 2/10 on the fear avoidance scale".
-    static const Pattern kOtherThingAfter(
-        R"(^\s*(?:difficulty|stiffness|tightness|weakness|swelling|effort|exertion|confidence|function\w*|fear|stability|instability|rpe|borg|(?:on|for)\s+(?:the\s+|her\s+|his\s+)?(?!(?:pain|nprs|nrs|numeric|vas)\b)[a-z -]{0,30}\b(?:scale|index|questionnaire|measure))\b)",
-        Pattern::kCaseless);
     if (firstOf(window, {"pain", "hurt", "ache", "aching", "achy", "sore", "lbp", "nprs",
                          "discomfort"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) &&
         !((kRegionRightBefore.test(windowView) ||
            kPartInSentence.test(codePointsBefore(text, start, 120))) &&
-          !ratesAnotherSymptom(text, start) &&
-          !kOtherThingAfter.test(firstCodePoints(text.substr(base + m.end()), 48)))) {
+          !ratesAnotherSymptom(text, start) && !namesAnotherThingAfter(text, base + m.end()))) {
       return;
     }
     std::size_t end = base + m.end();
@@ -1822,7 +1833,7 @@ void painContinuations(Accepted& acc) {
     const auto m = kAfterSemicolon.search(firstCodePoints(text.substr(stop + 1), 16));
     if (!m) continue;
     const double score = toNumber(m->group(1));
-    if (score > 10) continue;
+    if (score > 10 || namesAnotherThingAfter(text, stop + 1 + m->end())) continue;
     const std::size_t start = stop + 1 + m->groupStart(1);
     std::size_t end = stop + 1 + m->end();
     Measurement pain = make(MeasurementKind::Pain, score);

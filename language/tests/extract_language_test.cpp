@@ -1233,6 +1233,7 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
        {"pain.current = 2", "pain.current = 5"}},
       {"Pain 3/10; 2/10 mg", {"pain.current = 3"}},
       {"Pain 3/10; 2 sets of 10", {"pain.current = 3"}},
+      {"pain 3/10; 10/10 compliance with HEP", {"pain.current = 3"}},
       // A qualified score given as a rating needs no pain word; a rating of another symptom or
       // a count is not read.
       {"Average over the week she'd put at 4.", {"pain.average = 4"}},
@@ -1610,6 +1611,9 @@ TEST(ExtractLanguage, VitalsTakenAgain) {
       {"HR 72 supine rising to 96 standing", {"hr = 72", "hr = 96"}},
       // Without positions a change may span weeks: neither end is read.
       {"resting HR went from 88 to 72 since starting the program", {}},
+      // A range of rates is no reading.
+      {"resting HR 60 to 70 sitting", {}},
+      {"RR 12-16", {}},
   });
 }
 
