@@ -3053,6 +3053,32 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
                         });
 }
 
+// A goal's range of motion with today's progress in brackets after it: "STG 2: Hip flexion AROM
+// ≥ 100° — MET (today 104°)", "LTG: knee flexion 120° (currently 105°)". The goal is closed; the
+// bracket is left open by the goal pass and its value is the goal's motion today.
+void romProgressOfAGoal(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kProgress("\\b(?:(" + group(kRegionWords) + ")\\s+)?\\b(" +
+                                     group(kMotionWords) +
+                                     ")\\b[^()\\n;\\d]{0,24}(?:[<>≤≥=]|at\\s+least|to)?\\s*-?\\d{1,"
+                                     "3}\\s*(?:°|º|˚|deg(?:rees)?\\b)?"
+                                     "[^()\\n;\\d]{0,24}\\(\\s*(?:currently|presently|today|now)"
+                                     "\\s+(?:at\\s+|is\\s+)?(-?\\d{1,3})"
+                                     "\\s*(?:°|º|˚|deg(?:rees)?\\b)\\s*\\)",
+                                 Pattern::kCaseless);
+  plan.forEachMatch(kProgress, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
+    const std::size_t motionStart = base + m.groupStart(2);
+    // Only inside a goal: its motion is closed, the bracket open.
+    if (!acc.overlaps(motionStart, base + m.groupEnd(2))) return;
+    const double value = toNumber(m.group(3));
+    if (value > 200 || value < -30) return;
+    Measurement rom = make(MeasurementKind::Rom, value);
+    rom.region = m.has(1) ? canonicalRegion(m.group(1)) : std::nullopt;
+    if (!rom.region) rom.region = "unspecified";
+    rom.motion = canonicalMotion(m.group(2));
+    acc.accept(std::move(rom), base + m.groupStart(3), base + m.end() - 1);
+  });
+}
+
 // A motion described before its number is said: "Lumbar flexion, he gets fingertips to mid shin,
 // I'd call it about 50 degrees". The estimate, in degrees, belongs to the last motion named
 // before it in its sentence when no number stands between them and the motion has no value.
@@ -3461,6 +3487,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   compactSpinalRom(acc, plan);
   rotationPositions(acc, plan);
   pairedRanges(acc, plan);
+  romProgressOfAGoal(acc, plan);
   clauseRom(acc, plan);
   romEstimatedAfterItsDescription(acc);
   valuesSaidNow(acc);

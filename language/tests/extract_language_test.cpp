@@ -51,6 +51,10 @@ using V = std::vector<std::string>;
 TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
   expectAll({
       {"Goal: pain 2/10 within four weeks", {}},
+      // A goal's range with today's progress in brackets gives today's value only.
+      {"STG 2: Hip flexion AROM ≥ 100° — MET (today 104°)", {"rom.hip.flexion = 104"}},
+      {"LTG: knee flexion 120° (currently 105°)", {"rom.knee.flexion = 105"}},
+      {"Goal: knee flexion 120° in 6 weeks (today 3 weeks post-op)", {}},
       {"Pain 5/10 today. Goal: pain 2/10 within 4 weeks.", {"pain.current = 5"}},
       {"Pt will report pain no higher than 3/10 with ADLs.", {}},
       {"PT 2x/week for 6 weeks to achieve knee flexion of 120 degrees.", {}},
