@@ -1193,6 +1193,15 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"pain he reports is 3", {"pain.current = 3"}},
       {"pain she says it's 4 out of 10", {"pain.current = 4"}},
       {"pain, she reports, 4 times a day", {}},
+      {"His pain's about a 4 today.", {"pain.current = 4"}},
+      {"pain's 3 days old", {}},
+      {"Pain's about 3/10, goes to 5 with gripping.",
+       {"pain.current = 3", "pain.with activity = 5"}},
+      {"Pain level right now I'd say 5.", {"pain.current = 5"}},
+      {"Pain today, she says, is a 2.", {"pain.current = 2"}},
+      // Two neighbouring scores said as one are a range.
+      {"Pain 6, 7/10.", {}},
+      {"Pain 6, 8/10 with stairs.", {"pain.current = 6", "pain.with activity = 8"}},
       {"pain was bad over the weekend like an 8 and today its a 5", {"pain.current = 5"}},
       {"knee pain, its range is 5 degrees", {}},
       // A score said as what it is rated, put or called.
