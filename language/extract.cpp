@@ -1061,6 +1061,8 @@ std::string qualifierNamed(std::string_view word) {
   if (q == "avg" || q == "usual") return "average";
   if (q == "least" || q == "lowest") return "best";
   if (q == "highest" || q == "max" || q == "maximum") return "worst";
+  if (q == "rest" || q == "resting") return "at rest";
+  if (q == "activity" || q == "activities" || q == "active") return "with activity";
   return q;
 }
 
@@ -1090,7 +1092,7 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
       Pattern::kCaseless);
   // In brackets, with the time it covers: "4/10 (avg past wk)", "7/10 (worst, last 24 h)".
   static const Pattern kBracketed(
-      R"(^[ \t]*\(\s*(average|avg|worst|best|least|max|maximum|highest|lowest|usual)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
+      R"(^[ \t]*\(\s*(?:at\s+|with\s+|w\/\s*)?(average|avg|worst|best|least|max|maximum|highest|lowest|usual|rest|resting|activity|activities|active)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 40);
   if (const auto b = kBracketed.search(after)) {
@@ -1360,7 +1362,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:'s|’s)?(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?|i'?d\s+say|i\s+would\s+say)(?:\s*,\s*|\s*)){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity|rest|resting|activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:'s|’s)?(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|current(?:ly)?|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?|i'?d\s+say|i\s+would\s+say)(?:\s*,\s*|\s*)){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
