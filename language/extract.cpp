@@ -14,6 +14,7 @@
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "language/earlier_readings.h"
 #include "language/field_lines.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
@@ -3507,6 +3508,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   found = withoutValuesReplacedByNow(text, std::move(found));
+  found = withoutEarlierReadings(text, std::move(found));
   sidesFromStrengthLabels(text, found);
   sidesOfStrengthLists(text, found);
   for (Measurement& m : found) {
