@@ -14,6 +14,7 @@
 
 #include "common/pattern.h"
 #include "common/text.h"
+#include "language/earlier_readings.h"
 #include "language/field_lines.h"
 #include "language/goal_statements.h"
 #include "language/normalise.h"
@@ -1061,6 +1062,8 @@ std::string qualifierNamed(std::string_view word) {
   if (q == "avg" || q == "usual") return "average";
   if (q == "least" || q == "lowest") return "best";
   if (q == "highest" || q == "max" || q == "maximum") return "worst";
+  if (q == "rest" || q == "resting") return "at rest";
+  if (q == "activity" || q == "activities" || q == "active") return "with activity";
   return q;
 }
 
@@ -1090,7 +1093,7 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
       Pattern::kCaseless);
   // In brackets, with the time it covers: "4/10 (avg past wk)", "7/10 (worst, last 24 h)".
   static const Pattern kBracketed(
-      R"(^[ \t]*\(\s*(average|avg|worst|best|least|max|maximum|highest|lowest|usual)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
+      R"(^[ \t]*\(\s*(?:at\s+|with\s+|w\/\s*)?(average|avg|worst|best|least|max|maximum|highest|lowest|usual|rest|resting|activity|activities|active)\b[^()\n\d]{0,20}(?:\d{1,2}\s*(?:h|hrs?|hours?|d|days?|wks?|weeks?|mos?|months?)\b[^()\n\d]{0,8})?\))",
       Pattern::kCaseless);
   const std::string_view after = firstCodePoints(text.substr(end), 40);
   if (const auto b = kBracketed.search(after)) {
@@ -1106,7 +1109,7 @@ std::optional<std::pair<std::string, std::size_t>> qualifierAfterScore(std::stri
 // down stairs", "5 on the stairs", "6/10 typing".
 bool activityAfterScore(std::string_view text, std::size_t end) {
   static const Pattern kActivityAfter(
-      R"(^[ \t]+(?:(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead)\b|(?:going|walking|climbing|running)[ \t]+(?:up|down)[ \t]+(?:the[ \t]+)?(?:stairs|steps|hills?)\b|(?:on|with)[ \t]+(?:the[ \t]+)?(?:stairs|steps)\b|(?:walking|running|jogging|lifting|bending|squatting|kneeling|climbing|reaching|typing|gripping|throwing)\b))",
+      R"(^[ \t]+(?:(?:with|w\/|during|when)[ \t]*(?:(?:prolonged|long|heavy|fast)[ \t]+)?(?:walking|walks?|stairs|standing|lifting|running|bending|squatting|kneeling|climbing|reaching|activity|activities|adls?|exercise|exercises|ambulation|ambulating|movement|overhead|gripping|grip|grasping|typing|throwing|twisting|jumping|pushing|pulling|carrying|gardening|cleaning|hiking|playing|sports?|practice|training|working|work|use|using)\b|(?:going|walking|climbing|running)[ \t]+(?:up|down)[ \t]+(?:the[ \t]+)?(?:stairs|steps|hills?)\b|(?:on|with)[ \t]+(?:the[ \t]+)?(?:stairs|steps)\b|(?:walking|running|jogging|lifting|bending|squatting|kneeling|climbing|reaching|typing|gripping|throwing)\b))",
       Pattern::kCaseless);
   return kActivityAfter.test(firstCodePoints(text.substr(end), 40));
 }
@@ -1360,7 +1363,7 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|currently|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?)\s*){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity|rest|resting|activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:'s|’s)?(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|current(?:ly)?|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?|i'?d\s+say|i\s+would\s+say)(?:\s*,\s*|\s*)){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1410,6 +1413,16 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
       if (isRates && ratesAnotherSymptom(text, base + m.start())) return;
       if (!m.has(4)) {
         if (startsScoreRange(text, base + m.groupEnd(3))) return;
+        // "pain six, seven out of ten": two neighbouring scores said as one range.
+        static const Pattern kNeighbour(R"(^\s*(?:,|or)\s*(\d{1,2})\s*(?:\/\s*10|out of 10)\b)",
+                                        Pattern::kCaseless);
+        if (const auto next =
+                kNeighbour.search(firstCodePoints(text.substr(base + m.groupEnd(3)), 20))) {
+          if (toNumber(next->group(1)) == score + 1) {
+            acc.block(base + m.start(), base + m.groupEnd(3) + next->end());
+            return;
+          }
+        }
         if (!kScoreWord.test(m.group(0))) return;
         // Without "/10" the number must stand on the pain word's line and belong to no order.
         if (m.group(0).find('\n') != std::string_view::npos) return;
@@ -3483,6 +3496,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   std::vector<Measurement> found =
       withoutEarlierVisits(plan, withoutTakenBack(plan, acc.takeInTextOrder()));
   found = withoutValuesReplacedByNow(text, std::move(found));
+  found = withoutEarlierReadings(text, std::move(found));
   sidesFromStrengthLabels(text, found);
   sidesOfStrengthLists(text, found);
   for (Measurement& m : found) {

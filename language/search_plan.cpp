@@ -116,7 +116,9 @@ class WordTable {
          "peak",     "peaks",   "peaking", "max",      "maxes",   "as",      "up"},
         kPeakWord);
     add({"er", "ir", "ext", "external", "int", "internal", "rot", "rotation"}, kRotationWord);
-    add({"current", "worst", "best", "average", "avg", "usual", "at", "with"}, kPainLeadWord);
+    add({"current", "worst", "best", "average", "avg", "usual", "at", "with", "rest", "resting",
+         "activity"},
+        kPainLeadWord);
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);

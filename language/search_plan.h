@@ -61,7 +61,7 @@ enum SearchFeature : std::uint64_t {
   kPeakWord = 1ull << 32,
   kRotationWord = 1ull << 33,  // er, ir, ext, external, int, internal, rot, rotation
   // a word that may open a pain score before its pain word: current, worst, best, average, avg,
-  // usual, at (rest), with (activity)
+  // usual, at (rest), with (activity), rest, resting, activity
   kPainLeadWord = 1ull << 34,
   kItWord = 1ull << 35,  // it, that, its: what a score said of the pain may open with
 };

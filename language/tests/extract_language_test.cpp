@@ -500,6 +500,41 @@ TEST(ExtractLanguage, AValueTakenBackGivesWayToTheOneSaidInItsPlace) {
   EXPECT_EQ(readSpoken("knee extension minus five no minus ten"), V{"rom.knee.extension = -10"});
 }
 
+// Words before a value that date it to an earlier visit, or to before an event, leave it out;
+// words that reach to now, speak in the present or date an onset do not.
+TEST(ExtractLanguage, AValueDatedByTheWordsBeforeItIsOfThen) {
+  expectAll({
+      {"At last visit her pain was a 6.", {}},
+      {"Two visits ago pain 6/10.", {}},
+      {"Previously rated her pain 7/10; pain today 3/10.", {"pain.current = 3"}},
+      {"Last week's ODI was 40%.", {}},
+      {"IE pain 9/10.", {}},
+      {"Had been 7/10 pain before the injection.", {}},
+      {"Pain at intake 8/10; pain now 2/10.", {"pain.current = 2"}},
+      {"Prior to surgery knee flexion was 130 degrees.", {}},
+      {"When first seen, lumbar flexion 30 deg.", {}},
+      {"Pain before surgery 8/10, knee flexion 95 deg today.", {"rom.knee.flexion = 95"}},
+      {"Last time BP 150/90, today 128/82.", {"bp = 128/82"}},
+      {"At initial eval knee flexion was 80; re-eval today knee flexion 112.",
+       {"rom.knee.flexion = 112"}},
+      // Since then reaches to now; an onset, the present tense and "ie" in lower case date
+      // nothing; a bracket keeps its dating words to itself.
+      {"Progress since IE: knee flexion 120 deg, pain 2/10.",
+       {"rom.knee.flexion = 120", "pain.current = 2"}},
+      {"Since last visit pain 4/10.", {"pain.current = 4"}},
+      {"Pt fell last week and pain is 6/10.", {"pain.current = 6"}},
+      {"Fell last week, pain 6/10 at rest.", {"pain.current = 6"}},
+      {"Injured 3 weeks ago, pain 7/10 today.", {"pain.current = 7"}},
+      {"Two weeks ago he started HEP and has pain 3/10.", {"pain.current = 3"}},
+      {"Previously seen by a chiropractor for same. Pain 6/10.", {"pain.current = 6"}},
+      {"Pt was initially hesitant but knee flexion measured 115 deg.", {"rom.knee.flexion = 115"}},
+      {"Had been doing well, pain 2/10 this week.", {"pain.current = 2"}},
+      {"Pain with lifting ie 6/10 carrying groceries", {"pain.with activity = 6"}},
+      {"Pain avg 3/10 (was 6/10 at IE), worst 5/10 on stairs.",
+       {"pain.average = 3", "pain.worst = 5"}},
+  });
+}
+
 // A side in a strength line's label is the side of the grades on that line that say none.
 TEST(ExtractLanguage, ASideInAStrengthLabelCarriesToItsGrades) {
   expectAll({
@@ -1193,6 +1228,15 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"pain he reports is 3", {"pain.current = 3"}},
       {"pain she says it's 4 out of 10", {"pain.current = 4"}},
       {"pain, she reports, 4 times a day", {}},
+      {"His pain's about a 4 today.", {"pain.current = 4"}},
+      {"pain's 3 days old", {}},
+      {"Pain's about 3/10, goes to 5 with gripping.",
+       {"pain.current = 3", "pain.with activity = 5"}},
+      {"Pain level right now I'd say 5.", {"pain.current = 5"}},
+      {"Pain today, she says, is a 2.", {"pain.current = 2"}},
+      // Two neighbouring scores said as one are a range.
+      {"Pain 6, 7/10.", {}},
+      {"Pain 6, 8/10 with stairs.", {"pain.current = 6", "pain.with activity = 8"}},
       {"pain was bad over the weekend like an 8 and today its a 5", {"pain.current = 5"}},
       {"knee pain, its range is 5 degrees", {}},
       // A score said as what it is rated, put or called.
@@ -1263,6 +1307,14 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"Worst Pain (past week): 7", {"pain.worst = 7"}},
       {"Pain intensity (NRS 0-10): 6", {"pain.current = 6"}},
       {"Pain (L knee): 5", {"pain.current = 5"}},
+      // Rest and activity named before the pain word or in brackets after the score.
+      {"NPRS 3/10 (rest), 6/10 (activity), 8/10 (worst)",
+       {"pain.at rest = 3", "pain.with activity = 6", "pain.worst = 8"}},
+      {"Rest pain 2/10; activity pain 6/10", {"pain.at rest = 2", "pain.with activity = 6"}},
+      {"Resting pain 1/10, pain with activity 4/10",
+       {"pain.at rest = 1", "pain.with activity = 4"}},
+      {"Pain: current 3, worst 7, best 1", {"pain.current = 3", "pain.worst = 7", "pain.best = 1"}},
+      {"rest 2 min, pain 3/10", {"pain.current = 3"}},
       {"Pain (2 weeks ago): 6", {}},
       {"Pain (goal): 2", {}},
       {"Pain (NPRS) 3", {"pain.current = 3"}},
