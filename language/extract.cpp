@@ -2940,21 +2940,30 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
   static const std::string kRegion = group(kRegionWords);
   static const std::string kMotion = group(kMotionWords);
   static const std::string kSide(kSideWords);
-  // The three forms in one pattern, so that the text is searched once. Groups 1-5: region, first
-  // motion, second motion, first value, second value ("flex/ext: 55/20"). Groups 6-11: region,
-  // motion, first side, second side, first value, second value ("IR L/R 30/20"). Groups 12-18:
-  // region, motion, first value, second value, first side, second side, both sides ("40 and 45,
-  // left then right").
-  static const Pattern kPair(
-      "\\b(?:(?:(" + kRegion + ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" + kMotion + ")" + kJoin + "(" +
-          kMotion + ")\\b\\s*[:=]?\\s*(?:(?:is|are|were|of)\\s+)?" + kValues + "|(?:(" + kRegion +
-          ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" + kMotion + ")\\s+(?:(?:a|p|aa)?rom\\s+)?\\(?\\b(" +
-          kSide + ")" + kJoin + "(" + kSide + ")\\b\\)?\\s*[:=]?\\s*(?:(?:is|are|were)\\s+)?" +
-          kValues + "|(?:(" + kRegion + ")\\s+)?\\b(" + kMotion +
-          ")\\s+(?:(?:is|are|was|were)\\s+)?" + kValues +
-          "\\s*,?\\s*(?:(left|right)\\s+(?:then|and)\\s+(left|right)|(both\\s+sides|"
-          "bilaterally|each\\s+side|on\\s+both\\s+sides))\\b)",
-      Pattern::kCaseless);
+  // Groups: region, first motion, second motion, first value, second value.
+  static const std::string kMotionsSource =
+      "\\b(?:(" + kRegion + ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" + kMotion + ")" + kJoin + "(" +
+      kMotion + ")\\b\\s*[:=]?\\s*(?:(?:is|are|were|of)\\s+)?" + kValues;
+  // Groups: region, motion, first side, second side, first value, second value.
+  static const std::string kSidesSource =
+      "\\b(?:(" + kRegion + ")\\s+)?(?:(?:a|p|aa)?rom\\s+)?\\b(" + kMotion +
+      ")\\s+(?:(?:a|p|aa)?rom\\s+)?\\(?\\b(" + kSide + ")" + kJoin + "(" + kSide +
+      ")\\b\\)?\\s*[:=]?\\s*(?:(?:is|are|were)\\s+)?" + kValues;
+  // Groups: region, motion, first value, second value, first side, second side, both sides.
+  static const std::string kSidesAfterSource =
+      "\\b(?:(" + kRegion + ")\\s+)?\\b(" + kMotion + ")\\s+(?:(?:is|are|was|were)\\s+)?" +
+      kValues +
+      "\\s*,?\\s*(?:(left|right)\\s+(?:then|and)\\s+(left|right)|(both\\s+sides|"
+      "bilaterally|each\\s+side|on\\s+both\\s+sides))\\b";
+  static const Pattern kMotions(kMotionsSource, Pattern::kCaseless);
+  static const Pattern kMotionsAt("\\G(?:" + kMotionsSource + ")", Pattern::kCaseless);
+  static const Pattern kSides(kSidesSource, Pattern::kCaseless);
+  static const Pattern kSidesAt("\\G(?:" + kSidesSource + ")", Pattern::kCaseless);
+  static const Pattern kSidesAfter(kSidesAfterSource, Pattern::kCaseless);
+  static const Pattern kSidesAfterAt("\\G(?:" + kSidesAfterSource + ")", Pattern::kCaseless);
+  // Each begins at its motion's first word or at one of the three words before it (a region of
+  // up to two words and "ROM").
+  const std::initializer_list<SearchPlan::Near> kNearMotion = {{kMotionWord, 3}};
   const std::string_view text = acc.text();
   struct Pair {
     std::size_t start, end;  // the whole pair
@@ -3002,56 +3011,59 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
     if (!acc.accept(std::move(roms[0]), p.start, p.values[1])) return;
     acc.accept(std::move(roms[1]), p.values[2], p.end);
   };
-  plan.forEachMatch(kPair, kMotionWord | kDigit, [&](const Match& m, std::size_t base) {
-    auto regionAt = [&](std::size_t g) -> std::optional<std::string> {
-      if (!m.has(g)) return std::nullopt;
-      return canonicalRegion(m.group(g));
-    };
-    auto valuesAt = [&](std::size_t g) -> std::array<std::size_t, 4> {
-      return {base + m.groupStart(g), base + m.groupEnd(g), base + m.groupStart(g + 1),
-              base + m.groupEnd(g + 1)};
-    };
-    if (m.has(2)) {
-      if (canonicalMotion(m.group(2)) == canonicalMotion(m.group(3))) return;
-      accept({base + m.start(),
-              base + m.end(),
-              regionAt(1),
-              {m.group(2), m.group(3)},
-              {std::nullopt, std::nullopt},
-              valuesAt(4),
-              base + m.end()});
-    } else if (m.has(7)) {
-      const auto first = canonicalSide(m.group(8));
-      const auto second = canonicalSide(m.group(9));
-      if (!first || !second || first == second || first == "B" || second == "B") return;
-      accept({base + m.start(),
-              base + m.end(),
-              regionAt(6),
-              {m.group(7), m.group(7)},
-              {first, second},
-              valuesAt(10),
-              base + m.end()});
-    } else if (m.has(13)) {
-      std::optional<std::string> first, second;
-      if (m.has(18)) {
-        // Both sides alike: only when the two values are the same.
-        if (toNumber(m.group(14)) != toNumber(m.group(15))) return;
-        first = "L";
-        second = "R";
-      } else {
-        first = canonicalSide(m.group(16));
-        second = canonicalSide(m.group(17));
-        if (!first || !second || first == second) return;
-      }
-      accept({base + m.start(),
-              base + m.end(),
-              regionAt(12),
-              {m.group(13), m.group(13)},
-              {first, second},
-              valuesAt(14),
-              base + m.end()});
-    }
-  });
+  auto regionOf = [](const Match& m) -> std::optional<std::string> {
+    if (!m.has(1)) return std::nullopt;
+    return canonicalRegion(m.group(1));
+  };
+  plan.forEachMatchNear(kMotions, kMotionsAt, kMotionWord | kDigit, kNearMotion,
+                        [&](const Match& m, std::size_t base) {
+                          if (canonicalMotion(m.group(2)) == canonicalMotion(m.group(3))) return;
+                          accept({base + m.start(),
+                                  base + m.end(),
+                                  regionOf(m),
+                                  {m.group(2), m.group(3)},
+                                  {std::nullopt, std::nullopt},
+                                  {base + m.groupStart(4), base + m.groupEnd(4),
+                                   base + m.groupStart(5), base + m.groupEnd(5)},
+                                  base + m.end()});
+                        });
+  plan.forEachMatchNear(kSides, kSidesAt, kMotionWord | kDigit, kNearMotion,
+                        [&](const Match& m, std::size_t base) {
+                          const auto first = canonicalSide(m.group(3));
+                          const auto second = canonicalSide(m.group(4));
+                          if (!first || !second || first == second || first == "B" || second == "B")
+                            return;
+                          accept({base + m.start(),
+                                  base + m.end(),
+                                  regionOf(m),
+                                  {m.group(2), m.group(2)},
+                                  {first, second},
+                                  {base + m.groupStart(5), base + m.groupEnd(5),
+                                   base + m.groupStart(6), base + m.groupEnd(6)},
+                                  base + m.end()});
+                        });
+  plan.forEachMatchNear(kSidesAfter, kSidesAfterAt, kMotionWord | kDigit, kNearMotion,
+                        [&](const Match& m, std::size_t base) {
+                          std::optional<std::string> first, second;
+                          if (m.has(7)) {
+                            // Both sides alike: only when the two values are the same.
+                            if (toNumber(m.group(3)) != toNumber(m.group(4))) return;
+                            first = "L";
+                            second = "R";
+                          } else {
+                            first = canonicalSide(m.group(5));
+                            second = canonicalSide(m.group(6));
+                            if (!first || !second || first == second) return;
+                          }
+                          accept({base + m.start(),
+                                  base + m.end(),
+                                  regionOf(m),
+                                  {m.group(2), m.group(2)},
+                                  {first, second},
+                                  {base + m.groupStart(3), base + m.groupEnd(3),
+                                   base + m.groupStart(4), base + m.groupEnd(4)},
+                                  base + m.end()});
+                        });
 }
 
 // A goal's range of motion with today's progress in brackets after it: "STG 2: Hip flexion AROM

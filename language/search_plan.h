@@ -103,7 +103,7 @@ class SearchPlan {
   // The features a pass may begin near (the `anchor` of forEachMatchNear).
   static constexpr std::uint64_t kAnchorFeatures =
       kPainWord | kGoalWord | kGoalVerbWord | kLimitWord | kMuscleWord | kWalkWord | kRotationWord |
-      kQualifierWord | kItWord | kPeakWord;
+      kQualifierWord | kItWord | kPeakWord | kMotionWord;
 
   // A word a pass may begin near: one holding `anchor` (one of kAnchorFeatures), or one of the
   // `wordsBefore` words before it (with `painLeadsOnly`, only those holding kPainLeadWord), or
