@@ -656,7 +656,7 @@ struct ScoreOverMaximum {
 std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::size_t valueEnd,
                                                  double score) {
   static const Pattern kMaximum(
-      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
+      R"(^\s*(?:\/|out\s+of\b)\s*(\d{1,3})(?![\d.])(?:\s*(?:points|pts)\b)?(?:(?:\s*[(=,:-]\s*|\s+(?:or\s+|(?:which|that)\s+(?:is|comes\s+to|equals)\s+)?)(\d{1,3}(?:\.\d{1,2})?)\s*(?:%|percent\b)\)?)?)",
       Pattern::kCaseless);
   const auto m = kMaximum.search(firstCodePoints(text.substr(valueEnd), 40));
   if (!m) {
@@ -686,7 +686,12 @@ std::optional<ScoreOverMaximum> scoreOverMaximum(std::string_view text, std::siz
 void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& pattern,
                      MeasurementKind kind, std::uint32_t required) {
   const std::string_view text = acc.text();
+  // "ODI at 6 weeks", "recheck NDI in 4 visits": a time or a count, not a score.
+  static const Pattern kCountAfter(
+      R"(^\s*(?:weeks?|wks?|days?|months?|mos?|years?|yrs?|hours?|hrs?|min\w*|visits?|sessions?|times|x\b|items?|questions?|sections?))",
+      Pattern::kCaseless);
   plan.forEachMatch(pattern, required | kDigit, [&](const Match& m, std::size_t base) {
+    if (kCountAfter.test(firstCodePoints(text.substr(base + m.groupEnd(1)), 16))) return;
     double value = toNumber(m.group(1));
     std::size_t end = base + m.end();
     if (const auto over = scoreOverMaximum(text, base + m.groupEnd(1), value)) {
@@ -698,14 +703,34 @@ void disabilityIndex(Accepted& acc, const SearchPlan& plan, const Pattern& patte
   });
 }
 
+// A score said before the index it was scored on: "She scored 22% on the Oswestry", "28 percent
+// on her NDI". A change ("improved 20% on the Oswestry") is not a score.
+void indexScoredBeforeItsName(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kBefore(
+      R"((?<![\d.])(\d{1,3})\s*(?:%|percent\b)\s+on\s+(?:the\s+|her\s+|his\s+|their\s+)?(?:modified\s+)?(?:(oswestry|m?odi)|ndi|neck\s+disability\s+index)\b)",
+      Pattern::kCaseless);
+  static const Pattern kChangeBefore(
+      R"(\b(?:improv\w*|decreas\w*|reduc\w*|increas\w*|chang\w*|drop\w*|by|down|up|less|more|goals?|targets?|under|below)\s*$)",
+      Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  auto each = [&](const Match& m, std::size_t base) {
+    const double value = toNumber(m.group(1));
+    if (value > 100 || kChangeBefore.test(codePointsBefore(text, base + m.start(), 24))) return;
+    acc.accept(make(m.has(2) ? MeasurementKind::Odi : MeasurementKind::Ndi, value),
+               base + m.start(), base + m.end());
+  };
+  plan.forEachMatch(kBefore, kOswestryWord | kDigit, each);
+  plan.forEachMatch(kBefore, kNeckIndexWord | kDigit, each);
+}
+
 void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
   // The unit group takes white space only together with a unit, so that a bare score does not
   // end in the space before the next word.
   static const Pattern kOdi(
-      R"(\b(?:m?odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:m?odi|oswestry(?: disability index)?(?: score)?)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(?:at\s+)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   static const Pattern kNdi(
-      R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
+      R"(\b(?:ndi|neck disability index)\b[\s:=]*(?:score)?\s*(?:is|was|of|at|today)?\s*(?:is\s*)?(?:at\s+)?(\d{1,3})((?:\s*(?:%|percent|points))?))",
       Pattern::kCaseless);
   disabilityIndex(acc, plan, kOdi, MeasurementKind::Odi, kOswestryWord);
   disabilityIndex(acc, plan, kNdi, MeasurementKind::Ndi, kNeckIndexWord);
@@ -738,6 +763,7 @@ void disabilityIndices(Accepted& acc, const SearchPlan& plan) {
       acc.accept(make(kind, value), base + m.start(), base + m.end());
     });
   }
+  indexScoredBeforeItsName(acc, plan);
 }
 
 // A disability index given again later in its sentence, with its unit: "ODI 46% at IE, now

@@ -1395,6 +1395,15 @@ TEST(ExtractLanguage, DisabilityIndicesWithWordsBeforeTheirScore) {
       {"ODI not completed, 30% of visits missed", {}},
       {"ODI scored 12 of 50 items", {}},
       {"NDI came back at 3 sections missing", {}},
+      // A score said before the index it was scored on; a change is no score.
+      {"She scored 22% on the Oswestry.", {"odi = 22"}},
+      {"28 percent on her NDI", {"ndi = 28"}},
+      {"She improved 20% on the Oswestry.", {}},
+      {"Goal is under 20% on the ODI.", {}},
+      {"NDI is at 20.", {"ndi = 20"}},
+      // A time or a count after the index is no score.
+      {"ODI at 4 weeks 30%", {}},
+      {"recheck ODI at 6 weeks", {}},
   });
 }
 
@@ -1439,6 +1448,7 @@ TEST(ExtractLanguage, AnIndexScoreOverItsMaximum) {
       {"NDI 24/45 (53%)", {"ndi = 53"}},
       {"ODI 30/100", {"odi = 30"}},
       {"NDI 48% (24/50)", {"ndi = 48"}},
+      {"Oswestry score 24 out of 50 which is 48%", {"odi = 48"}},
       // A raw score with no maximum, and its percentage: twice the score on the 50-point form.
       {"ODI 20 (40%)", {"odi = 40"}},
       {"Oswestry: 18 pts = 36%", {"odi = 36"}},
