@@ -292,6 +292,23 @@ void goals(Accepted& acc, const SearchPlan& plan) {
       [&](const Match& m, std::size_t base) { acc.block(base + m.start(), base + m.end()); });
 }
 
+// A number after a pain word that says how long, since when or at what hour is no score: "LBP
+// 3 yrs", "pain 2-3 days a week", "Pain at 3 am", "Onset of pain 6/10/2025". The number is
+// closed to every pass.
+void painDurationsAndDates(Accepted& acc, const SearchPlan& plan) {
+  static const std::string kSource =
+      R"(\b(?:pain\w*|lbp|nprs|nrs|vas)\b[^.;\n\d]{0,16}?(?<![\d./])()"
+      // A date.
+      R"(\d{1,2}/\d{1,2}/(?:\d{4}|\d{2})(?![\d/])|)"
+      // A span of time or an hour.
+      R"(\d{1,2}(?:\.\d)?(?:\s*(?:-|to)\s*\d{1,2})?\s*(?:yrs?|years?|y/?o|yo|wks?|weeks?|mos?|months?|days?|hrs?|hours?|mins?|minutes?|am|pm|a\.m\.|p\.m\.|o'?clock)\b))";
+  static const Pattern kSearch(kSource, Pattern::kCaseless);
+  static const Pattern kAt("\\G(?:" + kSource + ")", Pattern::kCaseless);
+  plan.forEachMatchNear(kSearch, kAt, 0, kPainWord, 0, [&](const Match& m, std::size_t base) {
+    acc.block(base + m.groupStart(1), base + m.end());
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
@@ -3500,6 +3517,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   const SearchPlan plan(text, exhaustive);
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
+  painDurationsAndDates(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);

@@ -535,6 +535,23 @@ TEST(ExtractLanguage, AValueDatedByTheWordsBeforeItIsOfThen) {
   });
 }
 
+// After a pain word, a number that says how long, since when or at what hour is no score.
+TEST(ExtractLanguage, HowLongOrSinceWhenAPainIsNoScore) {
+  expectAll({
+      {"LBP 3 yrs, flare 2 wks ago.", {}},
+      {"Onset of pain 6/10/2025 lifting at work.", {}},
+      {"Pain began 4/10/2025.", {}},
+      {"Pain at 3 am.", {}},
+      {"Neck pain 2-3 days a week.", {}},
+      // A score said with its duration keeps it.
+      {"Pain 4/10 for the past 2 weeks.", {"pain.current = 4"}},
+      {"Low back pain, 5/10, x 3 months.", {"pain.current = 5"}},
+      {"LBP 6, 3 yrs duration.", {"pain.current = 6"}},
+      {"Pain 7/10 after 20 min of sitting.", {"pain.current = 7"}},
+      {"Pain 6/10 at 3 pm.", {"pain.current = 6"}},
+  });
+}
+
 // A side in a strength line's label is the side of the grades on that line that say none.
 TEST(ExtractLanguage, ASideInAStrengthLabelCarriesToItsGrades) {
   expectAll({
