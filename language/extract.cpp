@@ -3360,7 +3360,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
       R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:(?:at|on|from|during|in)\s+(?:the\s+|his\s+|her\s+)?))" +
           kThen +
           // "22% today, at the first visit it was 40": then opens the clause of the value after.
-          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:visit|session|time)|previously|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b)"
+          R"(\b(?!\s*,?\s*(?:(?:it|she|he|they|that)\s+)?(?:was|were)\b)|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*(?:,\s*(?:last\s+(?:visit|session|time)|previously|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b(?!\s*[:,]?\s*(?:(?:it|she|he|they)\s+)?(?:(?:was|were|is|of|at)\s+)?(?:an?\s+)?-?\d)|(?:last\s+(?:visit|session|time)|previously|(?:when|since)\s+(?:we|she|he|they|i|you|the\s+patient|pt)\s+(?:first\s+)?(?:started|began|came))\b))"
           // The start of a change since then: "flexion 40° → 65° since IE".
           R"(|^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:→|->|=>|to)\s*-?\d{1,3}(?:\.\d)?\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b)?\s*(?:since|from)\s+(?:the\s+)?)" +
           kThen + R"(\b)",
@@ -3373,7 +3373,7 @@ bool isOfAnEarlierVisit(const SearchPlan& plan, const Measurement& m) {
   // Monday". The worst or best a pain reached over a stretch of days is told today about those
   // days: "worst was 6 yesterday" is today's worst.
   static const Pattern kDatedToAnEarlierDay(
-      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*,?\s*(?:last\s+(?:week|month|night|weekend)|yesterday|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:on|last|this\s+past)\s+(?:mon|tues|wednes|thurs|fri|satur|sun)day|(?:over|on|at)\s+the\s+weekend|this\s+past\s+weekend)\b)",
+      R"(^\s*(?:°|º|%|deg(?:rees)?\b|\/\s*10\b|mmhg\b|bpm\b|f\b|ft\b|feet\b)?\s*(?:,\s*(?:last\s+(?:week|month|night|weekend)|yesterday|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:on|last|this\s+past)\s+(?:mon|tues|wednes|thurs|fri|satur|sun)day|(?:over|on|at)\s+the\s+weekend|this\s+past\s+weekend)\b(?!\s*[:,]?\s*(?:(?:it|she|he|they)\s+)?(?:(?:was|were|is|of|at)\s+)?(?:an?\s+)?-?\d)|(?:last\s+(?:week|month|night|weekend)|yesterday|(?:\d{1,2}|a|one|two|three|four|five|six)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|(?:on|last|this\s+past)\s+(?:mon|tues|wednes|thurs|fri|satur|sun)day|(?:over|on|at)\s+the\s+weekend|this\s+past\s+weekend)\b))",
       Pattern::kCaseless);
   static const Pattern kThenLabel(
       R"((?:^|\n|\()\s*(?:[-*•]\s*)?(?:at\s+)?)" + kThenLabelled + R"(\s*:[^\n();:]*$)",

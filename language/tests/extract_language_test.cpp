@@ -218,6 +218,11 @@ TEST(ExtractLanguage, ValuesOfAnEarlierVisitAreNotTodays) {
       {"She says pain is about a 3/10 this morning, worst was 6 yesterday after she tried to jog.",
        {"pain.current = 3", "pain.worst = 6"}},
       {"worst 8/10 last visit", {}},
+      // Then said after a comma and before a number dates that number, not the one before it.
+      {"Weight today 170 lbs, last visit 175 lbs", {"weight = 170 lb"}},
+      {"Pain 3/10, yesterday 6/10", {"pain.current = 3"}},
+      {"ODI 22%, last visit 40%", {"odi = 22"}},
+      {"Pain 6/10, last visit", {}},
   });
 }
 
