@@ -43,6 +43,19 @@ constexpr std::string_view kNowWords =
 constexpr std::string_view kPresentWords =
     R"(\b(?:is|are|reports?|rates?|states?|c/o|complains?|presents?|has|have|demonstrates?|shows?|and|but)\b)";
 
+// True when `text` may hold one of `words` (in lower case) in any case: one of them is in it, or
+// it holds a character outside ASCII (the long s and the kelvin sign match "s" and "k" in any
+// case). A cheap test before a pattern that needs one of the words.
+bool mayHoldAny(std::string_view text, std::initializer_list<std::string_view> words) {
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    return true;
+  }
+  const std::string lower = asciiLower(text);
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
 }  // namespace
 
 std::vector<Measurement> withoutEarlierReadings(std::string_view text,
@@ -77,17 +90,26 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
     while (number < m.end && !isDigit(text[number]) && text[number] != '-') ++number;
     const std::size_t from = clauseStart(text, m.start);
     std::string_view before = text.substr(from, number - from);
-    // Only what follows the last word of now.
-    for (std::size_t at = 0; at < before.size();) {
+    // Only what follows the last word of now. Each word of now holds one of these.
+    const bool mayHoldNow =
+        mayHoldAny(before, {"today", "now", "current", "present", "this", "eval", "discharge",
+                            "d/c", "dc", "final", "post", "after"});
+    for (std::size_t at = 0; mayHoldNow && at < before.size();) {
       const auto now = kNow.search(before, at);
       if (!now) break;
       before = before.substr(now->end());
       at = 0;
     }
     bool earlier = false;
-    if (const auto visit = kVisitBefore.search(before)) {
+    // Each visit or time before holds one of these (and "IE" and "SOC" are in capitals).
+    const bool mayHoldThen = before.find("IE") != std::string_view::npos ||
+                             before.find("SOC") != std::string_view::npos ||
+                             mayHoldAny(before, {"last", "previous", "prior", "preceding", "ago",
+                                                 "i/e", "initial", "intake", "start", "when",
+                                                 "eval", "originally", "been", "used", "before"});
+    if (const auto visit = mayHoldThen ? kVisitBefore.search(before) : std::nullopt) {
       earlier = !kPresent.test(before.substr(visit->end()));
-    } else if (const auto time = kTimeBefore.search(before)) {
+    } else if (const auto time = mayHoldThen ? kTimeBefore.search(before) : std::nullopt) {
       earlier = !kPresent.test(time->group(1));
     }
     if (earlier && kNowAfter.test(codePointsAfter(text, m.end, 60))) earlier = false;
