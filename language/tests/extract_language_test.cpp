@@ -122,6 +122,31 @@ TEST(ExtractLanguage, HopesExpectationsAndMilestonesAreTargets) {
       {"Pt was working on stairs, pain 5/10.", {"pain.current = 5"}},
       {"Plan is to continue HEP; pain 4/10 today.", {"pain.current = 4"}},
       {"Pain 3/10 at discharge.", {"pain.current = 3"}},
+      // The patient's own aims and what the plan means to change.
+      {"Our aim: cervical rotation 70° bilat.", {}},
+      {"Looking to get her knee flexion to 125 before ski season.", {}},
+      {"Expect pt to tolerate 45 min standing with pain no greater than 2/10.", {}},
+      {"Within 6 visits: pain ≤ 2/10, ODI < 20%.", {}},
+      {"Pt will be I with HEP and report pain 1/10 by d/c.", {}},
+      {"Pt to report pain 3/10 or less with ADLs in 2 weeks.", {}},
+      {"Should be able to hit 130 degrees of flexion by week 8.", {}},
+      {"Pt eager to get back to lifting 50 lb with pain under 3/10.", {}},
+      {"Objective of care: restore hip IR to 35 deg.", {}},
+      {"Pt desires to return to golf pain free, 0/10.", {}},
+      {"Projected outcome: NDI 10%.", {}},
+      {"Rehab potential good for shoulder flexion 160.", {}},
+      {"Want to see pain at 2/10 next week.", {}},
+      {"Goal: pain 2/10, 4 weeks from now.", {}},
+      // A clause said of now ends the statement; the same words in other senses stay.
+      {"Goal of pain 2/10 was met, pain today 1/10.", {"pain.current = 1"}},
+      {"Pt is looking to get back to the gym; knee flexion 120 deg today.",
+       {"rom.knee.flexion = 120"}},
+      {"Expect some soreness after treatment, pain 3/10 today.", {"pain.current = 3"}},
+      {"The patient to return in 1 week, knee flexion 118 deg.", {"rom.knee.flexion = 118"}},
+      {"Predicted max HR 160, HR 120 during exercise.", {"hr = 120"}},
+      {"Knee flexion improved to 115 deg.", {"rom.knee.flexion = 115"}},
+      {"Objective: pain 4/10, flexion 110 deg.",
+       {"pain.current = 4", "rom.unspecified.flexion = 110"}},
   });
 }
 
