@@ -3004,9 +3004,10 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSidesAt("\\G(?:" + kSidesSource + ")", Pattern::kCaseless);
   static const Pattern kSidesAfter(kSidesAfterSource, Pattern::kCaseless);
   static const Pattern kSidesAfterAt("\\G(?:" + kSidesAfterSource + ")", Pattern::kCaseless);
-  // Each begins at its motion's first word or at one of the three words before it (a region of
-  // up to two words and "ROM").
-  const std::initializer_list<SearchPlan::Near> kNearMotion = {{kMotionWord, 3}};
+  // Each begins at its motion's first word or at a region word or "ROM" among the three words
+  // before it (a region of up to two words and "ROM").
+  const std::initializer_list<SearchPlan::Near> kNearMotion = {
+      {kMotionWord, 3, false, false, true}};
   const std::string_view text = acc.text();
   struct Pair {
     std::size_t start, end;  // the whole pair
