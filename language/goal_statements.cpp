@@ -124,7 +124,18 @@ constexpr std::string_view kCueSource =
     R"(\bworking\s+(?:towards?|on\s+getting)\b|\bdesired\s+(?:outcomes?|results?|rom|range)\b|\bmilestones?\b|(?<=\bby )(?:discharge|d/c|dc)\b|)"
     R"(\bshould\s+(?:be\s+able\s+to\s+)?(?:reach|achieve|attain|regain|return|improve|increase|get|be\s+at)\b|)"
     R"(\bplan\s+is\s+to\s+(?:get|reach|achieve|restore|regain|increase|improve|return)\b|\bprognosis\s+(?:is\s+)?(?:good|fair|excellent|poor)\s+(?:for|to)\b)"
-    R"(|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
+    // The patient's own aims and what the plan means to change: "Pt to report pain 3/10",
+    // "eager to get back to lifting", "Our aim:", "Within 6 visits:", "restore hip IR to 35",
+    // "Rehab potential good for", "Projected outcome:", "want to see pain at 2/10".
+    R"(|\baims?\b(?=\s*(?::|<|≤|>|≥|of\b|at\b))|\blooking\s+to\s+(?:get|achieve|reach|return|improve|increase|restore|regain)\b|)"
+    R"(\bexpect(?:s|ing)?\s+(?:(?:pt|patient|him|her|them)\s+to\b|to\b|(?:[a-z]+\s+){0,3}-?\d)|\bwithin\s+\d{1,2}\s+(?:visits?|sessions?|weeks?|wks?|days?|months?|mos?)\s*(?::|-|–)|)"
+    R"(\b(?:pt|patient|client)\s+to\s+(?:report|demonstrate|achieve|ambulate|tolerate|increase|improve|reach|decrease|reduce|perform|lift|attain|regain|be\s+able)\b|)"
+    R"(\bto\s+get\s+back\s+to\b|\bdesires?\s+to\b|\bwish(?:es)?\s+to\b|\b(?:projected|predicted)\s+(?:outcomes?|results?|rom|range|scores?)\b|)"
+    R"(\b(?:objectives?|aims?|purpose)\s+of\s+(?:care|treatment|tx|therapy|pt|rehab)\b|)"
+    R"(\b(?:rehab(?:ilitation)?\s+)?potential\s*:?\s*(?:is\s+)?(?:good|fair|excellent|poor)\s+(?:for|to)\b|)"
+    R"(\bwant(?:s|ed)?\s+to\s+see\b|\b(?:shooting|striving)\s+for\b|\bshould\s+be\s+able\s+to\b|\bshould\s+hit\b|)"
+    R"((?<!\bwas |\bhas |\bhave |\bhad |\bbe )\b(?:restore|increase|improve|decrease|reduce|regain|normali[sz]e)\s+(?:[\w/'-]+\s+){0,4}?to\s+(?:(?:less\s+than|<|≤|under|below|at\s+least|>|≥)\s*)?-?\d)"
+    R"(|\bwill\s+(?:be\s+able\s+to\s+)?(?:report|demonstrate|ambulate|achieve|attain|tolerate|improve|increase|reach|walk|return|perform|lift|regain|exhibit|display|show|have|be\s+independent|be\s+i\b|be\s+indep\w*|decrease|reduce|climb|stand|sit|carry|complete|score|rate)\b)";
 
 }  // namespace
 
@@ -165,6 +176,13 @@ std::vector<TextSpan> goalStatementsFromCues(std::string_view text,
       }
       end = after < text.size() && text[after] == ':' ? lineEnd(text, after)
                                                       : sentenceEnd(text, cue.end);
+      // A clause said of now ends it: "Goal of pain 2/10 was met, pain today 1/10" ("4 weeks
+      // from now" is no now).
+      static const Pattern kNowClause(
+          R"([,;](?=[^,;.\n]*?(?<!from |by |until )\b(?:today|now|currently|presently|at\s+present|this\s+visit)\b))",
+          Pattern::kCaseless);
+      const std::string_view statement = text.substr(cue.end, end - cue.end);
+      if (const auto now = kNowClause.search(statement)) end = cue.end + now->start();
     }
     spans.push_back({cue.start, end});
   }
