@@ -1419,7 +1419,9 @@ void painScores(Accepted& acc, const SearchPlan& plan) {
   painLabelledSeries(acc, plan);
   static const Pattern kScoreWord(R"(\b(?:pain|nprs|nrs|vas|lbp)\b)", Pattern::kCaseless);
   static const std::string kPainScoreSource =
-      R"(\b(?:(current|worst|best|average|avg|at rest|with activity|rest|resting|activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:'s|’s)?(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|current(?:ly)?|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?|i'?d\s+say|i\s+would\s+say)(?:\s*,\s*|\s*)){0,3}(?:(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
+      R"(\b(?:(current|worst|best|average|avg|at rest|with activity|rest|resting|activity)\s+)?(?:pain|nprs|nrs|vas|lbp)(?:'s|’s)?(?:\s+(?:level|score|scale|rating|intensity))?(?:\s+(?:in|at)\s+(?:the|her|his|their|my)\s+(?:(?:left|right|low|lower|upper|mid)\s+)?(?:)" +
+      std::string(kRegionWords) +
+      R"(|back|heel|foot|hand|arm|leg|ribs?|groin|buttock)\b)?(?:\s+at\s+rest(?=\s+(?:is|was)\b)|\s+(?:after|post)[\s-]+(?:the\s+)?(?:treatment|tx|session|adjustment|manipulation|manual(?:\s+therapy)?|mobili[sz]ations?|needling|taping|stretching)(?=\s+(?:is|was|today|now)\b))?\s*(?:\((current|worst|best|average)(?:,[^()\n\d.;]{0,30}(?:\d{1,2}\s*(?:hrs?|hours?|h|days?|d|wks?|weeks?|mos?|months?)\b[^()\n\d.;]{0,10})?)?\)|\(\s*(?:nprs|nrs|vas|numeric[a-z ]{0,24}|0\s*(?:-|–|to)\s*10)\s*\)|\((?![^()\n]*\b(?:ago|prior|previous\w*|initial\w*|ie|eval\w*|admission|goals?|targets?|expected)\b)(?!\s*(?:current|worst|best|average)\b)[^()\n;]{1,30}\)(?=\s*[:=]))?[\s:=,-]*(?:(?:right\s+now|at\s+present|this\s+(?:morning|afternoon|evening))\s+)?(?:(?:is|was|of|at|rated(?: at)?|today|current(?:ly)?|now|still|(?:(?:she|he|they|pt|patient)\s+)?(?:says|said|reports|reported|states|stated)(?:\s+(?:it'?s|it\s+is|it\s+was))?|i'?d\s+say|i\s+would\s+say)(?:\s*,\s*|\s*)){0,3}(?:(?:(?:has\s+|had\s+)?(?:gone|come|went|came)\s+)?(?:down|back)\s+to\s+)?(?:at\s+)?(?:"|“)?(?:(?:about|around|approximately|maybe|roughly)\s+)?(?:an?\s+)?(\d{1,2})(\s*\/\s*10|\s*out of\s*10)?\b)";
   static const Pattern kPainScore(kPainScoreSource, Pattern::kCaseless);
   static const Pattern kPainScoreAt("\\G(?:" + kPainScoreSource + ")", Pattern::kCaseless);
   static const Pattern kRates(
@@ -1703,7 +1705,8 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
     static const Pattern kRegionRightBefore(
         "\\b(?:" + std::string(kRegionWords) +
             "|back|heel|foot|hand|thumb|arm|leg|buttock|groin|ribs?|jaw|head|incision"
-            ")\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+(?:(?:about|around|maybe)\\s+)?(?:an?\\s+)?)?$",
+            ")(?:'s|’s)?\\s*:?\\s*(?:(?:is|was|felt|feels)\\s+)?(?:(?:(?:about|around|maybe)\\s+)?("
+            "?:an?\\s+))?$",
         Pattern::kCaseless);
     // Or a part that hurts named earlier in the sentence, and the score said as what something
     // "is" or "feels": "the heel is a lot better, the first few steps are maybe a 3/10 now".
@@ -1714,13 +1717,20 @@ void painOutOfTenNearPainWord(Accepted& acc, const SearchPlan& plan) {
             ")\\b[^.;\\n]*\\b(?:is|are|was|were|feels?|felt|it's|that's)\\s+(?:(?:about|around|"
             "maybe|probably|roughly|like|only|still|now|at)\\s+)*an?\\s+$",
         Pattern::kCaseless);
+    // Or the part said right after the score: "about a 4/10 in the knee today".
+    static const Pattern kPartAfter(
+        "^\\s*(?:in|at)\\s+(?:the|her|his|their|my)\\s+(?:(?:left|right|low|lower|upper|mid)\\s+)?("
+        "?:" +
+            std::string(kRegionWords) + "|back|heel|foot|hand|arm|leg|ribs?|groin|buttock)\\b",
+        Pattern::kCaseless);
     // Read for the part alone, the score must not name another thing after it: "the back is a
     // 6/10 stiffness", "her knee is a 2/10 on the fear avoidance scale".
     if (firstOf(window, {"pain", "hurt", "ache", "aching", "achy", "sore", "lbp", "nprs",
                          "discomfort"}) == std::string::npos &&
         !painScoreEarlierInSentence(acc, start) &&
         !((kRegionRightBefore.test(windowView) ||
-           kPartInSentence.test(codePointsBefore(text, start, 120))) &&
+           kPartInSentence.test(codePointsBefore(text, start, 120)) ||
+           kPartAfter.test(firstCodePoints(text.substr(base + m.end()), 40))) &&
           !ratesAnotherSymptom(text, start) && !namesAnotherThingAfter(text, base + m.end()))) {
       return;
     }
