@@ -309,6 +309,19 @@ void painDurationsAndDates(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// So is a number after a vital sign's name that says how long: "RR: 1 week", "Resp 2 weeks ago
+// 20".
+void vitalDurations(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kDuration(
+      R"(\b(?:rr|resp\w*|hr|pulse|p|r|t|temp\w*|bp)\b\s*[:=]?\s*(\d{1,3}(?:\s*(?:-|to)\s*\d{1,2})?\s*(?:yrs?|years?|wks?|weeks?|mos?|months?|days?|hrs?|hours?)\b))",
+      Pattern::kCaseless);
+  for (const std::uint64_t vital : {kHeartRateWord, kRespirationWord, kTemperatureWord}) {
+    plan.forEachMatch(kDuration, vital, [&](const Match& m, std::size_t base) {
+      acc.block(base + m.groupStart(1), base + m.end());
+    });
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
@@ -3529,6 +3542,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
   painDurationsAndDates(acc, plan);
+  vitalDurations(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);
