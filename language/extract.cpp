@@ -309,6 +309,19 @@ void painDurationsAndDates(Accepted& acc, const SearchPlan& plan) {
   });
 }
 
+// So is a number after a vital sign's name that says how long: "RR: 1 week", "Resp 2 weeks ago
+// 20".
+void vitalDurations(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kDuration(
+      R"(\b(?:rr|resp\w*|hr|pulse|p|r|t|temp\w*|bp)\b\s*[:=]?\s*(\d{1,3}(?:\s*(?:-|to)\s*\d{1,2})?\s*(?:yrs?|years?|wks?|weeks?|mos?|months?|days?|hrs?|hours?)\b))",
+      Pattern::kCaseless);
+  for (const std::uint64_t vital : {kHeartRateWord, kRespirationWord, kTemperatureWord}) {
+    plan.forEachMatch(kDuration, vital, [&](const Match& m, std::size_t base) {
+      acc.block(base + m.groupStart(1), base + m.end());
+    });
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vital signs and indices
 
@@ -3014,9 +3027,10 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSidesAt("\\G(?:" + kSidesSource + ")", Pattern::kCaseless);
   static const Pattern kSidesAfter(kSidesAfterSource, Pattern::kCaseless);
   static const Pattern kSidesAfterAt("\\G(?:" + kSidesAfterSource + ")", Pattern::kCaseless);
-  // Each begins at its motion's first word or at one of the three words before it (a region of
-  // up to two words and "ROM").
-  const std::initializer_list<SearchPlan::Near> kNearMotion = {{kMotionWord, 3}};
+  // Each begins at its motion's first word or at a region word or "ROM" among the three words
+  // before it (a region of up to two words and "ROM").
+  const std::initializer_list<SearchPlan::Near> kNearMotion = {
+      {kMotionWord, 3, false, false, true}};
   const std::string_view text = acc.text();
   struct Pair {
     std::size_t start, end;  // the whole pair
@@ -3528,6 +3542,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   Accepted acc(text, plan.wordsWithDigits());
   goals(acc, plan);
   painDurationsAndDates(acc, plan);
+  vitalDurations(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);

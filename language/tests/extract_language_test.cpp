@@ -582,6 +582,16 @@ TEST(ExtractLanguage, HowLongOrSinceWhenAPainIsNoScore) {
   });
 }
 
+// After a vital sign's name, a number that says how long is no reading.
+TEST(ExtractLanguage, HowLongAfterAVitalSignIsNoReading) {
+  expectAll({
+      {"RR: 1 week.", {}},
+      {"Resp 2 weeks ago 20", {}},
+      {"Vitals: T 3 days of fever, P 88", {"hr = 88"}},
+      {"HR 72 bpm, RR 16", {"hr = 72", "rr = 16"}},
+  });
+}
+
 // A side in a strength line's label is the side of the grades on that line that say none.
 TEST(ExtractLanguage, ASideInAStrengthLabelCarriesToItsGrades) {
   expectAll({
