@@ -1395,10 +1395,10 @@ void painLabelledSeries(Accepted& acc, const SearchPlan& plan) {
       R"(\b(?:pain|nprs|nrs|vas)(?:\s+(?:level|score|scale|rating|intensity))?\s*(\(\s*)" +
           kQualifier + R"((?:\s*[\/,]\s*)" + kQualifier + R"()+\s*\)|)" + kQualifier +
           R"((?:\s*\/\s*)" + kQualifier +
-          R"()+)\s*[:=-]?\s*((?:\d{1,2}(?:\s*\/\s*10\b)?)(?:\s*(?:\/|,|;|\band\b)\s*\d{1,2}(?:\s*\/\s*10\b)?)+)(?!\s*(?:[%°º]|\.\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x|reps?|sets?)\b)))",
+          R"()+)\s*[:=-]?\s*((?:(?<![\d.])\d{1,2}(?![\d.])(?:\s*\/\s*10\b)?)(?:\s*(?:\/|,|;|\band\b)\s*\d{1,2}(?![\d.])(?:\s*\/\s*10\b)?)+)(?!\s*(?:[%°º]|\.\d|(?:minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|times|x|reps?|sets?)\b)))",
       Pattern::kCaseless);
   static const Pattern kWord(kQualifier, Pattern::kCaseless);
-  static const Pattern kScore(R"((\d{1,2})(?:\s*\/\s*10\b)?)", Pattern::kCaseless);
+  static const Pattern kScore(R"((\d{1,2})(?![\d.])(?:\s*\/\s*10\b)?)", Pattern::kCaseless);
   plan.forEachMatch(kSeries, kPainWord | kDigit, [&](const Match& m, std::size_t base) {
     std::vector<std::string> qualifiers;
     const std::string_view labels = m.group(1);
@@ -1412,7 +1412,7 @@ void painLabelledSeries(Accepted& acc, const SearchPlan& plan) {
     }
     std::vector<std::pair<std::size_t, std::size_t>> scores;  // offsets in the match
     const std::string_view said = m.group(2);
-    const std::size_t saidAt = m.groupStart(2);
+    const std::size_t saidAt = m.groupStart(2) - m.start();
     for (std::size_t at = 0; at < said.size();) {
       const auto n = kScore.search(said, at);
       if (!n) break;
@@ -3064,9 +3064,10 @@ void pairedRanges(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kSidesAt("\\G(?:" + kSidesSource + ")", Pattern::kCaseless);
   static const Pattern kSidesAfter(kSidesAfterSource, Pattern::kCaseless);
   static const Pattern kSidesAfterAt("\\G(?:" + kSidesAfterSource + ")", Pattern::kCaseless);
-  // Each begins at its motion's first word or at one of the three words before it (a region of
-  // up to two words and "ROM").
-  const std::initializer_list<SearchPlan::Near> kNearMotion = {{kMotionWord, 3}};
+  // Each begins at its motion's first word or at a region word or "ROM" among the three words
+  // before it (a region of up to two words and "ROM").
+  const std::initializer_list<SearchPlan::Near> kNearMotion = {
+      {kMotionWord, 3, false, false, true}};
   const std::string_view text = acc.text();
   struct Pair {
     std::size_t start, end;  // the whole pair

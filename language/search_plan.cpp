@@ -179,6 +179,7 @@ class WordTable {
     add({"left", "right", "bilateral", "bilaterally", "bilat", "lt", "rt", "l", "r"},
         kWholeSideWord);
     add({"lacks", "lacking"}, kLacksWord);
+    add({"rom", "arom", "prom", "aarom"}, kRomWord);
     add({"it", "that", "its"}, kItWord);
     add({"ie",        "initial",  "initially", "originally", "admission",  "care",
          "soc",       "office",   "last",      "previous",   "previously", "prior",
@@ -422,6 +423,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       if (wordFeatures & kThenWord) thenWords_.push_back(start);
       if (wordFeatures & kTakeBackWord) takeBackWords_.push_back(start);
       if (wordFeatures & kPainLeadWord) painLeadWords_.push_back(start);
+      if (wordFeatures & kRomWord) romWords_.push_back(start);
       if (wordFeatures & kAnchorFeatures) {
         anchors_.push_back(start);
         anchorFeatures_.push_back(wordFeatures);
@@ -476,11 +478,13 @@ std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s,
     int wordsBefore = -1;
     bool painLeadsOnly = true;
     bool commaBefore = false;
+    bool regionLeadsOnly = true;
     for (const Near& n : near) {
       if (!(anchorFeatures_[i] & n.anchor)) continue;
       wordsBefore = std::max(wordsBefore, n.wordsBefore);
       painLeadsOnly = painLeadsOnly && n.painLeadsOnly;
       commaBefore = commaBefore || n.commaBefore;
+      regionLeadsOnly = regionLeadsOnly && n.regionLeadsOnly;
     }
     if (commaBefore) {
       // White space before the word: ASCII, or any byte of a character outside it.
@@ -494,6 +498,10 @@ std::vector<std::size_t> SearchPlan::anchorStarts(const Stretch& s,
     for (int back = wordsBefore; back >= 0; --back) {
       const std::size_t word = wordsBack(text_, anchors_[i], s.start, back);
       if (back > 0 && painLeadsOnly && !painLeadWords_.contains(word)) continue;
+      if (back > 0 && regionLeadsOnly && !regionWords_.contains(word) &&
+          !romWords_.contains(word)) {
+        continue;
+      }
       // A side letter in brackets begins at its bracket ("(L) quads").
       if (word > s.start && text_[word - 1] == '(') starts.push_back(word - 1);
       starts.push_back(word);

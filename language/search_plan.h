@@ -63,7 +63,8 @@ enum SearchFeature : std::uint64_t {
   // a word that may open a pain score before its pain word: current, worst, best, average, avg,
   // usual, at (rest), with (activity), rest, resting, activity
   kPainLeadWord = 1ull << 34,
-  kItWord = 1ull << 35,  // it, that, its: what a score said of the pain may open with
+  kItWord = 1ull << 35,   // it, that, its: what a score said of the pain may open with
+  kRomWord = 1ull << 36,  // rom, arom, prom, aarom
 };
 
 class SearchPlan {
@@ -113,6 +114,8 @@ class SearchPlan {
     int wordsBefore;
     bool painLeadsOnly = false;
     bool commaBefore = false;
+    // Only the words before that are region words or "ROM" ("lumbar ROM flexion/extension").
+    bool regionLeadsOnly = false;
   };
 
   // The matches forEachMatch finds with `pattern`, for a pattern that can begin only at a word
@@ -258,6 +261,7 @@ class SearchPlan {
   Offsets thenWords_;                          // starts of kThenWord words
   Offsets takeBackWords_;                      // starts of kTakeBackWord words
   Offsets painLeadWords_;                      // starts of kPainLeadWord words
+  Offsets romWords_;                           // starts of kRomWord words
   std::vector<std::uint64_t> anchorFeatures_;  // the features of each of anchors_
   std::size_t digitWords_ = 0;
 };

@@ -1351,6 +1351,9 @@ TEST(ExtractLanguage, PainSaidInOtherWays) {
       {"NPRS current/best/worst 4/10, 2/10, 7/10",
        {"pain.current = 4", "pain.best = 2", "pain.worst = 7"}},
       {"Pain (now/worst): 3/10", {}},
+      {"Seen today, stable. Pain (worst/now): 8/10 / 3/10", {"pain.worst = 8", "pain.current = 3"}},
+      {"  Pain best /activity 0/ 37.2’down IER HR R visitC weighs(NPRS) F BP 120/80",
+       {"bp = 120/80"}},
       // A change from one score to another.
       {"he centralized, pain went from a 6 down to a 4.", {"pain.current = 6", "pain.current = 4"}},
       {"pain went from 6 to 4 minutes", {}},
