@@ -294,10 +294,11 @@ void goals(Accepted& acc, const SearchPlan& plan) {
 
 // A number after a pain word that says how long, since when or at what hour is no score: "LBP
 // 3 yrs", "pain 2-3 days a week", "Pain at 3 am", "Onset of pain 6/10/2025". The number is
-// closed to every pass.
+// closed to every pass; a bracket after the pain word ("Pain (worst, last 7 days): 6/10") tells
+// which score follows.
 void painDurationsAndDates(Accepted& acc, const SearchPlan& plan) {
   static const std::string kSource =
-      R"(\b(?:pain\w*|lbp|nprs|nrs|vas)\b[^.;\n\d]{0,16}?(?<![\d./])()"
+      R"(\b(?:pain\w*|lbp|nprs|nrs|vas)\b[^.;\n\d(]{0,24}?(?<![\d./])()"
       // A date.
       R"(\d{1,2}/\d{1,2}/(?:\d{4}|\d{2})(?![\d/])|)"
       // A span of time or an hour.
@@ -320,6 +321,42 @@ void vitalDurations(Accepted& acc, const SearchPlan& plan) {
       acc.block(base + m.groupStart(1), base + m.end());
     });
   }
+}
+
+// Rotation to each side written as "RR" and "LR" side by side ("C/S: RR 60, LR 70", "RR 45 LR
+// 60") is a range of motion, never a respiratory rate; the region is the last one named before
+// it on its line. A line of vital signs keeps its respiratory rate.
+void rotationLetterPairs(Accepted& acc, const SearchPlan& plan) {
+  static const Pattern kPair(
+      R"(\b([RL])R\s*:?\s*(\d{1,3})\s*(?:°|º|deg(?:rees)?\b)?\s*[,/]?\s*(?!\1)([RL])R\s*:?\s*(\d{1,3})\s*(?:°|º|deg(?:rees)?\b)?)");
+  static const Pattern kRegion(
+      R"(\b(?:cervical|c/s|c-spine|neck|cx|thoracic|t/s|t-spine|tx|lumbar|l/s|l-spine|lx|trunk)\b)",
+      Pattern::kCaseless);
+  static const Pattern kVitalsLine(
+      R"(\b(?:bp|hr|pulse|temp|spo2|sats?|o2|vitals?|v/s|vs|bpm|mmhg)\b)", Pattern::kCaseless);
+  const std::string_view text = acc.text();
+  plan.forEachMatch(kPair, kRespirationWord, [&](const Match& m, std::size_t base) {
+    const std::size_t start = base + m.start();
+    const std::size_t line = text.rfind('\n', start == 0 ? 0 : start - 1);
+    const std::size_t lineStart = line == std::string_view::npos || start == 0 ? 0 : line + 1;
+    const std::size_t line2 = text.find('\n', start);
+    const std::string_view wholeLine =
+        text.substr(lineStart, (line2 == std::string_view::npos ? text.size() : line2) - lineStart);
+    if (kVitalsLine.test(wholeLine)) return;
+    std::string region = "unspecified";
+    for (const Match& r : kRegion.findAll(text.substr(lineStart, start - lineStart))) {
+      region = canonicalRegion(r.str()).value_or(region);
+    }
+    const std::size_t valueEnds[2] = {base + m.groupEnd(2), base + m.end()};
+    const std::size_t valueStarts[2] = {start, base + m.groupStart(3)};
+    for (int i = 0; i < 2; ++i) {
+      Measurement rom = make(MeasurementKind::Rom, toNumber(m.group(2 + 2 * i)));
+      rom.region = region;
+      rom.motion = "rotation";
+      rom.side = std::string(m.group(1 + 2 * i));
+      acc.accept(std::move(rom), valueStarts[i], valueEnds[i]);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -3544,6 +3581,7 @@ std::vector<Measurement> extract(std::string_view text, bool exhaustive, bool la
   goals(acc, plan);
   painDurationsAndDates(acc, plan);
   vitalDurations(acc, plan);
+  rotationLetterPairs(acc, plan);
   for (const TextSpan& target : vitalTargets(plan)) acc.block(target.start, target.end);
   for (const TextSpan& t : temperaturesOfThings(plan)) acc.block(t.start, t.end);
   if (layouts) laidOutValues(acc, exhaustive);

@@ -573,6 +573,7 @@ TEST(ExtractLanguage, HowLongOrSinceWhenAPainIsNoScore) {
       {"Pain began 4/10/2025.", {}},
       {"Pain at 3 am.", {}},
       {"Neck pain 2-3 days a week.", {}},
+      {"Pain in the low back 10 years on and off.", {}},
       // A score said with its duration keeps it.
       {"Pain 4/10 for the past 2 weeks.", {"pain.current = 4"}},
       {"Low back pain, 5/10, x 3 months.", {"pain.current = 5"}},
@@ -589,6 +590,21 @@ TEST(ExtractLanguage, HowLongAfterAVitalSignIsNoReading) {
       {"Resp 2 weeks ago 20", {}},
       {"Vitals: T 3 days of fever, P 88", {"hr = 88"}},
       {"HR 72 bpm, RR 16", {"hr = 72", "rr = 16"}},
+  });
+}
+
+// "RR" beside "LR" is rotation to each side, never a respiratory rate; a line of vital signs
+// keeps its rate.
+TEST(ExtractLanguage, RotationLettersBesideEachOtherAreNoRespiratoryRate) {
+  expectAll({
+      {"C/S: RR 60, LR 70", {"rom.cervical.rotation.R = 60", "rom.cervical.rotation.L = 70"}},
+      {"Lumbar: flex 60, ext 20, RR 30, LR 25",
+       {"rom.lumbar.flexion = 60", "rom.lumbar.extension = 20", "rom.lumbar.rotation.R = 30",
+        "rom.lumbar.rotation.L = 25"}},
+      {"Neck LR 75° RR 60°", {"rom.cervical.rotation.L = 75", "rom.cervical.rotation.R = 60"}},
+      {"RR 45 LR 60", {"rom.unspecified.rotation.R = 45", "rom.unspecified.rotation.L = 60"}},
+      {"Pt RR 16 at rest", {"rr = 16"}},
+      {"BP 120/80 HR 70 RR 16 LR 2", {"bp = 120/80", "hr = 70", "rr = 16"}},
   });
 }
 
