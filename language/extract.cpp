@@ -471,8 +471,9 @@ bool opensLabelledLine(std::string_view text, std::size_t start) {
 
 // A number that a grade, an angle, a percentage or a length follows is no vital sign.
 bool followedByOtherUnit(std::string_view text, std::size_t end) {
-  static const Pattern kOther(R"(^(?:\s*[+-]?\s*\/|\s*(?:°|º|%|deg|cm|mm|x\b)|\.\d))",
-                              Pattern::kCaseless);
+  static const Pattern kOther(
+      R"(^(?:\s*[+-]?\s*\/|\s*(?:°|º|%|deg|cm|mm|x\b)|[ \t]*(?:min|mins|minutes|sec|secs|seconds|reps?|sets?|times|visits?|lbs?|kg|ft|feet|in|inches|m|yd|yards|pages?)\b|\.\d))",
+      Pattern::kCaseless);
   return kOther.test(firstCodePoints(text.substr(end), 8));
 }
 

@@ -1824,6 +1824,7 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       {"Pre-session: BP 134/84, P 76.\nPost-session: P 88, knee pain 2/10.",
        {"bp = 134/84", "hr = 76", "hr = 88", "pain.current = 2"}},
       {"Vitals: BP 124/78, P 66\nPage 2 of 3\nP 72", {"bp = 124/78", "hr = 66"}},
+      {"Pre: BP 120/80, P 70\nTx: P 45 min\nPost: P 88", {"bp = 120/80", "hr = 70", "hr = 88"}},
   });
 }
 
