@@ -84,14 +84,16 @@ class Openings {
 std::vector<Measurement> withoutEarlierReadings(std::string_view text,
                                                 std::vector<Measurement> found) {
   // A visit before this one: the dating words may stand anywhere earlier in the value's clause
-  // ("since IE" reaches to now and dates nothing).
+  // ("since IE" reaches to now, "compared to last visit" and "same as" compare today's with
+  // then). "Previously", "initially" and "had been" date only a number that soon follows them
+  // ("Initially limited by pain, knee flexion reached 118" is today's).
   // "IE" and "SOC" count in capitals only ("ie" also says "that is").
   static const Pattern kVisitBefore(
-      R"((?<!since |since the )(?:\b(?:last|previous|prior|preceding)\s+(?:visit|session|appointment|appt|re-?eval\w*|eval\w*|note)\b|)"
+      R"((?<!since |since the |than |than the |as |as the |compared to |compared with |from |from the |to the )(?:\b(?:last|previous|prior|preceding)\s+(?:visit|session|appointment|appt|re-?eval\w*|eval\w*|note)\b|)"
       R"(\b(?:\d{1,2}|a|one|two|three|four|five|six|several|few|couple\s+of)\s+(?:visits?|sessions?|appointments?|appts?)\s+ago\b|)"
       R"((?-i:\bIE\b)|\bi/e\b|\binitial\s+(?:eval\w*|exam\w*|visit|assessment|consult\w*)|(?:\bat|\bon)\s+intake\b|)"
       R"(\bstart\s+of\s+care\b|(?-i:\bSOC\b)|\bwhen\s+(?:first\s+)?(?:seen|evaluated|assessed|examined)\b|\bat\s+eval(?:uation)?\b|)"
-      R"(\b(?:previously|originally|initially)\b|\bhad\s+been\b|\bused\s+to\s+be\b))",
+      R"(\b(?:previously|originally|initially|had\s+been|used\s+to\s+be)\b(?=[^,;.]{0,30}?(?:\d|$))))",
       Pattern::kCaseless);
   // A time before today said right before the value, with no pause: "Last week's ODI was 40%",
   // "Two weeks ago pain 6/10", "Prior to surgery knee flexion was 130". After a pause the words
