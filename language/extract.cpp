@@ -1325,6 +1325,11 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
     }
     return text.substr(from, start - from);
   };
+  // Where the first pain score read so far ends: a score was read before an offset past it.
+  std::size_t firstPainEnd = std::string_view::npos;
+  for (const Measurement* p : acc.ofKind(MeasurementKind::Pain)) {
+    firstPainEnd = std::min(firstPainEnd, p->end);
+  }
   auto each = [&](const Match& m, std::size_t base, bool outOfTen) {
     const std::size_t start = base + m.start();
     std::size_t end = base + m.end();
@@ -1332,10 +1337,7 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
     const double score = toNumber(m.group(1));
     if (score > 10) return;
     const bool painSaid = kPainWordBefore.test(sentenceBefore(start));
-    bool scoredBefore = false;
-    for (const Measurement* p : acc.ofKind(MeasurementKind::Pain)) {
-      scoredBefore = scoredBefore || p->end <= start;
-    }
+    const bool scoredBefore = firstPainEnd <= start;
     if (!painSaid && !(outOfTen && scoredBefore)) return;
     if (ratesAnotherSymptom(text, start)) return;
     Measurement pain = make(MeasurementKind::Pain, score);
@@ -1348,7 +1350,9 @@ void painSaidOfIt(Accepted& acc, const SearchPlan& plan) {
     } else if (activityAfterScore(text, end) || activityBeforeScore(text, start)) {
       pain.qualifier = "with activity";
     }
-    acc.accept(std::move(pain), base + m.groupStart(1), end);
+    if (acc.accept(std::move(pain), base + m.groupStart(1), end)) {
+      firstPainEnd = std::min(firstPainEnd, end);
+    }
   };
   // "she rates it a 4", "he puts it at 3", "I'd call it a 5/10".
   static const Pattern kRatedIt(
