@@ -56,6 +56,23 @@ bool mayHoldAny(std::string_view text, std::initializer_list<std::string_view> w
                      [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
+// Whether `words` may hold a word that dates a value: one of the stems every dating word holds,
+// case-insensitively. Most clauses hold none, and the patterns are not run on them.
+bool mayDate(std::string_view words) {
+  static constexpr std::string_view kStems[] = {
+      "last",     "prev",   "prior",  "preced", "ago",  "ie",        "i/e",
+      "initial",  "intake", "care",   "soc",    "seen", "evaluated", "assessed",
+      "examined", "eval",   "origin", "been",   "used", "before"};
+  std::string lower(words);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::string_view stem : kStems) {
+    if (lower.find(stem) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Measurement> withoutEarlierReadings(std::string_view text,
@@ -92,6 +109,11 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
     while (number < m.end && !isDigit(text[number]) && text[number] != '-') ++number;
     const std::size_t from = clauseStart(text, m.start);
     std::string_view before = text.substr(from, number - from);
+    if (!mayDate(before)) {
+      if (kept != i) found[kept] = std::move(found[i]);
+      ++kept;
+      continue;
+    }
     // Only what follows the last word of now. Each word of now holds one of these.
     const bool mayHoldNow =
         mayHoldAny(before, {"today", "now", "current", "present", "this", "eval", "discharge",
