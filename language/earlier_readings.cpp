@@ -1,7 +1,9 @@
 #include "language/earlier_readings.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "common/pattern.h"
 #include "common/text.h"
@@ -43,35 +45,39 @@ constexpr std::string_view kNowWords =
 constexpr std::string_view kPresentWords =
     R"(\b(?:is|are|reports?|rates?|states?|c/o|complains?|presents?|has|have|demonstrates?|shows?|and|but)\b)";
 
-// True when `text` may hold one of `words` (in lower case) in any case: one of them is in it, or
-// it holds a character outside ASCII (the long s and the kelvin sign match "s" and "k" in any
-// case). A cheap test before a pattern that needs one of the words.
-bool mayHoldAny(std::string_view text, std::initializer_list<std::string_view> words) {
-  if (std::any_of(text.begin(), text.end(),
-                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    return true;
+// Words that a word of a text may open with, in lower case, with their first letters.
+class Openings {
+ public:
+  Openings(std::initializer_list<std::string_view> words) : words_(words) {
+    for (std::string_view word : words_) first_[static_cast<unsigned char>(word[0])] = true;
   }
-  const std::string lower = asciiLower(text);
-  return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
-}
 
-// Whether `words` may hold a word that dates a value: one of the stems every dating word holds,
-// case-insensitively. Most clauses hold none, and the patterns are not run on them.
-bool mayDate(std::string_view words) {
-  static constexpr std::string_view kStems[] = {
-      "last",     "prev",   "prior",  "preced", "ago",  "ie",        "i/e",
-      "initial",  "intake", "care",   "soc",    "seen", "evaluated", "assessed",
-      "examined", "eval",   "origin", "been",   "used", "before"};
-  std::string lower(words);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // True when a word of `text` may open with one of the words in any case: one does, or the
+  // text holds a character outside ASCII (the long s and the kelvin sign match "s" and "k" in
+  // any case). A cheap test before a pattern that needs one of the words at a word's start.
+  bool mayOpenAWordOf(std::string_view text) const {
+    auto isWordByte = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+      if (!first_[static_cast<unsigned char>(lower(text[i]))]) continue;
+      if (i > 0 && isWordByte(text[i - 1])) continue;
+      for (std::string_view word : words_) {
+        if (text.size() - i < word.size()) continue;
+        std::size_t k = 0;
+        while (k < word.size() && lower(text[i + k]) == word[k]) ++k;
+        if (k == word.size()) return true;
+      }
+    }
+    return false;
   }
-  for (std::string_view stem : kStems) {
-    if (lower.find(stem) != std::string::npos) return true;
-  }
-  return false;
-}
+
+ private:
+  std::vector<std::string_view> words_;
+  std::array<bool, 256> first_{};
+};
 
 }  // namespace
 
@@ -100,6 +106,14 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
   static const Pattern kNow(kNowWords, Pattern::kCaseless);
   static const Pattern kNowAfter("^[^,;.\\n]{0,30}?" + std::string(kNowWords), Pattern::kCaseless);
   static const Pattern kPresent(kPresentWords, Pattern::kCaseless);
+  // Every word of now opens with one of these, and every visit or time before holds a word that
+  // does (or "IE" or "SOC" in capitals).
+  static const Openings kNowOpenings{"today",  "now",     "current",   "present", "this",
+                                     "reeval", "re-eval", "discharge", "d/c",     "dc",
+                                     "final",  "post",    "after"};
+  static const Openings kThenOpenings{"last", "previous",   "prior",  "preceding", "ago",
+                                      "i/e",  "initial",    "intake", "start",     "when",
+                                      "eval", "originally", "been",   "used",      "before"};
 
   std::size_t kept = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -109,15 +123,8 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
     while (number < m.end && !isDigit(text[number]) && text[number] != '-') ++number;
     const std::size_t from = clauseStart(text, m.start);
     std::string_view before = text.substr(from, number - from);
-    if (!mayDate(before)) {
-      if (kept != i) found[kept] = std::move(found[i]);
-      ++kept;
-      continue;
-    }
-    // Only what follows the last word of now. Each word of now holds one of these.
-    const bool mayHoldNow =
-        mayHoldAny(before, {"today", "now", "current", "present", "this", "eval", "discharge",
-                            "d/c", "dc", "final", "post", "after"});
+    // Only what follows the last word of now.
+    const bool mayHoldNow = kNowOpenings.mayOpenAWordOf(before);
     for (std::size_t at = 0; mayHoldNow && at < before.size();) {
       const auto now = kNow.search(before, at);
       if (!now) break;
@@ -125,12 +132,9 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
       at = 0;
     }
     bool earlier = false;
-    // Each visit or time before holds one of these (and "IE" and "SOC" are in capitals).
     const bool mayHoldThen = before.find("IE") != std::string_view::npos ||
                              before.find("SOC") != std::string_view::npos ||
-                             mayHoldAny(before, {"last", "previous", "prior", "preceding", "ago",
-                                                 "i/e", "initial", "intake", "start", "when",
-                                                 "eval", "originally", "been", "used", "before"});
+                             kThenOpenings.mayOpenAWordOf(before);
     if (const auto visit = mayHoldThen ? kVisitBefore.search(before) : std::nullopt) {
       earlier = !kPresent.test(before.substr(visit->end()));
     } else if (const auto time = mayHoldThen ? kTimeBefore.search(before) : std::nullopt) {

@@ -645,27 +645,27 @@ void vitalSigns(Accepted& acc, const SearchPlan& plan) {
   // last label ("BP  Pulse  Wt" over "126/80  70  214 lb") belongs to the first label.
   constexpr double kNoBound = 1e300;
   static const Pattern kHr(
-      R"(\b(?:hr|heart rate|pulse(?:\s+rate)?|p)\b(?:'s|’s)?[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
+      R"(\b(?:hr|heart rate|pulse(?:\s+rate)?|p)\b(?:'s|’s)?(?:\s*\((?![^()\n]*\b(?:prev\w*|prior|initial\w*|ie|last|goal|target|baseline|usual\w*|normal)\b)[^()\n\d]{1,24}\))?[\t :=]*(?:(?:at rest|resting|sitting|standing|supine|after\s+(?:the\s+)?[a-z]+(?:\s+[a-z]+)?|post[- ]?[a-z]+)\s*[:,]?\s*)?(?:(?:today|now|currently|this\s+morning|on\s+arrival)\b[\t ]*[:,]?[\t ]*)?(?:(?:i\s+think|i\s+believe|probably|maybe)[\t ]+)?(?:is|was|of|at)?[\t ]*(?:(?:went|came|rose|climbed|increased|dropped|fell|decreased|got)[\t ]+(?:(?:up|down|back)[\t ]+)*to[\t ]+(?:an?[\t ]+)?)?(\d{2,3})(\s*(?:bpm|beats(?: per minute)?))?)",
       Pattern::kCaseless);
   static const Pattern kRr(
-      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations?(?:\s+rate)?)\b(?:'s|’s)?[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|were|of|at)?[\t ]*(?:(?:about|around|approximately)[\t ]+)?(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
+      R"(\b(?:rr|resp(?:iratory)?(?: rate)?|respirations?(?:\s+rate)?)\b(?:'s|’s)?(?:\s*\((?![^()\n]*\b(?:prev\w*|prior|initial\w*|ie|last|goal|target|baseline|usual\w*|normal)\b)[^()\n\d]{1,24}\))?[\t :=]*(?:(?:at rest|resting|after|before|post|today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|were|of|at)?[\t ]*(?:(?:about|around|approximately)[\t ]+)?(\d{1,2})(\s*(?:\/min|breaths(?: per minute)?|per minute))?)",
       Pattern::kCaseless);
   // "R 14" in a line of vital signs; the unit group never matches, so the letter always needs
   // the line.
   static const Pattern kRrLetter(R"(\br\b[\t :=]*(\d{1,2})\b((?!))?)", Pattern::kCaseless);
   // "SpO2 nadir 91%", "sats dropped to 91%", "sat'ing 95", "sats stayed at 96 on room air".
   static const Pattern kSpo2(
-      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|oxygen(?=[\t :=]+(?:(?:is|was|at|of)\s+)?\d{2,3}\s*%)|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b(?:'s|’s)?[\t :=]*(?:(?:is|was|were|are|of|at|remained|stayed|stable|steady|maintained|measured|reads?|reading|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
+      R"(\b(?:spo2|sp02|o2 sat(?:uration)?s?|(?:oxygen\s+)?saturation|oxygen(?=[\t :=]+(?:(?:is|was|at|of)\s+)?\d{2,3}\s*%)|sats?|sat'?ing|satting|pulse ox(?:imetry)?)\b(?:'s|’s)?(?:\s*\((?![^()\n]*\b(?:prev\w*|prior|initial\w*|ie|last|goal|target|baseline|usual\w*|normal)\b)[^()\n\d]{1,24}\))?[\t :=]*(?:(?:is|was|were|are|of|at|remained|stayed|stable|steady|maintained|measured|reads?|reading|nadir|low|lowest|min|minimum|(?:dropped|dipped|fell|went|came|decreased|desaturated|desatted|recovered|returned|rose|increased|improved)(?:\s+(?:back|down|up))*(?:\s+to)?)(?:\s+(?:at|of|to|about|around))?[\t ]+){0,2}(\d{2,3})(?!\d|\.\d)(\s*%)?(?!\s*(?:°|º|deg|degrees|min\w*|sec\w*|x\b|reps?\b|times\b|\/)))",
       Pattern::kCaseless);
   // Saturation said before its keyword: "96% O2 saturation on room air", "97% on RA".
   static const Pattern kSpo2First(
       R"((?<![\d.])(\d{2,3})(\s*%\s*(?:on\s+)?(?:(?:o2|oxygen)\s+sat(?:uration)?s?|spo2|sp02|sats?|saturation|room air|ra)\b))",
       Pattern::kCaseless);
   static const Pattern kTemp(
-      R"(\b(?:temp(?:erature)?|t)\b(?:'s|’s)?[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
+      R"(\b(?:temp(?:erature)?|t)\b(?:'s|’s)?(?:\s*\((?![^()\n]*\b(?:prev\w*|prior|initial\w*|ie|last|goal|target|baseline|usual\w*|normal)\b)[^()\n\d]{1,24}\))?[\t :=]*(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:[°º]\s*c\b|[°º]\s*f|degrees\s*(?:c\b|celsius|centigrade)|celsius|centigrade|[°º] ?|degrees(?: f(?:ahrenheit)?)?|c\b|f\b))?)",
       Pattern::kCaseless);
   static const Pattern kWeight(
-      R"(\b(?:weight|wt|weighs|weighed)\b[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
+      R"(\b(?:weight|wt|weighs|weighed)\b(?:\s*\((?![^()\n]*\b(?:prev\w*|prior|initial\w*|ie|last|goal|target|baseline|usual\w*|normal)\b)[^()\n\d]{1,24}\))?[\t :=]*(?:(?:today|now|currently)\b[\t ]*[:,]?[\t ]*)?(?:is|was|of|at)?[\t ]*(\d{2,3}(?:\.\d)?)(\s*(?:lbs?|pounds|kg))?)",
       Pattern::kCaseless);
   VitalsLines vitals(acc);
   heartRateWithPosition(acc, plan);

@@ -1818,6 +1818,12 @@ TEST(ExtractLanguage, VitalSignsNamedAndTakenInOtherWays) {
       {"Sats are 96. Temperature's 37.1.", {"spo2 = 96", "temp.celsius = 37.1 °C"}},
       {"Respiratory rate is about 16", {"rr = 16"}},
       {"Pulse ox reading 95 on room air", {"spo2 = 95"}},
+      // How it was taken, in brackets between the name and the value; an earlier value is not.
+      {"SpO2 (RA) 97%, HR (resting) 64, Temp (oral) 98.2, RR (at rest) 14",
+       {"spo2 = 97", "hr = 64", "temp = 98.2 °F", "rr = 14"}},
+      {"Weight (clinic scale) 180 lb", {"weight = 180 lb"}},
+      {"HR (prev) 80", {}},
+      {"P (radial) 72", {}},
       {"pressure ulcer stage 2/4", {}},
       {"oxygen at 2 L/min", {}},
       {"mODI 24%", {"odi = 24"}},
