@@ -103,6 +103,9 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
       R"(\b(?:\d{1,2}|a|one|two|three|four|five|six|several|few|couple\s+of)\s+(?:days?|weeks?|wks?|months?|mos?)\s+ago|)"
       R"(\b(?:prior\s+to|before)\s+(?:(?:his|her|the|their)\s+)?(?:surgery|injury|accident|mva|fall|op|operation|injection|onset|tka|tha|arthroplasty|repair|reconstruction))\b([^,;.\d]{0,30})$)",
       Pattern::kCaseless);
+  static const Pattern kBaseline(R"(\bbaseline\b(?=[^,;.]{0,30}$))", Pattern::kCaseless);
+  static const Pattern kNowLater(R"(^[^.\n]*?\b(?:current(?:ly)?|today|now)\b[^.\n]{0,30}?\d)",
+                                 Pattern::kCaseless);
   static const Pattern kNow(kNowWords, Pattern::kCaseless);
   static const Pattern kNowAfter("^[^,;.\\n]{0,30}?" + std::string(kNowWords), Pattern::kCaseless);
   static const Pattern kPresent(kPresentWords, Pattern::kCaseless);
@@ -139,6 +142,10 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
       earlier = !kPresent.test(before.substr(visit->end()));
     } else if (const auto time = mayHoldThen ? kTimeBefore.search(before) : std::nullopt) {
       earlier = !kPresent.test(time->group(1));
+    } else if (before.find("aseline") != std::string_view::npos && kBaseline.test(before)) {
+      // A baseline set against a value of now in the same sentence is then's: "Baseline NDI
+      // 38%, current NDI 22%". Alone it may be today's, on a first visit.
+      earlier = kNowLater.test(codePointsAfter(text, m.end, 80));
     }
     if (earlier && kNowAfter.test(codePointsAfter(text, m.end, 60))) earlier = false;
     if (earlier) continue;

@@ -314,9 +314,10 @@ void painDurationsAndDates(Accepted& acc, const SearchPlan& plan) {
 // 20".
 void vitalDurations(Accepted& acc, const SearchPlan& plan) {
   static const Pattern kDuration(
-      R"(\b(?:rr|resp\w*|hr|pulse|p|r|t|temp\w*|bp)\b\s*[:=]?\s*(\d{1,3}(?:\s*(?:-|to)\s*\d{1,2})?\s*(?:yrs?|years?|wks?|weeks?|mos?|months?|days?|hrs?|hours?)\b))",
+      R"(\b(?:rr|resp\w*|hr|pulse|p|r)\b\s*[:=]?\s*(\d{1,3}(?:\s*(?:-|to)\s*\d{1,2})?\s*(?:yrs?|years?|wks?|weeks?|mos?|months?|days?|hrs?|hours?)\b))",
       Pattern::kCaseless);
-  for (const std::uint64_t vital : {kHeartRateWord, kRespirationWord, kTemperatureWord}) {
+  // (A temperature that low is no reading anyway.)
+  for (const std::uint64_t vital : {kHeartRateWord, kRespirationWord}) {
     plan.forEachMatch(kDuration, vital, [&](const Match& m, std::size_t base) {
       acc.block(base + m.groupStart(1), base + m.end());
     });

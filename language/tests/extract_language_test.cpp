@@ -545,6 +545,10 @@ TEST(ExtractLanguage, AValueDatedByTheWordsBeforeItIsOfThen) {
       {"When first seen, lumbar flexion 30 deg.", {}},
       {"Pain before surgery 8/10, knee flexion 95 deg today.", {"rom.knee.flexion = 95"}},
       {"Last time BP 150/90, today 128/82.", {"bp = 128/82"}},
+      // A baseline set against a value of now is then's; alone it may be today's.
+      {"Baseline NDI 38%, current NDI 22%.", {"ndi = 22"}},
+      {"Baseline pain 7/10, today 4/10.", {"pain.current = 4"}},
+      {"Baseline ODI 42%.", {"odi = 42"}},
       {"At initial eval knee flexion was 80; re-eval today knee flexion 112.",
        {"rom.knee.flexion = 112"}},
       // Since then reaches to now; an onset, the present tense and "ie" in lower case date
