@@ -264,16 +264,18 @@ void goals(Accepted& acc, const SearchPlan& plan) {
     static const Pattern kNowInBrackets(
         R"(\(\s*(?:currently|presently|at\s+present|today|now)\b[^()\n;]{1,40}\))",
         Pattern::kCaseless);
-    const std::string_view text = acc.text();
-    for (const TextSpan& goal : goalStatementsFromCues(text, cues)) {
+    std::vector<TextSpan> brackets;  // in text order
+    plan.forEachMatch(kNowInBrackets, kDigit, [&](const Match& m, std::size_t base) {
+      brackets.push_back({base + m.start(), base + m.end()});
+    });
+    for (const TextSpan& goal : goalStatementsFromCues(acc.text(), cues)) {
       std::size_t from = goal.start;
-      const std::string_view statement = text.substr(goal.start, goal.end - goal.start);
-      for (std::size_t at = 0; at < statement.size();) {
-        const auto now = kNowInBrackets.search(statement, at);
-        if (!now) break;
-        acc.block(from, goal.start + now->start());
-        from = goal.start + now->end();
-        at = now->end();
+      auto b =
+          std::lower_bound(brackets.begin(), brackets.end(), goal.start,
+                           [](const TextSpan& span, std::size_t at) { return span.start < at; });
+      for (; b != brackets.end() && b->end <= goal.end; ++b) {
+        acc.block(from, b->start);
+        from = b->end;
       }
       acc.block(from, goal.end);
     }
@@ -3311,9 +3313,13 @@ void valuesSaidNow(Accepted& acc) {
       Pattern::kCaseless);
   const std::string_view text = acc.text();
   std::vector<const Measurement*> firsts;
+  std::map<std::size_t, const Measurement*> byStart;  // the measurements read before this pass
   for (const MeasurementKind kind :
        {MeasurementKind::Pain, MeasurementKind::Rom, MeasurementKind::Odi, MeasurementKind::Ndi}) {
-    for (const Measurement* m : acc.ofKind(kind)) firsts.push_back(m);
+    for (const Measurement* m : acc.ofKind(kind)) {
+      firsts.push_back(m);
+      byStart[m->start] = m;
+    }
   }
   for (const Measurement* first : firsts) {
     const std::string_view rest = clauseAfter(text, first->end, 80);
@@ -3346,8 +3352,9 @@ void valuesSaidNow(Accepted& acc) {
     const MeasurementKind kind = first->kind;
     // Read already by its own measure's pass ("today 2/10"), or read here.
     bool read = false;
-    for (const Measurement* other : acc.ofKind(kind)) {
-      read = read || (other->start <= start && start < other->end);
+    if (auto at = byStart.upper_bound(start); at != byStart.begin()) {
+      const Measurement* other = std::prev(at)->second;
+      read = other->kind == kind && other->start <= start && start < other->end;
     }
     if (read || acc.accept(std::move(now), start, first->end + m->end())) {
       acc.replaceByNow(firstStart);
