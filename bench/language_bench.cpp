@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "language/extract.h"
 #include "language/normalise.h"
@@ -50,6 +52,22 @@ void BM_ExtractMeasurements(benchmark::State& state) {
   state.counters["measurements"] = static_cast<double>(found);
 }
 BENCHMARK(BM_ExtractMeasurements)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// One long line of what a reader might take for the start of a value, repeated: brackets that
+// never close, a pulse with a bracketed note, sides in brackets. Time per kilobyte must stay
+// flat from 1x to 16x, as for ordinary text.
+void BM_ExtractLongAdversarialLine(benchmark::State& state) {
+  constexpr std::string_view kPieces[] = {"( ", "P (radial) 72 ", "(R)", "pain ( 6/10 "};
+  const auto times = static_cast<std::size_t>(state.range(0)) * 1000;
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += kPieces[i % std::size(kPieces)];
+  for (auto _ : state) {
+    auto measurements = quillary::extractMeasurements(text);
+    benchmark::DoNotOptimize(measurements);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ExtractLongAdversarialLine)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_ExtractWithoutShortcuts(benchmark::State& state) {
   const std::string text = writtenCorpus(static_cast<int>(state.range(0)));

@@ -69,8 +69,10 @@ struct Bracket {
 // The bracket opening at `open` when every part of it is a unit or a kept word.
 std::optional<Bracket> bracketAt(std::string_view line, std::size_t open) {
   constexpr std::size_t kLongest = 32;
-  const std::size_t close = line.find(')', open + 1);
-  if (close == std::string_view::npos || close - open > kLongest) return std::nullopt;
+  // Looked for only as far as a bracket may reach, so a line of "(" costs no more than its length.
+  const std::size_t reach = line.substr(open + 1, kLongest).find(')');
+  if (reach == std::string_view::npos) return std::nullopt;
+  const std::size_t close = open + 1 + reach;
   const std::string_view inside = line.substr(open + 1, close - open - 1);
   if (inside.find('(') != std::string_view::npos) return std::nullopt;
   Bracket b;
@@ -114,11 +116,15 @@ struct Field {
 // two spaces, "|", ";" or another field's ":").
 std::optional<std::size_t> labelStartBefore(std::string_view line, std::size_t open) {
   constexpr std::size_t kLongest = 64;
+  // Room for a blank and a bullet before the longest label: a walk back further than that finds
+  // a label too long in any case, and stopping there keeps a long line linear.
+  constexpr std::size_t kWalkBack = kLongest + 4;
   std::size_t start = open;
   while (start > 0) {
     const char c = line[start - 1];
     if (c == '\t' || c == '|' || c == ';' || c == ':') break;
     if (c == ' ' && start >= 2 && line[start - 2] == ' ') break;
+    if (open - start == kWalkBack) return std::nullopt;
     --start;
   }
   while (start < open && isBlank(line[start])) ++start;
@@ -145,6 +151,9 @@ std::optional<Field> fieldAt(std::string_view line, std::size_t open) {
   while (at < line.size()) {
     while (at < line.size() && isBlank(line[at])) ++at;
     if (at < line.size() && line[at] == '(') {
+      // A label has a bracket or two; a run of them is no field, and stopping keeps it linear.
+      constexpr std::size_t kMostBrackets = 3;
+      if (f.brackets.size() == kMostBrackets) return std::nullopt;
       auto b = bracketAt(line, at);
       if (!b || wordsAfter > 0) return std::nullopt;
       if (!b->unit.empty()) {
