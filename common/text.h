@@ -29,6 +29,14 @@ std::size_t codePointSize(std::string_view text, std::size_t offset);
 char32_t codePointAt(std::string_view text, std::size_t offset);
 void appendCodePoint(std::string& out, char32_t cp);
 
+// ASCII classes of one byte, for scanners that step through text byte by byte.
+constexpr bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 std::string asciiLower(std::string_view text);
 
 // A key that orders names the way a reader expects from a list: letters without regard to case

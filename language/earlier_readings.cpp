@@ -15,10 +15,6 @@ namespace {
 // How far back the dating words may stand: a clause of a dictated or written sentence.
 constexpr std::size_t kMostBytesBefore = 200;
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The start of the clause that `at` stands in: just past the last sentence end (". ", "? ",
 // "! "), semicolon, line break or bracket before it, at most kMostBytesBefore bytes back (moved
 // forward to a code point start).
@@ -123,7 +119,7 @@ std::vector<Measurement> withoutEarlierReadings(std::string_view text,
     const Measurement& m = found[i];
     // The words before the value's number, back to the start of its clause.
     std::size_t number = m.start;
-    while (number < m.end && !isDigit(text[number]) && text[number] != '-') ++number;
+    while (number < m.end && !isAsciiDigit(text[number]) && text[number] != '-') ++number;
     const std::size_t from = clauseStart(text, m.start);
     std::string_view before = text.substr(from, number - from);
     // Only what follows the last word of now.

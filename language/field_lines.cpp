@@ -10,12 +10,6 @@ namespace quillary {
 
 namespace {
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -135,7 +129,7 @@ std::optional<std::size_t> labelStartBefore(std::string_view line, std::size_t o
   }
   const std::string_view label = line.substr(start, open - start);
   if (label.empty() || label.size() > kLongest) return std::nullopt;
-  if (!std::any_of(label.begin(), label.end(), isLetter)) return std::nullopt;
+  if (!std::any_of(label.begin(), label.end(), isAsciiLetter)) return std::nullopt;
   return start;
 }
 
@@ -165,7 +159,7 @@ std::optional<Field> fieldAt(std::string_view line, std::size_t open) {
       continue;
     }
     std::size_t wordEnd = at;
-    while (wordEnd < line.size() && isLetter(line[wordEnd])) ++wordEnd;
+    while (wordEnd < line.size() && isAsciiLetter(line[wordEnd])) ++wordEnd;
     if (wordEnd == at || wordsAfter == 2 || !isKeptWord(line.substr(at, wordEnd - at))) break;
     ++wordsAfter;
     at = wordEnd;
@@ -179,32 +173,33 @@ std::optional<Field> fieldAt(std::string_view line, std::size_t open) {
   f.valueStart = at;
   if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
   const std::size_t digits = at;
-  while (at < line.size() && isDigit(line[at]) && at - digits < 4) ++at;
+  while (at < line.size() && isAsciiDigit(line[at]) && at - digits < 4) ++at;
   if (at == digits) return std::nullopt;
-  if (at + 1 < line.size() && line[at] == '.' && isDigit(line[at + 1])) {
+  if (at + 1 < line.size() && line[at] == '.' && isAsciiDigit(line[at + 1])) {
     at += 2;
-    while (at < line.size() && isDigit(line[at])) ++at;
+    while (at < line.size() && isAsciiDigit(line[at])) ++at;
   }
   if (at < line.size() && (line[at] == '+' || line[at] == '-') &&
-      (at + 1 == line.size() || !isDigit(line[at + 1]))) {
+      (at + 1 == line.size() || !isAsciiDigit(line[at + 1]))) {
     ++at;
   }
   bool overMaximum = false;
-  if (at + 1 < line.size() && line[at] == '/' && isDigit(line[at + 1])) {
+  if (at + 1 < line.size() && line[at] == '/' && isAsciiDigit(line[at + 1])) {
     overMaximum = true;
     at += 1;
-    while (at < line.size() && isDigit(line[at])) ++at;
+    while (at < line.size() && isAsciiDigit(line[at])) ++at;
   }
   // A date, a time or a longer number is no value of the field.
-  if (at < line.size() && (isDigit(line[at]) || line[at] == '/' || line[at] == ':' ||
-                           (line[at] == '.' && at + 1 < line.size() && isDigit(line[at + 1])))) {
+  if (at < line.size() &&
+      (isAsciiDigit(line[at]) || line[at] == '/' || line[at] == ':' ||
+       (line[at] == '.' && at + 1 < line.size() && isAsciiDigit(line[at + 1])))) {
     return std::nullopt;
   }
   f.valueEnd = at;
   std::size_t next = at;
   while (next < line.size() && isBlank(line[next])) ++next;
   // A value that carries its own unit keeps it.
-  const bool unitWritten = next < line.size() && (isLetter(line[next]) || line[next] == '%' ||
+  const bool unitWritten = next < line.size() && (isAsciiLetter(line[next]) || line[next] == '%' ||
                                                   static_cast<unsigned char>(line[next]) >= 0x80);
   f.writeUnit = !f.unit.empty() && !unitWritten && !(overMaximum && f.unit[0] == '/');
   return f;

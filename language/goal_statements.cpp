@@ -9,14 +9,6 @@ namespace quillary {
 
 namespace {
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::size_t lineStart(std::string_view text, std::size_t at) {
   const std::size_t nl = text.rfind('\n', at == 0 ? 0 : at - 1);
   return (nl == std::string_view::npos || at == 0) ? 0 : nl + 1;
@@ -66,21 +58,22 @@ bool cueIsHeading(std::string_view text, std::size_t cueStart, std::size_t cueEn
   int words = 0;
   bool inWord = false;
   for (char c : before) {
-    if (isLetter(c)) {
+    if (isAsciiLetter(c)) {
       if (!inWord) ++words;
       inWord = true;
       continue;
     }
     inWord = false;
     if (!(c == ' ' || c == '\t' || c == '-' || c == '*' || c == '.' || c == ')' || c == '#' ||
-          isDigit(c) || static_cast<unsigned char>(c) >= 0x80)) {
+          isAsciiDigit(c) || static_cast<unsigned char>(c) >= 0x80)) {
       return false;
     }
   }
   if (words > 3) return false;
   const std::string rest = withoutParentheses(text.substr(cueEnd, lineEnd(text, cueEnd) - cueEnd));
   if (rest.size() > 40) return false;
-  return std::none_of(rest.begin(), rest.end(), [](char c) { return isDigit(c) || isLetter(c); });
+  return std::none_of(rest.begin(), rest.end(),
+                      [](char c) { return isAsciiDigit(c) || isAsciiLetter(c); });
 }
 
 // A line that opens another part of the note: blank, "Plan:", "Rehab potential: good",

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "common/text.h"
+
 namespace quillary {
 
 namespace {
@@ -50,10 +52,6 @@ char lowerWordByte(char c) {
 
 bool isWordByte(char c) {
   return lowerWordByte(c) != 0;
-}
-
-bool isDigitByte(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Features of whole words, in a small open-addressing table keyed by the word's first eight
@@ -370,7 +368,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       }
       if (!inWord) counted = false;
       inWord = true;
-      if (isDigitByte(c) && !counted) {
+      if (isAsciiDigit(c) && !counted) {
         ++digitWords_;
         counted = true;
       }
@@ -414,7 +412,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
       if (wordFeatures & kDigit) {
         digits_.push_back(start);
         ++digitWords_;
-        if (isDigitByte(text[start])) {
+        if (isAsciiDigit(text[start])) {
           if (start > 0 && text[start - 1] == '-') valueWords_.push_back(start - 1);
           valueWords_.push_back(start);
         }
@@ -440,7 +438,7 @@ SearchPlan::SearchPlan(std::string_view text, bool exhaustive)
     }
     const bool cut =
         c == ';' ||
-        (c == '.' && !(i >= 2 && isDigitByte(text[i - 2]) && i < size && isDigitByte(text[i])));
+        (c == '.' && !(i >= 2 && isAsciiDigit(text[i - 2]) && i < size && isAsciiDigit(text[i])));
     if (cut) {
       stretches_.push_back({stretchStart, i, features});
       stretchStart = i;
@@ -644,7 +642,7 @@ bool SearchPlan::valueFollowsMotion(std::size_t motion, std::size_t end) const {
     }
     // The value may be glued to a side letter before it ("rotation L3").
     for (; at < end && isWordByte(text_[at]); ++at) {
-      if (isDigitByte(text_[at])) return true;
+      if (isAsciiDigit(text_[at])) return true;
     }
   }
   return false;
@@ -683,7 +681,7 @@ std::vector<std::size_t> SearchPlan::valueStarts(std::size_t start, std::size_t 
   // "lacks about", with only white space and a degree sign between the words ("lacks -5" has its
   // minus sign too).
   std::erase_if(starts, [&](std::size_t at) {
-    const bool digit = isDigitByte(text_[at]) || text_[at] == '-';
+    const bool digit = isAsciiDigit(text_[at]) || text_[at] == '-';
     const std::size_t word = text_[at] == '-' ? at + 1 : at;
     if (!motionWithin(word, end, digit ? 4 : 6)) return true;
     const std::size_t motion = motionWords_[motionWords_.lowerBound(word + 1)];

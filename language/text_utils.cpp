@@ -12,10 +12,6 @@ namespace {
 bool isLowerAscii(char c) {
   return c >= 'a' && c <= 'z';
 }
-bool isDigitAscii(char c) {
-  return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 const std::unordered_set<std::string>& stopWords() {
@@ -85,11 +81,11 @@ std::string sentenceShape(std::string_view text) {
   std::size_t i = 0;
   while (i < lower.size()) {
     const char c = lower[i];
-    if (isDigitAscii(c)) {
-      while (i < lower.size() && isDigitAscii(lower[i])) ++i;
-      if (i + 1 < lower.size() && lower[i] == '.' && isDigitAscii(lower[i + 1])) {
+    if (isAsciiDigit(c)) {
+      while (i < lower.size() && isAsciiDigit(lower[i])) ++i;
+      if (i + 1 < lower.size() && lower[i] == '.' && isAsciiDigit(lower[i + 1])) {
         ++i;
-        while (i < lower.size() && isDigitAscii(lower[i])) ++i;
+        while (i < lower.size() && isAsciiDigit(lower[i])) ++i;
       }
       marked += '#';
       continue;
@@ -99,7 +95,7 @@ std::string sentenceShape(std::string_view text) {
       ++i;
       continue;
     }
-    while (i < lower.size() && !isLowerAscii(lower[i]) && !isDigitAscii(lower[i]) &&
+    while (i < lower.size() && !isLowerAscii(lower[i]) && !isAsciiDigit(lower[i]) &&
            lower[i] != '#' && lower[i] != '/' && lower[i] != ' ') {
       ++i;
     }
