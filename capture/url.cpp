@@ -7,17 +7,10 @@
 namespace quillary {
 namespace {
 
-bool isAsciiAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool isHostByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte >= 0x80) return true;  // internationalised names arrive as UTF-8
-  if (isAsciiAlpha(c) || isAsciiDigit(c)) return true;
+  if (isAsciiLetter(c) || isAsciiDigit(c)) return true;
   switch (c) {
     case '-':
     case '.':
@@ -91,11 +84,11 @@ std::optional<WebAddress> parseWebAddress(std::string_view input) {
   }
 
   const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || !isAsciiAlpha(text[0])) return std::nullopt;
+  if (colon == std::string::npos || colon == 0 || !isAsciiLetter(text[0])) return std::nullopt;
   WebAddress address;
   for (std::size_t i = 0; i < colon; ++i) {
     const char c = text[i];
-    if (!(isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.')) {
+    if (!(isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.')) {
       return std::nullopt;
     }
     address.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -160,7 +153,7 @@ std::string encodeUriComponent(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool keep = isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == '.' ||
+    const bool keep = isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_' || c == '.' ||
                       c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
     if (keep) {
       out.push_back(c);
