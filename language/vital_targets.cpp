@@ -1,6 +1,7 @@
 #include "language/vital_targets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace quillary {
@@ -69,33 +70,30 @@ const Pattern& thingTemperaturePattern() {
   return kThingTemperature;
 }
 
-}  // namespace
-
-std::vector<TextSpan> temperaturesOfThings(const SearchPlan& plan) {
+// The spans the pattern matches where either set of words starts a search, in text order.
+std::vector<TextSpan> spansAt(const SearchPlan& plan, const Pattern& pattern, std::uint64_t first,
+                              std::uint64_t second) {
   std::vector<TextSpan> found;
   const auto add = [&found](const Match& m, std::size_t base) {
     found.push_back({base + m.start(), base + m.end()});
   };
-  // A temperature is read only where its word or a degree sign stands.
-  plan.forEachMatch(thingTemperaturePattern(), kTemperatureWord | kDigit, add);
-  plan.forEachMatch(thingTemperaturePattern(), kDegreeSign | kDigit, add);
+  plan.forEachMatch(pattern, first, add);
+  plan.forEachMatch(pattern, second, add);
   std::sort(found.begin(), found.end(), [](const TextSpan& a, const TextSpan& b) {
     return a.start < b.start || (a.start == b.start && a.end < b.end);
   });
   return found;
 }
 
+}  // namespace
+
+std::vector<TextSpan> temperaturesOfThings(const SearchPlan& plan) {
+  // A temperature is read only where its word or a degree sign stands.
+  return spansAt(plan, thingTemperaturePattern(), kTemperatureWord | kDigit, kDegreeSign | kDigit);
+}
+
 std::vector<TextSpan> vitalTargets(const SearchPlan& plan) {
-  std::vector<TextSpan> found;
-  const auto add = [&found](const Match& m, std::size_t base) {
-    found.push_back({base + m.start(), base + m.end()});
-  };
-  plan.forEachMatch(targetPattern(), kHeartRateWord | kDigit, add);
-  plan.forEachMatch(targetPattern(), kSaturationWord | kDigit, add);
-  std::sort(found.begin(), found.end(), [](const TextSpan& a, const TextSpan& b) {
-    return a.start < b.start || (a.start == b.start && a.end < b.end);
-  });
-  return found;
+  return spansAt(plan, targetPattern(), kHeartRateWord | kDigit, kSaturationWord | kDigit);
 }
 
 }  // namespace quillary
