@@ -96,7 +96,8 @@ bool endsGoalSection(std::string_view line) {
 namespace {
 
 // Cue words of a goal, a target or an expected outcome. Criteria to be met before a return to
-// sport or a discharge ("RTS criteria: pain 0/10 w/ max sprint") state targets too. "able to achieve" reports what was
+// sport, play, running or work, or a discharge ("RTS criteria: pain 0/10 w/ max sprint", "RTP
+// criteria:") state targets too. "able to achieve" reports what was
 // achieved and is no cue; "Objective" (the exam section) is none either. A protocol's next step
 // ("progress flexion to 110°", "advance ROM as tolerated to 120") is a target too; the noun
 // ("good progress to date") and the past ("progressed to 110°") are none. A precautions or
@@ -104,7 +105,7 @@ namespace {
 // opens orders that limit what the patient may do, never findings.
 constexpr std::string_view kCueSource =
     R"(\b(?:goals?|stgs?|ltgs?|targets?|expected\s+outcomes?|aims?\s+(?:is|are|to|for))\b|)"
-    R"(\b(?:rts|dc|d/c|discharge|return[ \t-]+to[ \t-]+(?:sports?|play|run\w*|work))[ \t]+criteria\b|)"
+    R"(\b(?:rts|rtp|rtr|rtw|dc|d/c|discharge|return[ \t-]+to[ \t-]+(?:sports?|play|run\w*|work))[ \t]+criteria\b|)"
     R"(\bcriteria[ \t]+(?:for|to)[ \t]+(?:return|rts|dc|d/c|discharge)\b|)"
     R"((?<!good |slow |fair |poor |some |great |steady |little |making |made |excellent |no |minimal |further |of |in |with |any |the |for |and |her |his |your |their |toward |towards )\b(?:progress|advance)[ \t]+(?!(?:notes?|reports?|summary|toward|towards|with|since|in|on|at)\b)(?:[\w/'-]+[ \t]+){0,5}?to[ \t]+(?:-?\d|(?:[a-z]+[ \t]+){1,2}-?\d|phase\b)|)"
     R"(\b(?:precautions?|restrictions?)(?:[ \t]+(?:per|from|of|by|the|his|her|surgeon'?s?|md'?s?|physician'?s?|doctor'?s?|protocol|post-?op|rom|wb|hip|knee|shoulder|spine|spinal|sternal|current|active)\b)*(?=[ \t]*(?:\([^)\n]*\))?[ \t]*(?::|\r?\n))|\b(?:is|are)\s+to\s+(?:ambulate|walk|achieve|attain|reach|regain|restore|increase|improve|reduce|decrease|return|get)\b|(?<!able )\bto\s+(?:achieve|attain|regain|restore)\b)"
@@ -113,7 +114,7 @@ constexpr std::string_view kCueSource =
     // with pain < 2/10", "he'd like his pain at a 1", "working toward 3/10", "by discharge".
     R"(|\bexpect(?:ations?|s\s+to|ed\s+to|ing\s+to)\b|\banticipat(?:e|es|ed|ing)\b|\bhop(?:e|es|ed|ing)\s+(?:for|to)\b|)"
     R"(\bwants?\s+(?:to\s+(?:get|return|be|reach|walk|run|go|lift|have)|(?:her|his|their|the|my|its)\s+[\w-]+(?:\s+[\w-]+)?\s+to\s+(?:be|get|come|go|stay))\b|)"
-    R"(\bwould\s+(?:like|love)\s+(?:to|for)\b|(?<=')d\s+(?:like|love)\s+(?:to|for|(?:her|his|their|the|my)\b)|\baiming\s+(?:for|to|at)\b|)"
+    R"(\b(?:would|should)\s+(?:like|love)\s+(?:(?:her|him|them|you|the\s+patient|pt)\s+)?(?:to|for)\b|(?<=')d\s+(?:like|love)\s+(?:to|for|(?:her|his|their|the|my)\b)|\baiming\s+(?:for|to|at)\b|)"
     R"(\bworking\s+(?:towards?|on\s+getting)\b|\bdesired\s+(?:outcomes?|results?|rom|range)\b|\bmilestones?\b|(?<=\bby )(?:discharge|d/c|dc)\b|)"
     R"(\bshould\s+(?:be\s+able\s+to\s+)?(?:reach|achieve|attain|regain|return|improve|increase|get|be\s+at)\b|)"
     R"(\bplan\s+is\s+to\s+(?:get|reach|achieve|restore|regain|increase|improve|return)\b|\bprognosis\s+(?:is\s+)?(?:good|fair|excellent|poor)\s+(?:for|to)\b)"

@@ -86,6 +86,8 @@ TEST(ExtractLanguage, GoalsAreNotTodaysValues) {
       {"Criteria for return to play: quads 5/5, hop test LSI 90%.", {}},
       {"DC criteria: ambulate 500 ft independently.", {}},
       {"D/C criteria - pain 1/10 with ADLs", {}},
+      {"RTP criteria: hop test LSI > 90%, pain 0/10 with cutting.", {}},
+      {"RTW criteria - lift 50 lb floor to waist, pain 2/10 or less", {}},
       // Other criteria are findings, and the cue ends with its sentence.
       {"Meets criteria for BPPV, pain 3/10.", {"pain.current = 3"}},
       {"RTS criteria reviewed with pt. Knee flexion 120°.", {"rom.knee.flexion = 120"}},
@@ -114,6 +116,10 @@ TEST(ExtractLanguage, HopesExpectationsAndMilestonesAreTargets) {
       {"Prognosis good for pain 0-2/10 in 6 weeks.", {}},
       {"Current pain 4/10; expected to improve to 1/10.", {"pain.current = 4"}},
       {"Knee flexion 105, aiming for 120 next visit.", {"rom.knee.flexion = 105"}},
+      {"I should like her to reach at least 150 degrees of flexion before discharge.", {}},
+      {"We would like him to get to 4+/5 in the quads.", {}},
+      {"She would like to go back to tennis; shoulder flexion 150 today.",
+       {"rom.shoulder.flexion = 150"}},
       {"Shoulder flexion 150°, should reach full in 2 wks.", {"rom.shoulder.flexion = 150"}},
       // The same words in other senses are no targets.
       {"Pain 3/10, better than expected.", {"pain.current = 3"}},
